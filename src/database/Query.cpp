@@ -1,0 +1,38 @@
+#include "database/Query.h"
+
+namespace proxy {
+
+bool OpenAndExecute(MSIHANDLE database, const std::wstring& query, const WideTextList& whereValues,
+                    UniqueMsiHandle& view) {
+    view.reset();
+    if (MsiDatabaseOpenViewW(database, query.c_str(), view.put()) != ERROR_SUCCESS) {
+        view.reset();
+        return false;
+    }
+    UniqueMsiHandle parameters;
+    if (!whereValues.empty()) {
+        parameters.reset(MsiCreateRecord(static_cast<UINT>(whereValues.size())));
+        if (!parameters) return false;
+        for (UINT i = 0; i < whereValues.size(); ++i)
+            if (MsiRecordSetStringW(parameters.get(), i + 1, whereValues[i].c_str()) != ERROR_SUCCESS) return false;
+    }
+    return MsiViewExecute(view.get(), parameters.get()) == ERROR_SUCCESS;
+}
+
+HRESULT ReadRecordString(MSIHANDLE record, UINT field, std::wstring& text) {
+    if (record == 0) return E_INVALIDARG;
+    const TextRead read = ReadInstallerText(
+        [&](wchar_t* buffer, DWORD* length) { return MsiRecordGetStringW(record, field, buffer, length); });
+    if (read.buffered && read.status == ERROR_SUCCESS) text = read.UpToTerminator();
+    return HRESULT_FROM_WIN32(read.status);
+}
+
+std::wstring FirstPrimaryKey(MSIHANDLE database, const std::wstring& table) {
+    UniqueMsiHandle keys;
+    if (MsiDatabaseGetPrimaryKeysW(database, table.c_str(), keys.put()) != ERROR_SUCCESS || !keys) return {};
+    std::wstring key;
+    if (MsiRecordGetFieldCount(keys.get()) != 0) ReadRecordString(keys.get(), 1, key);
+    return key;
+}
+
+}  // namespace proxy
