@@ -4,7 +4,7 @@
 # handles of the wine process that starts them; if those were CTest's pipes,
 # CTest would wait for them. So wine writes to files, printed afterwards.
 set -u
-: "${WINEPREFIX:?WINEPREFIX must name the build's prefix}"
+: "${WINEPREFIX:?WINEPREFIX must name the prefix of the build}"
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export WINEARCH=${WINEARCH:-win64}

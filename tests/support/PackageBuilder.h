@@ -1,0 +1,106 @@
+#pragma once
+// Builds a real installation package with the installer's own database API and
+// opens it with MsiOpenPackageW, handing the test a real install handle.
+// Everything (handles, the package file) is released by scope.
+
+#include <windows.h>
+#include <msi.h>
+#include <msiquery.h>
+
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace testsupport {
+
+using Bytes = std::vector<std::uint8_t>;
+struct Null {};
+// A cell: null, an integer, a text, or the bytes of a stream.
+using Cell = std::variant<Null, int, std::wstring, Bytes>;
+
+struct ColumnDefinition {
+    std::wstring name;
+    std::wstring type;  // the installer's SQL type, e.g. L"CHAR(72) NOT NULL", L"SHORT", L"OBJECT"
+};
+
+struct TableDefinition {
+    std::wstring name;
+    std::vector<ColumnDefinition> columns;
+    std::vector<std::wstring> primaryKeys;
+    std::vector<std::vector<Cell>> rows;
+};
+
+class Package;
+
+class PackageBuilder {
+public:
+    // Starts with the properties every package needs (ProductCode, ProductName, ...).
+    PackageBuilder();
+
+    PackageBuilder& Table(std::wstring name, std::vector<ColumnDefinition> columns, std::vector<std::wstring> keys);
+    // Adds a row to the last table named.
+    PackageBuilder& Row(std::vector<Cell> cells);
+    PackageBuilder& Property(const std::wstring& name, const std::wstring& value);
+    // A row of the Binary table (made on first use).
+    PackageBuilder& Binary(const std::wstring& name, Bytes data);
+    // A feature with one component in TARGETDIR, for state and cost tests.
+    PackageBuilder& FeatureWithComponent(const std::wstring& feature, const std::wstring& component);
+
+    // Writes the package to a new file and opens it for installation.
+    Package Open() const;
+    // Writes the package and returns its path (the caller deletes it).
+    std::wstring Write() const;
+
+private:
+    TableDefinition& Find(const std::wstring& name);
+    std::vector<TableDefinition> tables_;
+    TableDefinition* last_ = nullptr;
+};
+
+class Package {
+public:
+    Package(std::wstring path, MSIHANDLE install) noexcept : path_(std::move(path)), install_(install) {}
+    Package(Package&& other) noexcept;
+    Package& operator=(Package&&) = delete;
+    Package(const Package&) = delete;
+    ~Package();
+
+    MSIHANDLE Handle() const noexcept { return install_; }
+    const std::wstring& Path() const noexcept { return path_; }
+    // Runs a standard action (CostInitialize, FileCost, CostFinalize, ...).
+    UINT Action(const wchar_t* name) const { return MsiDoActionW(install_, name); }
+
+private:
+    std::wstring path_;
+    MSIHANDLE install_;
+};
+
+// Bytes of a file, or empty when it cannot be read.
+Bytes ReadFileBytes(const std::wstring& path);
+// A file of bytes; throws std::runtime_error when it cannot be written.
+void WriteFileBytes(const std::wstring& path, const Bytes& bytes);
+// A new empty folder under the temporary folder, ending in a backslash.
+std::wstring MakeTempFolder();
+// Removes a folder and everything in it.
+void RemoveFolder(const std::wstring& folder);
+// The folder of the running test program, ending in a backslash: every binary
+// of the build is there.
+std::wstring BinaryFolder();
+// Bytes whose value is their position modulo 251, for copy checks.
+Bytes PatternBytes(std::size_t size);
+
+// A folder removed by scope.
+class TempFolder {
+public:
+    TempFolder() : path_(MakeTempFolder()) {}
+    ~TempFolder() { RemoveFolder(path_); }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::wstring& Path() const noexcept { return path_; }
+
+private:
+    std::wstring path_;
+};
+
+}  // namespace testsupport
