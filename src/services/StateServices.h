@@ -1,0 +1,50 @@
+#pragma once
+// Services that read and change the state of the running installation:
+// properties, component and feature states, costs.
+
+#include <windows.h>
+#include <msi.h>
+
+#include <cstdint>
+#include <string>
+#include <tuple>
+
+namespace proxy {
+
+struct ComponentState {
+    std::int32_t installed = 0;
+    std::int32_t action = 0;
+    auto Members() { return std::tie(installed, action); }
+};
+
+struct FeatureState {
+    std::int32_t returnCode = 0;
+    std::int32_t installed = 0;
+    std::int32_t action = 0;
+    auto Members() { return std::tie(returnCode, installed, action); }
+};
+
+struct ComponentCost {
+    std::int32_t returnCode = 0;
+    std::wstring drive;
+    std::int32_t cost = 0;
+    std::int32_t temporaryCost = 0;
+    auto Members() { return std::tie(returnCode, drive, cost, temporaryCost); }
+};
+
+struct FeatureValidStates {
+    std::int32_t returnCode = 0;
+    std::int32_t mask = 0;
+    auto Members() { return std::tie(returnCode, mask); }
+};
+
+std::wstring GetProperty(MSIHANDLE install, const std::wstring& name);
+ComponentState GetComponentState(MSIHANDLE install, const std::wstring& component);
+FeatureState GetFeatureState(MSIHANDLE install, const std::wstring& feature);
+ComponentCost EnumComponentCosts(MSIHANDLE install, const std::wstring& component, std::int32_t index,
+                                 std::int32_t state);
+FeatureValidStates GetFeatureValidStates(MSIHANDLE install, const std::wstring& feature);
+// The feature's cost in kilobytes; costTree is the installer's MSICOSTTREE selector.
+std::int32_t GetFeatureCost(MSIHANDLE install, const std::wstring& feature, std::uint8_t costTree);
+
+}  // namespace proxy
