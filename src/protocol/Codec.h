@@ -11,9 +11,9 @@
 #include "common/WideText.h"
 #include "protocol/ByteStream.h"
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <new>
 #include <tuple>
 #include <type_traits>
 #include <vector>
@@ -25,6 +25,11 @@ namespace proxy::wire {
 // far above any real reply (a table of 100,000 rows is a List of 100,000).
 inline constexpr std::uint32_t kMaxStringUnits = 16u * 1024 * 1024;
 inline constexpr std::uint32_t kMaxListCount = 1024u * 1024;
+
+// Code units cross in one block copy, which is only the wire order on a little-endian host.
+static_assert(std::endian::native == std::endian::little, "code units are copied as they lie in memory");
+// The bounds keep count * element size inside a 32-bit size_t.
+static_assert(kMaxStringUnits <= SIZE_MAX / sizeof(WideChar));
 
 template <typename T>
 concept Scalar = (std::is_integral_v<T> || std::is_enum_v<T>) &&
@@ -38,22 +43,48 @@ struct IsTuple : std::false_type {};
 template <typename... T>
 struct IsTuple<std::tuple<T...>> : std::true_type {};
 
+// The unsigned type whose bits carry a scalar on the wire.
+template <typename T>
+struct WireBits {
+    using type = std::make_unsigned_t<T>;
+};
+template <typename T>
+    requires std::is_enum_v<T>
+struct WireBits<T> {
+    using type = std::make_unsigned_t<std::underlying_type_t<T>>;
+};
+template <>
+struct WireBits<bool> {
+    using type = std::uint8_t;
+};
+
 // ---- encoders -------------------------------------------------------------
 
 template <Scalar T>
 bool Write(ByteStream& stream, T value) noexcept {
     // Little-endian byte order whatever the host: shift the bytes out.
-    using U = std::make_unsigned_t<std::conditional_t<std::is_enum_v<T>, std::underlying_type_t<T>,
-                                                     std::conditional_t<std::is_same_v<T, bool>, std::uint8_t, T>>>;
+    using U = typename WireBits<T>::type;
     U bits = static_cast<U>(value);
     unsigned char bytes[sizeof(T)];
     for (std::size_t i = 0; i < sizeof(T); ++i) bytes[i] = static_cast<unsigned char>(bits >> (8 * i));
     return stream.Write(bytes, sizeof(T));
 }
 
+// A length beyond the 32-bit count cannot be announced; a cut count would
+// make the peer read the following bytes as values, so nothing is sent.
+inline bool WriteCount(ByteStream& stream, std::size_t count) noexcept {
+    if constexpr (sizeof(std::size_t) > sizeof(std::uint32_t)) {
+        if (count > UINT32_MAX) {
+            stream.Fail();
+            return false;
+        }
+    }
+    return Write(stream, static_cast<std::uint32_t>(count));
+}
+
 inline bool Write(ByteStream& stream, WideTextView text) noexcept {
-    if (!Write(stream, static_cast<std::uint32_t>(text.size()))) return false;
-    // Code units in one operation; the byte order of both supported hosts is little-endian.
+    if (!WriteCount(stream, text.size())) return false;
+    // Code units in one operation.
     return stream.Write(text.data(), text.size() * sizeof(WideChar));
 }
 
@@ -70,7 +101,7 @@ bool Write(ByteStream& stream, const std::tuple<T...>& group) noexcept;
 
 template <typename T>
 bool Write(ByteStream& stream, const std::vector<T>& list) noexcept {
-    if (!Write(stream, static_cast<std::uint32_t>(list.size()))) return false;
+    if (!WriteCount(stream, list.size())) return false;
     for (const T& element : list)
         if (!Write(stream, element)) return false;
     return true;
@@ -95,8 +126,7 @@ template <Scalar T>
 bool Read(ByteStream& stream, T& value) noexcept {
     unsigned char bytes[sizeof(T)] = {};
     if (!stream.Read(bytes, sizeof(T))) return false;
-    using U = std::make_unsigned_t<std::conditional_t<std::is_enum_v<T>, std::underlying_type_t<T>,
-                                                     std::conditional_t<std::is_same_v<T, bool>, std::uint8_t, T>>>;
+    using U = typename WireBits<T>::type;
     U bits = 0;
     for (std::size_t i = 0; i < sizeof(T); ++i) bits = static_cast<U>(bits | (U(bytes[i]) << (8 * i)));
     value = static_cast<T>(bits);
@@ -106,13 +136,15 @@ bool Read(ByteStream& stream, T& value) noexcept {
 inline bool Read(ByteStream& stream, WideText& text) noexcept {
     std::uint32_t count = 0;
     if (!Read(stream, count)) return false;
-    if (count == 0) return true;
+    // Refused before anything is allocated or multiplied.
     if (count > kMaxStringUnits) {
         stream.Fail();
         return false;
     }
     try {
-        text.assign(count, WideChar{0});
+        // Zero-filled first, so that a short read leaves zeros after what arrived.
+        WideText fresh(count, WideChar{0});
+        text.swap(fresh);
     } catch (...) {
         stream.Fail();
         return false;
@@ -121,14 +153,21 @@ inline bool Read(ByteStream& stream, WideText& text) noexcept {
 }
 
 template <typename T>
+bool Read(ByteStream& stream, std::vector<T>& list, std::size_t& complete) noexcept;
+template <typename T>
 bool Read(ByteStream& stream, std::vector<T>& list) noexcept;
 template <MemberGroup T>
 bool Read(ByteStream& stream, T& group) noexcept;
 template <typename... T>
 bool Read(ByteStream& stream, std::tuple<T...>& group) noexcept;
 
+// Also tells how many elements arrived whole: after a failure the list keeps
+// its announced length, and a default element cannot be told from one that
+// arrived empty.
 template <typename T>
-bool Read(ByteStream& stream, std::vector<T>& list) noexcept {
+bool Read(ByteStream& stream, std::vector<T>& list, std::size_t& complete) noexcept {
+    static_assert(sizeof(T) <= SIZE_MAX / kMaxListCount, "list bound would overflow the byte size");
+    complete = 0;
     std::uint32_t count = 0;
     if (!Read(stream, count)) return false;
     if (count > kMaxListCount) {
@@ -136,14 +175,23 @@ bool Read(ByteStream& stream, std::vector<T>& list) noexcept {
         return false;
     }
     try {
-        list.resize(count);
+        std::vector<T> fresh(count);
+        list.swap(fresh);
     } catch (...) {
         stream.Fail();
         return false;
     }
-    for (T& element : list)
+    for (T& element : list) {
         if (!Read(stream, element)) return false;
+        ++complete;
+    }
     return true;
+}
+
+template <typename T>
+bool Read(ByteStream& stream, std::vector<T>& list) noexcept {
+    std::size_t complete = 0;
+    return Read(stream, list, complete);
 }
 
 template <typename... T>

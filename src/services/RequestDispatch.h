@@ -1,0 +1,93 @@
+#pragma once
+// Generic serving of one request: the argument shapes and the result shape are
+// deduced from the service's signature, so one routine exists per shape and a
+// table row is one line.
+//
+// Parameter types and their wire shapes:
+//   4-byte integers and enums (handles, states, numbers)  Int32
+//   std::uint8_t                                          Byte
+//   const std::wstring&                                   WideString, as a text
+//   const wchar_t*                                        WideString, as its zero-terminated text
+//   const wchar_t* const*                                 List of WideString, as a null-terminated pointer array
+
+#include "protocol/ByteStream.h"
+#include "protocol/Codec.h"
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace proxy {
+
+template <typename Parameter>
+struct Argument;
+
+template <wire::Scalar T>
+struct Argument<T> {
+    T value{};
+    bool Read(ByteStream& stream) noexcept { return wire::Read(stream, value); }
+    T Pass() noexcept { return value; }
+};
+
+template <>
+struct Argument<const std::wstring&> {
+    std::wstring value;
+    bool Read(ByteStream& stream) noexcept { return wire::Read(stream, value); }
+    const std::wstring& Pass() noexcept { return value; }
+};
+
+template <>
+struct Argument<const wchar_t*> {
+    std::wstring value;
+    bool Read(ByteStream& stream) noexcept { return wire::Read(stream, value); }
+    const wchar_t* Pass() noexcept { return value.c_str(); }
+};
+
+template <>
+struct Argument<const wchar_t* const*> {
+    std::vector<std::wstring> values;
+    std::vector<const wchar_t*> pointers;
+    bool Read(ByteStream& stream) noexcept { return wire::Read(stream, values); }
+    // Points into the decoded strings; valid until the reply has been written.
+    const wchar_t* const* Pass() {
+        pointers.reserve(values.size() + 1);
+        for (const std::wstring& value : values) pointers.push_back(value.c_str());
+        pointers.push_back(nullptr);
+        return pointers.data();
+    }
+};
+
+template <typename Function>
+struct ServiceSignature;
+template <typename Result, typename... Parameters>
+struct ServiceSignature<Result (*)(Parameters...)> {
+    using ResultType = Result;
+    using Arguments = std::tuple<Argument<Parameters>...>;
+};
+
+// Decodes the arguments, calls the service, writes its result and flushes.
+// A request whose arguments broke off is not carried out: no reply can follow,
+// and a cut-off text must not reach the installation. A service that raises
+// answers its empty result, so the program keeps in step with the replies; a
+// failure while decoding or encoding fails the stream, which ends serving.
+template <auto Service>
+void ServeRequest(ByteStream& stream) noexcept {
+    using Signature = ServiceSignature<decltype(Service)>;
+    using Result = typename Signature::ResultType;
+    try {
+        typename Signature::Arguments arguments;
+        const bool complete = std::apply([&](auto&... argument) { return (argument.Read(stream) && ...); }, arguments);
+        if (!complete) return;
+        Result result{};
+        try {
+            result = std::apply([](auto&... argument) { return Service(argument.Pass()...); }, arguments);
+        } catch (...) {
+            result = Result{};
+        }
+        if (wire::Write(stream, result)) (void)stream.Flush();
+    } catch (...) {
+        stream.Fail();
+    }
+}
+
+}  // namespace proxy

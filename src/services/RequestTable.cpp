@@ -1,0 +1,58 @@
+#include "services/RequestTable.h"
+
+#include "services/EchoServices.h"
+#include "services/RecordServices.h"
+#include "services/RequestDispatch.h"
+#include "services/StateServices.h"
+
+#include <msiquery.h>
+
+namespace proxy {
+
+// The installer functions served as they are take the stdcall convention.
+template <typename Result, typename... Parameters>
+struct ServiceSignature<Result(WINAPI*)(Parameters...)> {
+    using ResultType = Result;
+    using Arguments = std::tuple<Argument<Parameters>...>;
+};
+
+const std::array<RequestEntry, kRequestCount>& RequestTable() {
+    // The position is the request id the UI program sends.
+    static const std::array<RequestEntry, kRequestCount> table = {
+        /* 0 */ ServeRequest<&EchoFirst>,
+        /* 1 */ ServeRequest<&EchoWithNumber>,
+        /* 2 */ ServeRequest<&EchoPairWithNumber>,
+        /* 3 */ ServeRequest<&GetProperty>,
+        /* 4 */ ServeRequest<&FormatText>,
+        /* 5 */ ServeRequest<&GetComponentState>,
+        /* 6 */ ServeRequest<&GetFeatureState>,
+        /* 7 */ ServeRequest<&EnumComponentCosts>,
+        /* 8 */ nullptr,
+        /* 9 */ ServeRequest<&FormatRecord>,
+        /* 10 */ nullptr,
+        /* 11 */ nullptr,
+        /* 12 */ ServeRequest<&GetRecordString>,
+        /* 13 */ nullptr,
+        /* 14 */ ServeRequest<&GetFeatureValidStates>,
+        /* 15 */ nullptr,
+        /* 16 */ ServeRequest<&GetFeatureCost>,
+        /* 17 */ ServeRequest<&MsiSetPropertyW>,
+        /* 18 */ ServeRequest<&MsiEvaluateConditionW>,
+        /* 19 */ ServeRequest<&MsiSetTargetPathW>,
+        /* 20 */ ServeRequest<&MsiSetFeatureStateW>,
+        /* 21 */ ServeRequest<&MsiGetActiveDatabase>,
+        /* 22 */ nullptr,
+        /* 23 */ ServeRequest<&GetInstallHandle>,
+        /* 24 */ ServeRequest<&FormatRecordText>,
+        /* 25 */ ServeRequest<&GetRecordFields>,
+        /* 26 */ ServeRequest<&MsiRecordGetFieldCount>,
+    };
+    return table;
+}
+
+void ServeRequest(ByteStream& stream, std::int32_t id) noexcept {
+    if (id < 0 || id >= kRequestCount) return;
+    if (RequestEntry entry = RequestTable()[static_cast<std::size_t>(id)]) entry(stream);
+}
+
+}  // namespace proxy

@@ -1,0 +1,184 @@
+// The request server over a real message-mode pipe, with the test UI program
+// as a separate process sending the requests.
+
+#include "bridge/PipeNames.h"
+#include "bridge/RequestPipeStream.h"
+#include "bridge/RequestServer.h"
+#include "services/EchoServices.h"
+#include "support/PackageBuilder.h"
+#include "support/ProgramFolder.h"
+#include "support/WireBytes.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace testsupport;
+using proxy::RequestPipeStream;
+using Bytes = std::vector<std::uint8_t>;
+using Texts = std::vector<std::wstring>;
+
+namespace {
+
+std::string Send(const Bytes& bytes) { return "send " + Hex(bytes); }
+std::string Ask(const Bytes& bytes) { return "request " + Hex(bytes); }
+
+class RequestServerTest : public ::testing::Test {
+protected:
+    // Runs the program's request script against the server on this thread and
+    // waits (bounded) for the program to end.
+    void Serve(const std::vector<std::string>& script) {
+        std::vector<std::string> lines = {"no-ui"};
+        lines.insert(lines.end(), script.begin(), script.end());
+        program->WriteScenario(lines);
+        proxy::UniqueFile pipe = RequestPipeStream::CreatePipe(proxy::RequestPipeName(id));
+        ASSERT_TRUE(pipe);
+        StartedProgram started = program->Start(id);
+        RequestPipeStream stream(pipe.get(), started.processId, started.process.get());
+        proxy::RequestServer(stream);
+        servedWhileProgramRan = WaitForSingleObject(started.process.get(), 0) == WAIT_TIMEOUT;
+        // As the library does when serving ends: the program sees its pipe close.
+        pipe.reset();
+        ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(started.process.get(), 30000)) << "program did not end";
+    }
+
+    std::vector<std::string> Replies() const { return program->Events("reply"); }
+
+    // A new program folder and installation id, for a table of cases in one test.
+    void Fresh() {
+        program = std::make_unique<ProgramFolder>();
+        id = UniqueClientProcessId();
+    }
+
+    std::wstring id = UniqueClientProcessId();
+    std::unique_ptr<ProgramFolder> program = std::make_unique<ProgramFolder>();
+    bool servedWhileProgramRan = false;
+};
+
+TEST_F(RequestServerTest, AnswersTheEchoRequestsByteForByte) {
+    proxy::StoreInstallHandle(0x12345678);
+    Serve({Ask(Request(0, Texts{L"p", L"q"})), Ask(Request(0, Texts{})), Ask(Request(1, std::wstring(L"x"), 0)),
+           Ask(Request(1, std::wstring(L"ab"), -3)), Ask(Request(2, 7, std::wstring(L"a"), std::wstring(L"b"))),
+           Ask(Request(23))});
+    EXPECT_THAT(Replies(), ::testing::ElementsAre(Hex(Encode(std::wstring(L"p"))), Hex(Encode(std::wstring())),
+                                                  Hex(Encode(std::wstring(L"x0"))), Hex(Encode(std::wstring(L"ab-3"))),
+                                                  Hex(Encode(std::wstring(L"a7"), std::wstring(L"b7"))), "78563412"));
+}
+
+TEST_F(RequestServerTest, ReadsARequestLongerThanItsFirstBufferWhole) {
+    const std::wstring text(70, L'k');  // 4 + 4 + 140 + 4 = 152 bytes in one message
+    ASSERT_EQ(152u, Request(1, text, 9).size());
+    Serve({Ask(Request(1, text, 9))});
+    EXPECT_THAT(Replies(), ::testing::ElementsAre(Hex(Encode(text + L"9"))));
+}
+
+TEST_F(RequestServerTest, SendsAReplyLargerThanThePipeBufferAsOneMessage) {
+    const std::wstring text(3000, L'z');
+    Serve({Ask(Request(1, text, 12))});
+    // The program reads one message per reply: all 6 KB arrive in it.
+    EXPECT_THAT(Replies(), ::testing::ElementsAre(Hex(Encode(text + L"12"))));
+}
+
+TEST_F(RequestServerTest, UnknownIdsGetNoReplyAndTheNextFourBytesAreTheNextId) {
+    for (std::int32_t unknown : {27, -1, 255}) {
+        SCOPED_TRACE(unknown);
+        Fresh();
+        Bytes message = Encode(unknown);
+        const Bytes next = Request(1, std::wstring(L"n"), 1);
+        message.insert(message.end(), next.begin(), next.end());
+        Serve({Send(message), "read-reply"});
+        EXPECT_THAT(Replies(), ::testing::ElementsAre(Hex(Encode(std::wstring(L"n1")))));
+    }
+}
+
+TEST_F(RequestServerTest, ServesTwoRequestsThatArriveInOneMessage) {
+    Bytes both = Request(1, std::wstring(L"a"), 1);
+    const Bytes second = Request(1, std::wstring(L"b"), 2);
+    both.insert(both.end(), second.begin(), second.end());
+    Serve({Send(both), "read-reply", "read-reply"});
+    EXPECT_THAT(Replies(), ::testing::ElementsAre(Hex(Encode(std::wstring(L"a1"))), Hex(Encode(std::wstring(L"b2")))));
+}
+
+TEST_F(RequestServerTest, ClosingThePipeBetweenRequestsEndsServing) {
+    Serve({Ask(Request(23)), "close-requests", "sleep 3000"});
+    EXPECT_EQ(1u, Replies().size());
+    EXPECT_TRUE(servedWhileProgramRan) << "serving should end when the pipe closes, not when the program ends";
+}
+
+TEST_F(RequestServerTest, EndsWhenTheProgramEndsWithoutConnecting) {
+    Serve({"no-request-connect", "sleep 300"});
+    EXPECT_TRUE(program->Logged("done"));
+}
+
+TEST_F(RequestServerTest, EndsWhenTheProgramDiesInTheMiddleOfARequest) {
+    const Bytes whole = Request(1, std::wstring(L"cut short"), 5);
+    Serve({Send(Bytes(whole.begin(), whole.begin() + 9)), "sleep 100", "die"});
+    EXPECT_TRUE(program->Logged("dying"));
+    EXPECT_TRUE(Replies().empty());
+}
+
+// Counts no decoder can honour end serving without an allocation or a reply.
+TEST_F(RequestServerTest, EvilCountsEndServingCleanly) {
+    const std::vector<Bytes> evil = {
+        Encode(std::int32_t{3}, std::int32_t{1}, std::uint32_t{0xFFFFFFFF}),
+        Encode(std::int32_t{3}, std::int32_t{1}, std::uint32_t{0x80000000}),
+        Encode(std::int32_t{0}, std::uint32_t{0x7FFFFFFF}),
+        Encode(std::int32_t{10}, std::int32_t{1}, std::wstring(L"T"), std::uint32_t{0x40000000}),
+    };
+    for (const Bytes& request : evil) {
+        SCOPED_TRACE(Hex(request));
+        Fresh();
+        Serve({Send(request), "read-reply"});
+        EXPECT_TRUE(Replies().empty());
+        EXPECT_TRUE(servedWhileProgramRan) << "the server must stop at the count, not wait for the program";
+    }
+}
+
+TEST_F(RequestServerTest, ARequestWhoseArgumentsBrokeOffIsNotCarriedOut) {
+    Package package = PackageBuilder().Property(L"KEPT", L"before").Open();
+    const auto handle = static_cast<std::uint32_t>(package.Handle());
+    const Bytes whole = Request(17, handle, std::wstring(L"KEPT"), std::wstring(L"after, but cut"));
+    Serve({Send(Bytes(whole.begin(), whole.end() - 6)), "close-requests"});
+    wchar_t value[64] = {};
+    DWORD size = 64;
+    ASSERT_EQ(ERROR_SUCCESS, MsiGetPropertyW(package.Handle(), L"KEPT", value, &size));
+    EXPECT_STREQ(L"before", value);
+}
+
+TEST_F(RequestServerTest, AForeignClientIsTurnedAwayBeforeTheProgramIsServed) {
+    ProgramFolder intruder(L"Intruder.exe");
+    intruder.WriteScenario({"no-ui", "connect", "sleep 300", Ask(Request(1, std::wstring(L"stolen"), 1))});
+    program->WriteScenario({"no-ui", Ask(Request(1, std::wstring(L"mine"), 2))});
+
+    proxy::UniqueFile pipe = RequestPipeStream::CreatePipe(proxy::RequestPipeName(id));
+    ASSERT_TRUE(pipe);
+    StartedProgram foreign = intruder.Start(id);
+    ASSERT_TRUE(intruder.WaitForLog("request-connected"));
+    StartedProgram started = program->Start(id);
+    RequestPipeStream stream(pipe.get(), started.processId, started.process.get());
+    proxy::RequestServer(stream);
+    pipe.reset();
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(started.process.get(), 30000));
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(foreign.process.get(), 30000));
+
+    EXPECT_THAT(program->Events("reply"), ::testing::ElementsAre(Hex(Encode(std::wstring(L"mine2")))));
+    EXPECT_TRUE(intruder.Events("reply").empty());
+    EXPECT_FALSE(intruder.Events("reply-failed").empty());
+}
+
+TEST(RequestPipe, IsTheFirstInstanceOfItsName) {
+    const std::wstring name = proxy::RequestPipeName(UniqueClientProcessId());
+    proxy::UniqueFile first = RequestPipeStream::CreatePipe(name);
+    ASSERT_TRUE(first);
+    proxy::UniqueFile second = RequestPipeStream::CreatePipe(name);
+    // Wine 8 accepts FILE_FLAG_FIRST_PIPE_INSTANCE but does not enforce it;
+    // Windows refuses the second instance with ERROR_ACCESS_DENIED.
+    if (second && GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version"))
+        GTEST_SKIP() << "Wine does not enforce FILE_FLAG_FIRST_PIPE_INSTANCE";
+    EXPECT_FALSE(second) << "a name already held must make serving fail closed";
+}
+
+}  // namespace

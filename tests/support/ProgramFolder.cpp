@@ -1,0 +1,70 @@
+#include "support/ProgramFolder.h"
+
+#include "bridge/PipeNames.h"
+
+#include <atomic>
+#include <fstream>
+#include <stdexcept>
+
+namespace testsupport {
+
+ProgramFolder::ProgramFolder(const std::wstring& programName) : programPath_(folder_.Path() + programName) {
+    if (!CopyFileW((BinaryFolder() + L"TestUIProgram.exe").c_str(), programPath_.c_str(), FALSE))
+        throw std::runtime_error("cannot copy the test UI program");
+    base_ = programPath_.substr(0, programPath_.size() - 4);
+}
+
+void ProgramFolder::WriteScenario(const std::vector<std::string>& lines) const {
+    std::ofstream file(std::wstring(base_ + L".scenario").c_str(), std::ios::binary | std::ios::trunc);
+    for (const auto& line : lines) file << line << "\n";
+}
+
+std::vector<std::string> ProgramFolder::Log() const {
+    std::vector<std::string> lines;
+    std::ifstream file(std::wstring(base_ + L".log").c_str());
+    for (std::string line; std::getline(file, line);) lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> ProgramFolder::Events(const std::string& prefix) const {
+    std::vector<std::string> found;
+    for (const auto& line : Log())
+        if (line.rfind(prefix + " ", 0) == 0) found.push_back(line.substr(prefix.size() + 1));
+    return found;
+}
+
+bool ProgramFolder::Logged(const std::string& line) const {
+    for (const auto& logged : Log())
+        if (logged == line) return true;
+    return false;
+}
+
+bool ProgramFolder::WaitForLog(const std::string& line, DWORD timeoutMs) const {
+    for (DWORD waited = 0; waited < timeoutMs; waited += 20) {
+        if (Logged(line)) return true;
+        Sleep(20);
+    }
+    return false;
+}
+
+StartedProgram ProgramFolder::Start(const std::wstring& clientProcessId) const {
+    std::wstring commandLine = proxy::UIProgramCommandLine(clientProcessId);
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info = {};
+    if (!CreateProcessW(programPath_.c_str(), commandLine.data(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS,
+                        nullptr, nullptr, &startup, &info))
+        throw std::runtime_error("cannot start the test UI program");
+    CloseHandle(info.hThread);
+    StartedProgram started;
+    started.process.reset(info.hProcess);
+    started.processId = info.dwProcessId;
+    return started;
+}
+
+std::wstring UniqueClientProcessId() {
+    static std::atomic<int> counter{0};
+    return std::to_wstring(GetCurrentProcessId()) + L"0" + std::to_wstring(++counter);
+}
+
+}  // namespace testsupport
