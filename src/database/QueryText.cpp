@@ -46,4 +46,6 @@ std::optional<WideText> BuildSelect(WideTextView table, const std::optional<Wide
     return query;
 }
 
+WideText ErrorCondition(std::uint32_t number) { return Widen("Error = ") + UnsignedDecimalText(number); }
+
 }  // namespace proxy

@@ -4,6 +4,7 @@
 
 #include "common/WideText.h"
 
+#include <cstdint>
 #include <optional>
 
 namespace proxy {
@@ -15,5 +16,9 @@ std::optional<WideText> BuildSelect(WideTextView table, const std::optional<Wide
 
 // The identifier between backticks, or nullopt when it holds a backtick.
 std::optional<WideText> QuoteIdentifier(WideTextView name);
+
+// The condition that selects the Error table row of number, written as
+// unsigned decimal text.
+WideText ErrorCondition(std::uint32_t number);
 
 }  // namespace proxy

@@ -5,6 +5,7 @@
 #include "entry/ModuleHandle.h"
 #include "entry/ResourceFolder.h"
 
+#include <memory>
 #include <new>
 
 namespace {
@@ -19,10 +20,12 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD, LPVOID) {
 extern "C" UINT WINAPI InitializeEmbeddedUI(MSIHANDLE hInstall, LPCWSTR wzResourcePath,
                                             LPDWORD pdwInternalUILevel) {
     try {
-        auto* created = new (std::nothrow) proxy::HandlerChain(hInstall, wzResourcePath);
+        // Held until the scan is done, so a scan that raises leaves no chain
+        // and no loaded library behind.
+        std::unique_ptr<proxy::HandlerChain> created(new (std::nothrow) proxy::HandlerChain(hInstall, wzResourcePath));
         if (!created) return 0;
         proxy::BuildHandlerChain(*created);
-        chain = created;
+        chain = created.release();
         return chain->Initialize(pdwInternalUILevel);
     } catch (...) {
         return 0;

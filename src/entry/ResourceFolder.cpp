@@ -48,7 +48,7 @@ bool RefreshFromBinaryTable(MSIHANDLE installHandle, const std::wstring& folder,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return false;
 
-    std::unique_ptr<char[]> buffer(new (std::nothrow) char[kCopyPieceBytes]);
+    std::unique_ptr<char[]> buffer(new (std::nothrow) char[kCopyPieceBytes]());
     if (!buffer) return false;
     unsigned long long total = 0;
     for (;;) {
@@ -64,23 +64,31 @@ bool RefreshFromBinaryTable(MSIHANDLE installHandle, const std::wstring& folder,
 }
 
 void BuildHandlerChain(HandlerChain& chain) {
+    // Without a folder there is nothing to scan. An empty path would otherwise
+    // name the current directory, whose files would be rewritten and loaded.
+    if (!chain.ResourcePath() || !*chain.ResourcePath()) return;
     const std::wstring ownName = OwnFileName();
-    std::wstring folder = chain.ResourcePath() ? chain.ResourcePath() : L"";
-    if (!folder.empty() && folder.back() != L'\\') folder += L'\\';
+    std::wstring folder = chain.ResourcePath();
+    if (folder.back() != L'\\') folder += L'\\';
 
     WIN32_FIND_DATAW entry = {};
     UniqueFind find(FindFirstFileW((folder + L"*.*").c_str(), &entry));
     if (!find) return;
     do {
-        const std::wstring name = entry.cFileName;
-        // Names compare exactly, code unit by code unit.
-        if (name == L"." || name == L".." || name == ownName) continue;
-        std::unique_ptr<UIHandler> handler;
-        if (RefreshFromBinaryTable(chain.InstallHandle(), folder, name))
-            handler.reset(new (std::nothrow) UILibraryHandler(folder + name));
-        else if (name == kUIProgramFileName)
-            handler.reset(new (std::nothrow) UIProgramHandler(folder + name));
-        chain.Append(std::move(handler));
+        // An entry that fails (no memory for its texts or its handler) is left
+        // out; the scan goes on with the next one.
+        try {
+            const std::wstring name = entry.cFileName;
+            // Names compare exactly, code unit by code unit.
+            if (name == L"." || name == L".." || name == ownName) continue;
+            std::unique_ptr<UIHandler> handler;
+            if (RefreshFromBinaryTable(chain.InstallHandle(), folder, name))
+                handler.reset(new (std::nothrow) UILibraryHandler(folder + name));
+            else if (name == kUIProgramFileName)
+                handler.reset(new (std::nothrow) UIProgramHandler(folder + name));
+            chain.Append(std::move(handler));
+        } catch (...) {
+        }
     } while (FindNextFileW(find.get(), &entry));
 }
 

@@ -1,9 +1,11 @@
 #include "services/RequestTable.h"
 
+#include "services/CustomActionRunner.h"
 #include "services/EchoServices.h"
 #include "services/RecordServices.h"
 #include "services/RequestDispatch.h"
 #include "services/StateServices.h"
+#include "services/TableServices.h"
 
 #include <msiquery.h>
 
@@ -27,21 +29,21 @@ const std::array<RequestEntry, kRequestCount>& RequestTable() {
         /* 5 */ ServeRequest<&GetComponentState>,
         /* 6 */ ServeRequest<&GetFeatureState>,
         /* 7 */ ServeRequest<&EnumComponentCosts>,
-        /* 8 */ nullptr,
+        /* 8 */ ServeRequest<&GetErrorMessage>,
         /* 9 */ ServeRequest<&FormatRecord>,
-        /* 10 */ nullptr,
-        /* 11 */ nullptr,
+        /* 10 */ ServeRequest<&SelectRows>,
+        /* 11 */ ServeRequest<&ExtractBinaries>,
         /* 12 */ ServeRequest<&GetRecordString>,
-        /* 13 */ nullptr,
+        /* 13 */ ServeRequest<&LookupValue>,
         /* 14 */ ServeRequest<&GetFeatureValidStates>,
-        /* 15 */ nullptr,
+        /* 15 */ ServeRequest<&CountRows>,
         /* 16 */ ServeRequest<&GetFeatureCost>,
         /* 17 */ ServeRequest<&MsiSetPropertyW>,
         /* 18 */ ServeRequest<&MsiEvaluateConditionW>,
         /* 19 */ ServeRequest<&MsiSetTargetPathW>,
         /* 20 */ ServeRequest<&MsiSetFeatureStateW>,
         /* 21 */ ServeRequest<&MsiGetActiveDatabase>,
-        /* 22 */ nullptr,
+        /* 22 */ ServeRequest<&RunCustomAction>,
         /* 23 */ ServeRequest<&GetInstallHandle>,
         /* 24 */ ServeRequest<&FormatRecordText>,
         /* 25 */ ServeRequest<&GetRecordFields>,

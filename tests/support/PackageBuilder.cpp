@@ -5,6 +5,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <stdexcept>
 
@@ -94,6 +95,16 @@ void WriteSummary(MSIHANDLE database) {
     Check(MsiSummaryInfoPersist(summary.h), "persist summary");
 }
 
+// A path in the temporary folder that no other test process picks: the
+// process id keeps parallel test programs apart, the counter the calls of one.
+std::wstring UniqueTempName(const wchar_t* prefix) {
+    static std::atomic<unsigned> counter{0};
+    wchar_t folder[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, folder);
+    return std::wstring(folder) + prefix + std::to_wstring(GetCurrentProcessId()) + L"_" +
+           std::to_wstring(++counter) + L"_" + std::to_wstring(GetTickCount());
+}
+
 }  // namespace
 
 PackageBuilder::PackageBuilder() {
@@ -168,13 +179,30 @@ PackageBuilder& PackageBuilder::FeatureWithComponent(const std::wstring& feature
     return *this;
 }
 
+PackageBuilder& PackageBuilder::FeatureLevel(const std::wstring& feature, int level) {
+    for (auto& row : Find(L"Feature").rows)
+        if (std::get<std::wstring>(row[0]) == feature) row[5] = level;
+    return *this;
+}
+
+PackageBuilder& PackageBuilder::File(const std::wstring& file, const std::wstring& component,
+                                     const std::wstring& fileName, int size) {
+    TableDefinition* previous = last_;
+    Table(L"File",
+          {{L"File", L"CHAR(72) NOT NULL"}, {L"Component_", L"CHAR(72) NOT NULL"}, {L"FileName", L"CHAR(255) NOT NULL"},
+           {L"FileSize", L"LONG NOT NULL"}, {L"Version", L"CHAR(72)"}, {L"Language", L"CHAR(20)"},
+           {L"Attributes", L"SHORT"}, {L"Sequence", L"SHORT NOT NULL"}},
+          {L"File"});
+    const int sequence = static_cast<int>(last_->rows.size()) + 1;
+    last_->rows.push_back({file, component, fileName, size, Null{}, Null{}, 0, sequence});
+    last_ = previous ? previous : last_;
+    return *this;
+}
+
 std::wstring PackageBuilder::Write() const {
-    wchar_t folder[MAX_PATH], path[MAX_PATH];
-    GetTempPathW(MAX_PATH, folder);
-    GetTempFileNameW(folder, L"pkg", 0, path);
-    DeleteFileW(path);
+    const std::wstring path = UniqueTempName(L"pkg");
     MsiHolder database;
-    Check(MsiOpenDatabaseW(path, MSIDBOPEN_CREATE, &database.h), "create database");
+    Check(MsiOpenDatabaseW(path.c_str(), MSIDBOPEN_CREATE, &database.h), "create database");
     for (const auto& table : tables_) {
         MsiHolder view;
         Check(MsiDatabaseOpenViewW(database.h, CreateStatement(table).c_str(), &view.h), "open create view");
@@ -230,12 +258,9 @@ void WriteFileBytes(const std::wstring& path, const Bytes& bytes) {
 }
 
 std::wstring MakeTempFolder() {
-    wchar_t folder[MAX_PATH], path[MAX_PATH];
-    GetTempPathW(MAX_PATH, folder);
-    GetTempFileNameW(folder, L"dir", 0, path);
-    DeleteFileW(path);
-    if (!CreateDirectoryW(path, nullptr)) throw std::runtime_error("cannot create folder");
-    return std::wstring(path) + L"\\";
+    const std::wstring path = UniqueTempName(L"dir");
+    if (!CreateDirectoryW(path.c_str(), nullptr)) throw std::runtime_error("cannot create folder");
+    return path + L"\\";
 }
 
 void RemoveFolder(const std::wstring& folder) {

@@ -8,6 +8,7 @@
 #include <msiquery.h>
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <variant>
 #include <vector>
@@ -46,6 +47,12 @@ public:
     PackageBuilder& Binary(const std::wstring& name, Bytes data);
     // A feature with one component in TARGETDIR, for state and cost tests.
     PackageBuilder& FeatureWithComponent(const std::wstring& feature, const std::wstring& component);
+    // Sets the install level of a feature made by FeatureWithComponent; 0 disables it.
+    PackageBuilder& FeatureLevel(const std::wstring& feature, int level);
+    // A row of the File table (made on first use): a file of size bytes that
+    // component installs into its folder, for cost tests.
+    PackageBuilder& File(const std::wstring& file, const std::wstring& component, const std::wstring& fileName,
+                         int size);
 
     // Writes the package to a new file and opens it for installation.
     Package Open() const;
@@ -54,7 +61,8 @@ public:
 
 private:
     TableDefinition& Find(const std::wstring& name);
-    std::vector<TableDefinition> tables_;
+    // A deque: last_ and the helpers' saved table pointers stay valid as tables are added.
+    std::deque<TableDefinition> tables_;
     TableDefinition* last_ = nullptr;
 };
 

@@ -153,7 +153,7 @@ std::atomic<std::int32_t> answeredLevel{0};
 std::atomic<std::uint32_t> installHandle{0};
 
 void ServeUiConnection(const Scenario& s, const std::wstring& pipeName) {
-    UniqueFile pipe(CreateNamedPipeW(pipeName.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_READMODE_BYTE, 1,
+    UniqueFile pipe(CreateNamedPipeW(pipeName.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_READMODE_BYTE, PIPE_UNLIMITED_INSTANCES,
                                      4096, 4096, 0, nullptr));
     if (!pipe) {
         Log("ui-pipe-failed " + std::to_string(GetLastError()));
@@ -255,8 +255,11 @@ class RequestClient {
 public:
     explicit RequestClient(std::wstring name) : name_(std::move(name)) {}
 
+    bool EverConnected() const { return everConnected_; }
+
     bool Connect() {
         if (pipe_) return true;
+        everConnected_ = true;
         // The server may not have created its pipe yet: try for a while.
         for (int attempt = 0; attempt < 200 && !pipe_; ++attempt) {
             pipe_.reset(CreateFileW(name_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
@@ -304,6 +307,7 @@ public:
 private:
     std::wstring name_;
     UniqueFile pipe_;
+    bool everConnected_ = false;
 };
 
 void RunScript(const Scenario& s, const std::wstring& requestPipe) {
@@ -337,6 +341,8 @@ void RunScript(const Scenario& s, const std::wstring& requestPipe) {
             ExitProcess(static_cast<UINT>(std::stoi(argument)));
         } else if (word == "close-requests") client.Close();
     }
+    // A UI program always connects once, even when it has nothing to ask.
+    if (connectAllowed && !client.EverConnected()) client.Connect();
     client.Close();
 }
 

@@ -1,0 +1,88 @@
+#include "protocol/UICalls.h"
+
+#include "protocol/Codec.h"
+
+namespace proxy {
+
+namespace {
+
+std::optional<std::int32_t> FinishCall(ByteStream& stream) noexcept {
+    (void)stream.Flush();
+    std::int32_t reply = 0;
+    if (!wire::Read(stream, reply)) return std::nullopt;
+    return reply;
+}
+
+}  // namespace
+
+void WriteInitializeCall(ByteStream& stream, std::uint32_t installHandle, WideTextView resourceFolder,
+                         std::uint32_t uiLevel, bool limitUiFlag) noexcept {
+    // Every field is written whatever the state: a failed stream ignores them.
+    (void)wire::Write(stream, UICall::Initialize);
+    (void)wire::Write(stream, installHandle);
+    (void)wire::Write(stream, resourceFolder);
+    (void)wire::Write(stream, uiLevel);
+    (void)wire::Write(stream, limitUiFlag);
+    (void)stream.Flush();
+}
+
+bool ReadHandshakeResult(ByteStream& stream, HandshakeResult& reply) noexcept {
+    return wire::Read(stream, reply.result) && wire::Read(stream, reply.uiLevel) &&
+           wire::Read(stream, reply.properties, reply.completePairs);
+}
+
+std::optional<std::int32_t> MessageCall(ByteStream& stream, std::uint32_t messageType,
+                                        std::uint32_t recordHandle) noexcept {
+    (void)wire::Write(stream, UICall::Message);
+    (void)wire::Write(stream, messageType);
+    (void)wire::Write(stream, recordHandle);
+    return FinishCall(stream);
+}
+
+std::optional<std::int32_t> StartupDoneCall(ByteStream& stream) noexcept {
+    (void)wire::Write(stream, UICall::StartupDone);
+    return FinishCall(stream);
+}
+
+std::optional<std::int32_t> ShutdownCall(ByteStream& stream) noexcept {
+    (void)wire::Write(stream, UICall::Shutdown);
+    return FinishCall(stream);
+}
+
+std::optional<ReceivedUICall> ReadUICall(ByteStream& stream) noexcept {
+    std::uint32_t id = 0;
+    if (!wire::Read(stream, id)) return std::nullopt;
+    ReceivedUICall call;
+    bool complete = true;
+    switch (static_cast<UICall>(id)) {
+    case UICall::StartupDone:
+    case UICall::Shutdown:
+        break;
+    case UICall::Initialize:
+        complete = wire::Read(stream, call.installHandle) && wire::Read(stream, call.resourceFolder) &&
+                   wire::Read(stream, call.uiLevel) && wire::Read(stream, call.limitUiFlag);
+        break;
+    case UICall::Message:
+        complete = wire::Read(stream, call.messageType) && wire::Read(stream, call.recordHandle);
+        break;
+    default:
+        stream.Fail();
+        return std::nullopt;
+    }
+    if (!complete) return std::nullopt;
+    call.id = static_cast<UICall>(id);
+    return call;
+}
+
+bool WriteHandshakeResult(ByteStream& stream, const HandshakeResult& reply) noexcept {
+    (void)(wire::Write(stream, reply.result) && wire::Write(stream, reply.uiLevel) &&
+           wire::Write(stream, reply.properties));
+    return stream.Flush();
+}
+
+bool WriteCallReply(ByteStream& stream, std::int32_t reply) noexcept {
+    (void)wire::Write(stream, reply);
+    return stream.Flush();
+}
+
+}  // namespace proxy

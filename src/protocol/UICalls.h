@@ -1,0 +1,85 @@
+#pragma once
+// The calls of the UI connection, both sides: the proxy writes a call and
+// reads its reply; the UI program reads the call and writes the reply. Every
+// call and every reply ends with one flush.
+
+#include "common/WideText.h"
+#include "protocol/ByteStream.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <tuple>
+#include <vector>
+
+namespace proxy {
+
+// The call id is the position in this table, shared by both programs.
+enum class UICall : std::uint32_t {
+    StartupDone = 0,
+    Initialize = 1,
+    Message = 2,
+    Shutdown = 3,
+};
+
+struct PropertyPair {
+    WideText name;
+    WideText value;
+    auto Members() { return std::tie(name, value); }
+    bool operator==(const PropertyPair&) const = default;
+};
+using PropertyList = std::vector<PropertyPair>;
+
+// The reply to the initialize call.
+struct HandshakeResult {
+    std::uint32_t result = 0;
+    std::uint32_t uiLevel = 0;
+    PropertyList properties;
+    // Not on the wire: how many leading pairs of properties arrived whole.
+    // After a broken reply the list keeps its announced length; the pairs
+    // from this index on are partial or empty.
+    std::size_t completePairs = 0;
+};
+
+// ---- the proxy's side -----------------------------------------------------
+
+// Writes the initialize call and flushes; a failure shows in the stream's state.
+void WriteInitializeCall(ByteStream& stream, std::uint32_t installHandle, WideTextView resourceFolder,
+                         std::uint32_t uiLevel, bool limitUiFlag) noexcept;
+
+// Reads the reply into a HandshakeResult that holds its starting values. True
+// when every member arrived; after a failure it holds what had arrived.
+[[nodiscard]] bool ReadHandshakeResult(ByteStream& stream, HandshakeResult& reply) noexcept;
+
+// Each writes its call, flushes and reads the Int32 reply: nullopt when the
+// reply could not be read whole.
+std::optional<std::int32_t> MessageCall(ByteStream& stream, std::uint32_t messageType,
+                                        std::uint32_t recordHandle) noexcept;
+std::optional<std::int32_t> StartupDoneCall(ByteStream& stream) noexcept;
+std::optional<std::int32_t> ShutdownCall(ByteStream& stream) noexcept;
+
+// ---- the UI program's side ------------------------------------------------
+
+// A call as the UI program receives it; members not carried by the call stay 0.
+struct ReceivedUICall {
+    UICall id = UICall::StartupDone;
+    // initialize call
+    std::uint32_t installHandle = 0;
+    WideText resourceFolder;
+    std::uint32_t uiLevel = 0;
+    bool limitUiFlag = false;
+    // message call
+    std::uint32_t messageType = 0;
+    std::uint32_t recordHandle = 0;
+};
+
+// Reads one call. nullopt when the id or an argument could not be read, or the
+// id is not in the table; an unknown id fails the stream, since without its
+// layout nothing after it can be read.
+std::optional<ReceivedUICall> ReadUICall(ByteStream& stream) noexcept;
+
+// Replies; each flushes and returns whether the stream is still good.
+bool WriteHandshakeResult(ByteStream& stream, const HandshakeResult& reply) noexcept;
+bool WriteCallReply(ByteStream& stream, std::int32_t reply) noexcept;
+
+}  // namespace proxy

@@ -1,0 +1,73 @@
+#include "services/RecordServices.h"
+
+#include "common/Holders.h"
+#include "database/Query.h"
+
+#include <algorithm>
+
+namespace proxy {
+namespace {
+
+// The first buffer of GetRecordFields; it grows to the longest field read.
+constexpr std::size_t fieldBufferLength = 50;
+
+TextRead ReadFormatted(MSIHANDLE install, MSIHANDLE record) {
+    return ReadInstallerText(
+        [&](wchar_t* buffer, DWORD* length) { return MsiFormatRecordW(install, record, buffer, length); });
+}
+
+}  // namespace
+
+std::wstring FormatRecord(MSIHANDLE install, MSIHANDLE record) {
+    const TextRead read = ReadFormatted(install, record);
+    if (read.buffered && read.status == ERROR_SUCCESS) return read.UpToTerminator();
+    return {};
+}
+
+std::wstring FormatText(MSIHANDLE install, const std::wstring& text) {
+    if (text.empty()) return {};
+    UniqueMsiHandle record(MsiCreateRecord(1));
+    if (!record) return {};
+    // Field 0 is the template that the installer formats.
+    if (MsiRecordSetStringW(record.get(), 0, text.c_str()) != ERROR_SUCCESS) return {};
+    return FormatRecord(install, record.get());
+}
+
+RecordString GetRecordString(MSIHANDLE record, std::int32_t field) {
+    RecordString result;
+    result.status = static_cast<std::int32_t>(ReadRecordString(record, static_cast<UINT>(field), result.text));
+    return result;
+}
+
+std::wstring FormatRecordText(MSIHANDLE record, MSIHANDLE install) {
+    const TextRead read = ReadFormatted(install, record);
+    // Taken by the reported length; Prefix stops at the end of what was buffered.
+    return read.Prefix(read.length);
+}
+
+std::vector<std::wstring> GetRecordFields(MSIHANDLE record) {
+    std::vector<std::wstring> fields;
+    const UINT count = MsiRecordGetFieldCount(record);
+    // -1: not a record.
+    if (count == static_cast<UINT>(-1)) return fields;
+    std::wstring buffer(fieldBufferLength, L'\0');
+    for (UINT field = 0; field <= count; ++field) {
+        DWORD size = static_cast<DWORD>(buffer.size());
+        UINT status = MsiRecordGetStringW(record, field, buffer.data(), &size);
+        if (status == ERROR_MORE_DATA) {
+            // Grown to the reported length plus one; kept for the fields after.
+            buffer.assign(std::max<std::size_t>(buffer.size(), static_cast<std::size_t>(size) + 1), L'\0');
+            size = static_cast<DWORD>(buffer.size());
+            status = MsiRecordGetStringW(record, field, buffer.data(), &size);
+        }
+        // A failed read may leave size at the buffer length: the buffer then
+        // holds nothing of this field, only what an earlier field left there.
+        if (status != ERROR_SUCCESS)
+            fields.emplace_back();
+        else
+            fields.emplace_back(buffer, 0, std::min<std::size_t>(size, buffer.size()));
+    }
+    return fields;
+}
+
+}  // namespace proxy

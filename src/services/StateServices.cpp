@@ -1,0 +1,87 @@
+#include "services/StateServices.h"
+
+#include "database/Query.h"
+
+#include <algorithm>
+
+namespace proxy {
+namespace {
+
+// The drive buffer of EnumComponentCosts: enough for any drive the installer
+// names; a longer one is reported as ERROR_MORE_DATA and not delivered.
+constexpr DWORD driveBufferLength = 100;
+
+}  // namespace
+
+std::wstring GetProperty(MSIHANDLE install, const std::wstring& name) {
+    const TextRead read = ReadInstallerText(
+        [&](wchar_t* buffer, DWORD* length) { return MsiGetPropertyW(install, name.c_str(), buffer, length); });
+    if (read.buffered && read.status == ERROR_SUCCESS) return read.UpToTerminator();
+    return {};
+}
+
+ComponentState GetComponentState(MSIHANDLE install, const std::wstring& component) {
+    INSTALLSTATE installed = INSTALLSTATE(0);
+    INSTALLSTATE action = INSTALLSTATE(0);
+    // The installer's answer is not part of the reply: a failure shows as the states left at 0.
+    MsiGetComponentStateW(install, component.c_str(), &installed, &action);
+    ComponentState result;
+    result.installed = installed;
+    result.action = action;
+    return result;
+}
+
+FeatureState GetFeatureState(MSIHANDLE install, const std::wstring& feature) {
+    INSTALLSTATE installed = INSTALLSTATE(0);
+    INSTALLSTATE action = INSTALLSTATE(0);
+    FeatureState result;
+    result.returnCode = static_cast<std::int32_t>(MsiGetFeatureStateW(install, feature.c_str(), &installed, &action));
+    result.installed = installed;
+    result.action = action;
+    return result;
+}
+
+ComponentCost EnumComponentCosts(MSIHANDLE install, const std::wstring& component, std::int32_t index,
+                                 std::int32_t state) {
+    std::wstring drive(driveBufferLength, L'\0');
+    DWORD size = driveBufferLength;
+    INT cost = 0;
+    INT temporaryCost = 0;
+    ComponentCost result;
+    result.returnCode = static_cast<std::int32_t>(MsiEnumComponentCostsW(install, component.c_str(),
+                                                                         static_cast<DWORD>(index),
+                                                                         static_cast<INSTALLSTATE>(state),
+                                                                         drive.data(), &size, &cost, &temporaryCost));
+    // Only a successful call names a drive; after a failure the size variable
+    // holds the buffer length or a required length, not a drive text.
+    if (result.returnCode == ERROR_SUCCESS) {
+        drive.resize(std::min<DWORD>(size, driveBufferLength));
+        result.drive = std::wstring(drive.c_str());
+    }
+    result.cost = cost;
+    result.temporaryCost = temporaryCost;
+    return result;
+}
+
+FeatureValidStates GetFeatureValidStates(MSIHANDLE install, const std::wstring& feature) {
+    DWORD mask = 0;
+    FeatureValidStates result;
+    result.returnCode = static_cast<std::int32_t>(MsiGetFeatureValidStatesW(install, feature.c_str(), &mask));
+    result.mask = static_cast<std::int32_t>(mask);
+    return result;
+}
+
+std::int32_t GetFeatureCost(MSIHANDLE install, const std::wstring& feature, std::uint8_t costTree) {
+    INSTALLSTATE installed = INSTALLSTATE_UNKNOWN;
+    INSTALLSTATE action = INSTALLSTATE_UNKNOWN;
+    if (MsiGetFeatureStateW(install, feature.c_str(), &installed, &action) != ERROR_SUCCESS) return 0;
+    // With no action set the cost of the state the feature already has.
+    const INSTALLSTATE state = action == INSTALLSTATE_UNKNOWN ? installed : action;
+    INT cost = 0;
+    if (MsiGetFeatureCostW(install, feature.c_str(), static_cast<MSICOSTTREE>(costTree), state, &cost) != ERROR_SUCCESS)
+        return 0;
+    // 512-byte units to kilobytes; division truncates toward zero, so the sign is kept.
+    return cost / 2;
+}
+
+}  // namespace proxy

@@ -1,0 +1,22 @@
+#include "tempfiles/TempFolderManager.h"
+#include "tempfiles/WindowsTempFolderPlatform.h"
+
+namespace proxy {
+
+TempFolderManager& TempFolderManager::Instance() {
+    // Function-local statics: made once under the compiler's guard, and
+    // destroyed with the library's own exit list at unload.
+    static WindowsTempFolderPlatform platform;
+    static TempFolderManager manager(platform);
+    return manager;
+}
+
+std::wstring CreateTempFile(const std::wstring& prefix) {
+    try {
+        return TempFolderManager::Instance().NewFile(prefix);
+    } catch (...) {
+        return {};
+    }
+}
+
+}  // namespace proxy

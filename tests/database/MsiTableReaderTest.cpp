@@ -1,0 +1,417 @@
+#include "database/MsiTableReader.h"
+
+#include "database/Query.h"
+#include "support/PackageBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using namespace testsupport;
+using proxy::LentDatabase;
+using proxy::MsiTableReader;
+using proxy::UniqueMsiHandle;
+
+namespace {
+
+// Every test scopes its handles; what is left at the end leaked.
+class TableReaderTest : public ::testing::Test {
+protected:
+    void TearDown() override { EXPECT_EQ(0u, MsiCloseAllHandles()); }
+};
+
+void Execute(MSIHANDLE database, const wchar_t* sql) {
+    UniqueMsiHandle view;
+    ASSERT_EQ(ERROR_SUCCESS, MsiDatabaseOpenViewW(database, sql, view.put())) << sql;
+    ASSERT_EQ(ERROR_SUCCESS, MsiViewExecute(view.get(), 0)) << sql;
+}
+
+bool FileExists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// The folder without its closing backslash, as a caller names it.
+std::wstring Bare(const std::wstring& folder) { return folder.substr(0, folder.size() - 1); }
+
+struct RecordingSink : proxy::StreamSink {
+    struct Call {
+        std::wstring name;
+        std::wstring path;
+        bool whole;
+        std::size_t bytesOnDisk;  // the file as it was when the sink heard of it
+    };
+    explicit RecordingSink(std::wstring folderPath) : folder(std::move(folderPath)) {}
+    std::wstring Folder() const override { return folder; }
+    void Extracted(const std::wstring& name, const std::wstring& path, bool whole) override {
+        calls.push_back({name, path, whole, ReadFileBytes(path).size()});
+    }
+    const Call* Find(const std::wstring& name) const {
+        for (const auto& call : calls)
+            if (call.name == name) return &call;
+        return nullptr;
+    }
+    std::wstring folder;
+    std::vector<Call> calls;
+};
+
+PackageBuilder People() {
+    PackageBuilder builder;
+    builder.Table(L"People", {{L"Name", L"CHAR(40) NOT NULL"}, {L"Age", L"SHORT"}}, {L"Name"})
+        .Row({std::wstring(L"Ann"), 30})
+        .Row({std::wstring(L"Bob"), 40})
+        .Row({std::wstring(L"O'Brien"), 50})
+        .Table(L"Pair", {{L"First", L"CHAR(10) NOT NULL"}, {L"Second", L"SHORT"}}, {L"First"})
+        .Row({std::wstring(L"p"), 1})
+        .Table(L"Empty", {{L"Key", L"CHAR(10) NOT NULL"}, {L"Value", L"SHORT"}}, {L"Key"});
+    return builder;
+}
+
+// Streams around the limit of 1000 bytes, an empty one, and one of three pieces.
+PackageBuilder Streams() {
+    PackageBuilder builder;
+    builder.Binary(L"at", PatternBytes(1000))
+        .Binary(L"over", PatternBytes(1001))
+        .Binary(L"zero", Bytes{})
+        .Binary(L"big", PatternBytes(120000));
+    return builder;
+}
+
+TEST_F(TableReaderTest, CellTextsFollowTheColumnTypes) {
+    const std::wstring longName(300, L'q');
+    Package package = PackageBuilder()
+                          .Table(L"Cells",
+                                 {{L"Key", L"CHAR(72) NOT NULL"},
+                                  {L"Text", L"CHAR(72)"},
+                                  {L"Local", L"CHAR(72) LOCALIZABLE"},
+                                  {L"Number", L"SHORT"},
+                                  {L"Big", L"LONG"},
+                                  {L"Data", L"OBJECT"},
+                                  {longName, L"CHAR(10)"}},
+                                 {L"Key"})
+                          .Row({std::wstring(L"a"), std::wstring(L"text"), std::wstring(L"loc"), -5, 100000,
+                                Bytes{1, 2, 3}, std::wstring(L"long")})
+                          .Row({std::wstring(L"b"), Null{}, Null{}, Null{}, Null{}, Null{}, Null{}})
+                          .Open();
+    UniqueMsiHandle database(MsiGetActiveDatabase(package.Handle()));
+    // Temporary columns: a named text one, an integer one and a nameless text one.
+    Execute(database.get(), L"ALTER TABLE `Cells` ADD `Temp` CHAR(20) TEMPORARY");
+    Execute(database.get(), L"ALTER TABLE `Cells` ADD `TempNumber` SHORT TEMPORARY");
+    Execute(database.get(), L"UPDATE `Cells` SET `Temp` = 'tmp', `TempNumber` = 7 WHERE `Key` = 'a'");
+    // Last: with a nameless column in the table, Wine's parser sometimes rejects the UPDATE.
+    Execute(database.get(), L"ALTER TABLE `Cells` ADD `` CHAR(20) TEMPORARY");
+
+    MsiTableReader reader{LentDatabase{database.get()}};
+    ASSERT_TRUE(reader.ReadTable(L"Cells", std::nullopt, {L"Key"}));
+    const std::vector<std::wstring> names = {L"Key",  L"Text", L"Local", L"Number",     L"Big",
+                                             L"Data", longName, L"Temp", L"TempNumber", L""};
+    EXPECT_EQ(names, reader.ColumnNames());
+    EXPECT_EQ(L"ssliivsgjg", reader.ColumnTypes());
+    ASSERT_EQ(2u, reader.Rows().size());
+
+    const struct {
+        std::size_t row;
+        std::wstring column;
+        bool present;
+        std::wstring text;
+    } cells[] = {
+        {0, L"Key", true, L"a"},
+        {0, L"Text", true, L"text"},
+        {0, L"Local", true, L"loc"},
+        {0, L"Number", true, L"-5"},
+        {0, L"Big", true, L"100000"},
+        {0, L"Data", true, L"{Binary Data}"},
+        {0, longName, true, L"long"},
+        {0, L"Temp", true, L"tmp"},
+        // Temporary integers and nameless temporary texts fill no cell.
+        {0, L"TempNumber", false, L""},
+        {0, L"", false, L""},
+        {1, L"Key", true, L"b"},
+        {1, L"Text", true, L""},
+        {1, L"Local", true, L""},
+        {1, L"Number", true, L""},
+        {1, L"Big", true, L""},
+        {1, L"Data", true, L"{Binary Data}"},
+        {1, longName, true, L""},
+        {1, L"Temp", true, L""},
+        {1, L"TempNumber", false, L""},
+        {1, L"", false, L""},
+    };
+    for (const auto& c : cells) {
+        const proxy::Row& row = reader.Rows()[c.row];
+        EXPECT_EQ(c.present, row.Has(c.column)) << c.row << L" " << c.column.substr(0, 20);
+        EXPECT_EQ(c.text, row.Get(c.column)) << c.row << L" " << c.column.substr(0, 20);
+    }
+    EXPECT_EQ(8u, reader.Rows()[0].Cells().size());
+}
+
+TEST_F(TableReaderTest, ColumnsOrderConditionAndValuesShapeTheRead) {
+    Package package = People().Open();
+    UniqueMsiHandle database(MsiGetActiveDatabase(package.Handle()));
+    MsiTableReader reader{LentDatabase{database.get()}};
+
+    ASSERT_TRUE(reader.ReadTable(L"People", std::vector<std::wstring>{L"Age"}, {L"Age"}, L"`Age` > 35"));
+    EXPECT_EQ(std::vector<std::wstring>{L"Age"}, reader.ColumnNames());
+    ASSERT_EQ(2u, reader.Rows().size());
+    EXPECT_EQ(L"40", reader.Rows()[0].Get(L"Age"));
+    EXPECT_EQ(L"50", reader.Rows()[1].Get(L"Age"));
+    EXPECT_FALSE(reader.Rows()[0].Has(L"Name"));
+
+    ASSERT_TRUE(reader.ReadTable(L"People", std::nullopt, {}, L"`Name` = ?", {L"O'Brien"}));
+    ASSERT_EQ(1u, reader.Rows().size());
+    EXPECT_EQ(L"50", reader.Rows()[0].Get(L"Age"));
+    EXPECT_EQ(L"People", reader.TableName());
+}
+
+TEST_F(TableReaderTest, ATableWithoutRowsReadsFalseButKnowsItsColumns) {
+    Package package = People().Open();
+    UniqueMsiHandle database(MsiGetActiveDatabase(package.Handle()));
+    MsiTableReader reader{LentDatabase{database.get()}};
+    EXPECT_FALSE(reader.ReadTable(L"Empty"));
+    EXPECT_TRUE(reader.Rows().empty());
+    EXPECT_TRUE(reader.Ready());
+    EXPECT_EQ((std::vector<std::wstring>{L"Key", L"Value"}), reader.ColumnNames());
+}
+
+TEST_F(TableReaderTest, AFailedQueryReadsNothingAndTheNextReadStartsAfresh) {
+    Package package = People().Open();
+    UniqueMsiHandle database(MsiGetActiveDatabase(package.Handle()));
+    using Columns = std::optional<std::vector<std::wstring>>;
+    const struct {
+        const wchar_t* what;
+        std::wstring table;
+        Columns columns;
+        std::vector<std::wstring> order;
+        std::wstring condition;
+    } cases[] = {
+        {L"unknown table", L"Nobody", std::nullopt, {}, L""},
+        {L"backtick in table", L"People` WHERE `Age` > `0", std::nullopt, {}, L""},
+        {L"unknown column", L"People", Columns{{L"Height"}}, {}, L""},
+        {L"backtick in column", L"People", Columns{{L"Name`,`Age"}}, {}, L""},
+        {L"backtick in order", L"People", std::nullopt, {L"Age`"}, L""},
+        {L"empty column list", L"People", Columns{std::vector<std::wstring>{}}, {}, L""},
+        {L"unknown order column", L"People", std::nullopt, {L"Height"}, L""},
+        {L"rejected condition", L"People", std::nullopt, {}, L"`Height` = 1"},
+        {L"broken condition", L"People", std::nullopt, {}, L"= ="},
+    };
+    MsiTableReader reader{LentDatabase{database.get()}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(reader.ReadTable(L"Pair")) << c.what;
+        EXPECT_FALSE(reader.ReadTable(c.table, c.columns, c.order, c.condition)) << c.what;
+        EXPECT_FALSE(reader.Ready()) << c.what;
+        EXPECT_TRUE(reader.Rows().empty()) << c.what;
+        EXPECT_TRUE(reader.ColumnNames().empty()) << c.what;
+        EXPECT_EQ(0u, reader.View()) << c.what;
+    }
+    ASSERT_TRUE(reader.ReadTable(L"People"));
+    EXPECT_TRUE(reader.Ready());
+    EXPECT_EQ(3u, reader.Rows().size());
+}
+
+TEST_F(TableReaderTest, TwoReadsInARowCloseTheFirstViewAndDropItsRows) {
+    Package package = People().Open();
+    UniqueMsiHandle database(MsiGetActiveDatabase(package.Handle()));
+    UniqueMsiHandle bystander;
+    {
+        MsiTableReader reader{LentDatabase{database.get()}};
+        ASSERT_TRUE(reader.ReadTable(L"People"));
+        const MSIHANDLE first = reader.View();
+        ASSERT_NE(0u, first);
+        ASSERT_TRUE(reader.ReadTable(L"Pair"));
+        const MSIHANDLE second = reader.View();
+
+        UniqueMsiHandle columns;
+        EXPECT_EQ(ERROR_SUCCESS, MsiViewGetColumnInfo(second, MSICOLINFO_NAMES, columns.put()));
+        if (first != second) {
+            EXPECT_EQ(ERROR_INVALID_HANDLE, MsiViewGetColumnInfo(first, MSICOLINFO_NAMES, columns.put()));
+        }
+        ASSERT_EQ(1u, reader.Rows().size());
+        EXPECT_EQ(L"p", reader.Rows()[0].Get(L"First"));
+        EXPECT_FALSE(reader.Rows()[0].Has(L"Name"));
+        EXPECT_EQ((std::vector<std::wstring>{L"First", L"Second"}), reader.ColumnNames());
+        EXPECT_EQ(L"si", reader.ColumnTypes());
+
+        // A handle made now takes a number the reader freed; the reader must
+        // not close that number again when it goes.
+        columns.reset();
+        bystander.reset(MsiCreateRecord(4));
+    }
+    EXPECT_EQ(4u, MsiRecordGetFieldCount(bystander.get()));
+}
+
+TEST_F(TableReaderTest, AReaderOnADatabaseHandleLeavesItOpen) {
+    Package package = People().Open();
+    UniqueMsiHandle database(MsiGetActiveDatabase(package.Handle()));
+    {
+        MsiTableReader lent{LentDatabase{database.get()}};
+        EXPECT_TRUE(lent.ReadTable(L"People"));
+        EXPECT_FALSE(lent.OwnsDatabase());
+    }
+    {
+        // The state test recognises a database handle.
+        MsiTableReader tested(database.get());
+        EXPECT_EQ(database.get(), tested.Database());
+        EXPECT_FALSE(tested.OwnsDatabase());
+        EXPECT_TRUE(tested.ReadTable(L"People"));
+    }
+    EXPECT_NE(MSIDBSTATE_ERROR, MsiGetDatabaseState(database.get()));
+    MsiTableReader after{LentDatabase{database.get()}};
+    EXPECT_TRUE(after.ReadTable(L"People"));
+}
+
+TEST_F(TableReaderTest, AReaderOnAnInstallHandleClosesTheDatabaseItOpened) {
+    Package package = People().Open();
+    MSIHANDLE opened = 0;
+    {
+        MsiTableReader reader(package.Handle());
+        opened = reader.Database();
+        EXPECT_TRUE(reader.OwnsDatabase());
+        ASSERT_NE(0u, opened);
+        EXPECT_NE(package.Handle(), opened);
+        EXPECT_NE(MSIDBSTATE_ERROR, MsiGetDatabaseState(opened));
+        EXPECT_TRUE(reader.ReadTable(L"People"));
+        EXPECT_EQ(3u, reader.Rows().size());
+    }
+    EXPECT_EQ(MSIDBSTATE_ERROR, MsiGetDatabaseState(opened));
+}
+
+TEST_F(TableReaderTest, AReaderOnAHandleWithoutDatabaseReadsNothing) {
+    UniqueMsiHandle record(MsiCreateRecord(1));
+    for (MSIHANDLE handle : {MSIHANDLE{0}, record.get(), MSIHANDLE{0xDEAD}}) {
+        MsiTableReader reader(handle);
+        EXPECT_EQ(0u, reader.Database()) << handle;
+        EXPECT_FALSE(reader.Ready()) << handle;
+        EXPECT_FALSE(reader.ReadTable(L"Property")) << handle;
+        EXPECT_FALSE(reader.Ready()) << handle;
+    }
+    EXPECT_EQ(1u, MsiRecordGetFieldCount(record.get()));
+}
+
+TEST_F(TableReaderTest, BinaryReadWritesStreamsUpToTheLimitAndKeepsEveryRow) {
+    Package package = Streams().Open();
+    UniqueMsiHandle database(MsiGetActiveDatabase(package.Handle()));
+    TempFolder folder;
+    // A longer file of the same name is replaced, not overwritten in place.
+    WriteFileBytes(folder.Path() + L"at", Bytes(5000, 0xEE));
+
+    RecordingSink sink(Bare(folder.Path()));
+    MsiTableReader reader{LentDatabase{database.get()}};
+    ASSERT_TRUE(reader.ReadBinaryTable(sink, 1000));
+    EXPECT_EQ(L"Binary", reader.TableName());
+    ASSERT_EQ(4u, reader.Rows().size());
+    for (const auto& row : reader.Rows()) EXPECT_EQ(L"{Binary Data}", row.Get(L"Data")) << row.Get(L"Name");
+
+    ASSERT_EQ(2u, sink.calls.size());
+    const struct {
+        const wchar_t* name;
+        std::size_t size;
+    } written[] = {{L"at", 1000}, {L"zero", 0}};
+    for (const auto& w : written) {
+        const RecordingSink::Call* call = sink.Find(w.name);
+        ASSERT_NE(nullptr, call) << w.name;
+        EXPECT_EQ(Bare(folder.Path()) + L"\\" + w.name, call->path);
+        EXPECT_TRUE(call->whole) << w.name;
+        EXPECT_EQ(w.size, call->bytesOnDisk) << w.name;
+        EXPECT_TRUE(FileExists(call->path)) << w.name;
+        EXPECT_EQ(PatternBytes(w.size), ReadFileBytes(call->path)) << w.name;
+    }
+    EXPECT_FALSE(FileExists(folder.Path() + L"over"));
+    EXPECT_FALSE(FileExists(folder.Path() + L"big"));
+}
+
+TEST_F(TableReaderTest, BinaryReadCopiesALargeStreamWholeUnderItsCondition) {
+    Package package = Streams().Open();
+    UniqueMsiHandle database(MsiGetActiveDatabase(package.Handle()));
+    TempFolder folder;
+    RecordingSink sink(Bare(folder.Path()));
+    MsiTableReader reader{LentDatabase{database.get()}};
+    ASSERT_TRUE(reader.ReadBinaryTable(sink, 120000, L"`Name` = 'big'"));
+    ASSERT_EQ(1u, reader.Rows().size());
+    ASSERT_EQ(1u, sink.calls.size());
+    EXPECT_TRUE(sink.calls[0].whole);
+    EXPECT_EQ(PatternBytes(120000), ReadFileBytes(folder.Path() + L"big"));
+}
+
+TEST_F(TableReaderTest, BinaryReadIntoAMissingFolderReportsNoStreamWhole) {
+    Package package = Streams().Open();
+    UniqueMsiHandle database(MsiGetActiveDatabase(package.Handle()));
+    TempFolder folder;
+    RecordingSink sink(folder.Path() + L"missing");
+    MsiTableReader reader{LentDatabase{database.get()}};
+    ASSERT_TRUE(reader.ReadBinaryTable(sink, 5000));
+    EXPECT_EQ(4u, reader.Rows().size());
+    ASSERT_EQ(3u, sink.calls.size());
+    for (const auto& call : sink.calls) {
+        EXPECT_FALSE(call.whole) << call.name;
+        EXPECT_FALSE(FileExists(call.path)) << call.name;
+    }
+}
+
+TEST_F(TableReaderTest, ASinkThatThrowsLeavesNoHandleOpen) {
+    struct ThrowingSink : proxy::StreamSink {
+        std::wstring folder;
+        std::wstring Folder() const override { return folder; }
+        void Extracted(const std::wstring&, const std::wstring&, bool) override { throw std::runtime_error("full"); }
+    };
+    Package package = Streams().Open();
+    UniqueMsiHandle database(MsiGetActiveDatabase(package.Handle()));
+    TempFolder folder;
+    ThrowingSink sink;
+    sink.folder = Bare(folder.Path());
+    {
+        MsiTableReader reader(package.Handle());
+        EXPECT_THROW(reader.ReadBinaryTable(sink, 5000), std::runtime_error);
+    }
+    // The handles the reader held are gone; TearDown finds only none left.
+}
+
+TEST_F(TableReaderTest, ExtractBinaryColumnTellsWhetherTheWholeStreamWasWritten) {
+    Package package = Streams().Open();
+    UniqueMsiHandle database(MsiGetActiveDatabase(package.Handle()));
+    TempFolder folder;
+    UniqueMsiHandle view, record;
+    ASSERT_TRUE(proxy::OpenAndExecute(database.get(), L"SELECT `Data` FROM `Binary` WHERE `Name` = ?", {L"big"}, view));
+    ASSERT_EQ(ERROR_SUCCESS, MsiViewFetch(view.get(), record.put()));
+
+    EXPECT_FALSE(MsiTableReader::ExtractBinaryColumn(record.get(), 1, folder.Path() + L"missing\\big"));
+    const std::wstring path = folder.Path() + L"big";
+    EXPECT_TRUE(MsiTableReader::ExtractBinaryColumn(record.get(), 1, path));
+    EXPECT_EQ(PatternBytes(120000), ReadFileBytes(path));
+
+    // Once read, the stream may not be there to read again; the answer must
+    // then say so rather than vouch for what the file holds.
+    const std::wstring again = folder.Path() + L"again";
+    const bool whole = MsiTableReader::ExtractBinaryColumn(record.get(), 1, again);
+    EXPECT_EQ(whole, ReadFileBytes(again) == PatternBytes(120000));
+
+    EXPECT_FALSE(MsiTableReader::ExtractBinaryColumn(0, 1, folder.Path() + L"none"));
+    EXPECT_FALSE(MsiTableReader::ExtractBinaryColumn(record.get(), 2, folder.Path() + L"beyond"));
+}
+
+TEST_F(TableReaderTest, ErrorMessageIsTheUnresolvedMessageOfTheRow) {
+    Package package = PackageBuilder()
+                          .Table(L"Error", {{L"Error", L"SHORT NOT NULL"}, {L"Message", L"LONGCHAR LOCALIZABLE"}},
+                                 {L"Error"})
+                          .Row({1603, std::wstring(L"[1] failed in [ProductName]")})
+                          .Row({2, std::wstring(L"two")})
+                          .Open();
+    UniqueMsiHandle database(MsiGetActiveDatabase(package.Handle()));
+    MsiTableReader reader{LentDatabase{database.get()}};
+    EXPECT_EQ(L"[1] failed in [ProductName]", reader.ErrorMessage(1603));
+    EXPECT_EQ(L"two", reader.ErrorMessage(2));
+    EXPECT_EQ(L"", reader.ErrorMessage(9999));
+
+    Package bare = PackageBuilder().Open();
+    MsiTableReader withoutTable(bare.Handle());
+    EXPECT_EQ(L"", withoutTable.ErrorMessage(1603));
+}
+
+TEST(Row, ReadingAMissingNameAddsNothing) {
+    proxy::Row row;
+    row.Set(L"A", L"1");
+    EXPECT_EQ(L"", row.Get(L"B"));
+    EXPECT_FALSE(row.Has(L"B"));
+    EXPECT_EQ(1u, row.Cells().size());
+    row.Set(L"A", L"2");
+    EXPECT_EQ(L"2", row.Get(L"A"));
+    EXPECT_EQ(1u, row.Cells().size());
+}
+
+}  // namespace

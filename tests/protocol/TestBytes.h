@@ -1,0 +1,84 @@
+#pragma once
+// Byte and text literals for the protocol tests, and the ways one input is
+// cut into pieces: whole, and at every offset into two pieces, and byte by byte.
+
+#include "common/WideText.h"
+#include "protocol/MemoryStream.h"
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace testsupport {
+
+// "02 00 00 00 41 00": hexadecimal bytes; spaces and commas are ignored.
+inline Bytes ParseHex(std::string_view hex) {
+    Bytes bytes;
+    int high = -1;
+    for (char c : hex) {
+        int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        if (digit < 0) continue;
+        if (high < 0) {
+            high = digit;
+        } else {
+            bytes.push_back(static_cast<std::uint8_t>(high * 16 + digit));
+            high = -1;
+        }
+    }
+    return bytes;
+}
+
+inline std::string ToHex(const Bytes& bytes) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string text;
+    for (std::uint8_t b : bytes) {
+        if (!text.empty()) text += ' ';
+        text += digits[b >> 4];
+        text += digits[b & 15];
+    }
+    return text;
+}
+
+inline Bytes Concat(std::initializer_list<Bytes> parts) {
+    Bytes all;
+    for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+inline Bytes Int32Bytes(std::uint32_t value) {
+    return {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+            static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
+}
+
+// A text of the given UTF-16 code units.
+inline proxy::WideText Units(std::initializer_list<unsigned> units) {
+    proxy::WideText text;
+    for (unsigned unit : units) text.push_back(static_cast<proxy::WideChar>(unit));
+    return text;
+}
+
+inline proxy::WideText W(std::string_view ascii) { return proxy::Widen(ascii); }
+
+// Piece boundaries for an input of the given size: one piece, every split
+// into two, and one piece per byte.
+inline std::vector<std::vector<std::size_t>> PieceLayouts(std::size_t size) {
+    std::vector<std::vector<std::size_t>> layouts{{}};
+    for (std::size_t cut = 1; cut < size; ++cut) layouts.push_back({cut});
+    if (size > 2) {
+        std::vector<std::size_t> everyByte;
+        for (std::size_t cut = 1; cut < size; ++cut) everyByte.push_back(cut);
+        layouts.push_back(everyByte);
+    }
+    return layouts;
+}
+
+inline std::string LayoutName(const std::vector<std::size_t>& cuts) {
+    if (cuts.empty()) return "one piece";
+    std::string name = "pieces cut at";
+    for (std::size_t cut : cuts) name += " " + std::to_string(cut);
+    return name;
+}
+
+}  // namespace testsupport

@@ -1,0 +1,41 @@
+// Its own program: the first use of the manager must happen in this test.
+#include "tempfiles/TempFolderManager.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <latch>
+#include <string>
+#include <thread>
+
+namespace {
+
+struct FirstCall {
+    std::wstring file;
+    const proxy::TempFolderManager* manager = nullptr;
+};
+
+TEST(TempFolderManagerFirstUse, TwoThreadsAtOnceShareOneManagerAndGetTwoFiles) {
+    std::latch start(2);
+    FirstCall calls[2];
+    auto run = [&](FirstCall& call) {
+        start.arrive_and_wait();
+        call.file = proxy::CreateTempFile(L"Thr");
+        call.manager = &proxy::TempFolderManager::Instance();
+    };
+    std::thread first(run, std::ref(calls[0]));
+    std::thread second(run, std::ref(calls[1]));
+    first.join();
+    second.join();
+
+    EXPECT_EQ(calls[0].manager, calls[1].manager);
+    ASSERT_FALSE(calls[0].file.empty());
+    ASSERT_FALSE(calls[1].file.empty());
+    EXPECT_NE(calls[0].file, calls[1].file);
+    for (const auto& call : calls) {
+        EXPECT_EQ(call.manager->tempRoot, call.file.substr(0, call.file.find_last_of(L'\\')));
+        EXPECT_TRUE(DeleteFileW(call.file.c_str())) << "the file was made";
+    }
+}
+
+}  // namespace
