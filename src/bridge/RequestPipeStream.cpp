@@ -24,6 +24,8 @@ RequestPipeStream::RequestPipeStream(HANDLE pipe, DWORD programProcessId, HANDLE
     if (!event_ || pipe_ == INVALID_HANDLE_VALUE || pipe_ == nullptr) Fail();
 }
 
+// ReadFile, WriteFile and ConnectNamedPipe reset the event themselves when
+// they start, so a round trip costs no extra call for it.
 RequestPipeStream::Io RequestPipeStream::Complete(BOOL started, OVERLAPPED& overlapped, DWORD& transferred) noexcept {
     transferred = 0;
     if (!started) {
@@ -50,7 +52,6 @@ bool RequestPipeStream::AwaitProgram() noexcept {
     while (!programConnected_) {
         OVERLAPPED overlapped = {};
         overlapped.hEvent = event_.get();
-        ResetEvent(event_.get());
         DWORD transferred = 0;
         const BOOL started = ConnectNamedPipe(pipe_, &overlapped);
         const DWORD error = started ? ERROR_SUCCESS : GetLastError();
@@ -77,7 +78,6 @@ bool RequestPipeStream::Refill() noexcept {
     for (;;) {
         OVERLAPPED overlapped = {};
         overlapped.hEvent = event_.get();
-        ResetEvent(event_.get());
         DWORD transferred = 0;
         const DWORD room = static_cast<DWORD>(received_.size() - readEnd_);
         const BOOL started = ReadFile(pipe_, received_.data() + readEnd_, room, nullptr, &overlapped);
@@ -123,7 +123,6 @@ bool RequestPipeStream::DoFlush() noexcept {
     if (pending_.empty()) return true;
     OVERLAPPED overlapped = {};
     overlapped.hEvent = event_.get();
-    ResetEvent(event_.get());
     DWORD written = 0;
     const DWORD size = static_cast<DWORD>(pending_.size());
     const BOOL started = WriteFile(pipe_, pending_.data(), size, nullptr, &overlapped);

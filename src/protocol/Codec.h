@@ -23,8 +23,15 @@ namespace proxy::wire {
 // Counts beyond these bounds are refused as a failed read before anything is
 // allocated: 16 Mi code units (32 MiB) for a string, 1 Mi elements for a list,
 // far above any real reply (a table of 100,000 rows is a List of 100,000).
+#ifndef PROXY_WIRE_SMALL_BOUNDS
 inline constexpr std::uint32_t kMaxStringUnits = 16u * 1024 * 1024;
 inline constexpr std::uint32_t kMaxListCount = 1024u * 1024;
+#else
+// The fuzzing build: counts at the real bounds cost a large zero-filled block
+// per run, and the fuzzer finds them at once.
+inline constexpr std::uint32_t kMaxStringUnits = 4096;
+inline constexpr std::uint32_t kMaxListCount = 1024;
+#endif
 
 // Code units cross in one block copy, which is only the wire order on a little-endian host.
 static_assert(std::endian::native == std::endian::little, "code units are copied as they lie in memory");

@@ -1,0 +1,85 @@
+// The UI program's side of the round-trip benchmark: times request 3 on the
+// request pipe, then a message of the same size on a bare echo pipe.
+// Arguments: request pipe, echo pipe, install handle, iterations, report file.
+
+#include "support/WireBytes.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+HANDLE Open(const wchar_t* name) {
+    for (int attempt = 0; attempt < 400; ++attempt) {
+        HANDLE pipe = CreateFileW(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (pipe != INVALID_HANDLE_VALUE) {
+            DWORD mode = PIPE_READMODE_MESSAGE;
+            SetNamedPipeHandleState(pipe, &mode, nullptr, nullptr);
+            return pipe;
+        }
+        Sleep(10);
+    }
+    return INVALID_HANDLE_VALUE;
+}
+
+// Microseconds of each round trip of message on pipe.
+std::vector<double> Time(HANDLE pipe, const std::vector<std::uint8_t>& message, int iterations, DWORD& replyBytes) {
+    LARGE_INTEGER frequency, start, end;
+    QueryPerformanceFrequency(&frequency);
+    std::vector<double> times;
+    std::uint8_t reply[4096];
+    for (int i = 0; i < iterations; ++i) {
+        DWORD written = 0, read = 0;
+        QueryPerformanceCounter(&start);
+        if (!WriteFile(pipe, message.data(), static_cast<DWORD>(message.size()), &written, nullptr)) break;
+        if (!ReadFile(pipe, reply, sizeof reply, &read, nullptr)) break;
+        QueryPerformanceCounter(&end);
+        replyBytes = read;
+        times.push_back(1e6 * double(end.QuadPart - start.QuadPart) / double(frequency.QuadPart));
+    }
+    return times;
+}
+
+void Report(FILE* out, const char* what, std::vector<double> times, std::size_t requestBytes, DWORD replyBytes) {
+    if (times.empty()) {
+        std::fprintf(out, "%s: no round trip completed\n", what);
+        return;
+    }
+    std::sort(times.begin(), times.end());
+    double sum = 0;
+    for (double t : times) sum += t;
+    auto at = [&](double q) { return times[std::min(times.size() - 1, std::size_t(q * times.size()))]; };
+    std::fprintf(out, "%-28s n=%zu  request %zu B, reply %lu B  median %.1f us  p90 %.1f us  p99 %.1f us  mean %.1f us\n",
+                 what, times.size(), requestBytes, replyBytes, at(0.5), at(0.9), at(0.99), sum / times.size());
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc < 6) return 2;
+    const auto install = static_cast<std::uint32_t>(std::wcstoul(argv[3], nullptr, 10));
+    const int iterations = _wtoi(argv[4]);
+    const auto request = testsupport::Request(3, install, std::wstring(L"Greeting"));
+
+    DWORD requestReply = 0, echoReply = 0;
+    HANDLE requests = Open(argv[1]);
+    if (requests == INVALID_HANDLE_VALUE) return 3;
+    const std::vector<double> served = Time(requests, request, iterations, requestReply);
+    CloseHandle(requests);
+
+    HANDLE echo = Open(argv[2]);
+    if (echo == INVALID_HANDLE_VALUE) return 4;
+    const std::vector<double> echoed = Time(echo, request, iterations, echoReply);
+    CloseHandle(echo);
+
+    FILE* out = _wfopen(argv[5], L"w");
+    if (!out) return 5;
+    Report(out, "request 3 through the server", served, request.size(), requestReply);
+    Report(out, "bare echo, same pipe kind", echoed, request.size(), echoReply);
+    std::fclose(out);
+    return 0;
+}
