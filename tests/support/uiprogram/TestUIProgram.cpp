@@ -31,6 +31,7 @@
 #include "bridge/PipeNames.h"
 #include "common/Holders.h"
 #include "protocol/Codec.h"
+#include "protocol/UICalls.h"
 
 #include <windows.h>
 
@@ -39,6 +40,7 @@
 #include <cstdint>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -169,67 +171,58 @@ void ServeUiConnection(const Scenario& s, const std::wstring& pipeName) {
     HandleStream stream(pipe.get());
     int messages = 0;
     for (;;) {
-        RecordingStream call(stream);
-        std::int32_t id = -1;
-        if (!wire::Read(call, id)) break;
-        bool ok = true;
+        RecordingStream recording(stream);
+        const std::optional<ReceivedUICall> call = ReadUICall(recording);
+        if (!call) {
+            if (!recording.taken.empty()) Log("ui-call-partial " + Hex(recording.taken));
+            break;
+        }
+        Log("ui-call " + Hex(recording.taken));
         std::int32_t answer = 0;
-        if (id == 1) {
-            std::uint32_t handle = 0, level = 0;
-            std::wstring folder;
-            std::uint8_t limit = 0;
-            ok = wire::Read(call, handle) && wire::Read(call, folder) && wire::Read(call, level) &&
-                 wire::Read(call, limit);
-            Log("ui-call " + Hex(call.taken));
-            if (!ok) break;
-            installHandle = handle;
+        switch (call->id) {
+        case UICall::Initialize: {
+            installHandle = call->installHandle;
             if (s.closeBeforeHandshake) {
                 Log("closing-before-handshake");
-                break;
+                Log("ui-connection-ended");
+                SetEvent(handshakeDone.get());
+                return;
             }
-            // The reply: result, UI level, then the property pairs.
-            (void)(wire::Write(stream, s.result) && wire::Write(stream, s.uiLevel) &&
-                   wire::Write(stream, static_cast<std::uint32_t>(s.properties.size())));
-            for (const auto& [name, value] : s.properties) (void)(wire::Write(stream, name) && wire::Write(stream, value));
-            (void)stream.Flush();
+            HandshakeResult reply;
+            reply.result = static_cast<std::uint32_t>(s.result);
+            reply.uiLevel = static_cast<std::uint32_t>(s.uiLevel);
+            for (const auto& [name, value] : s.properties) reply.properties.push_back({name, value});
+            (void)WriteHandshakeResult(stream, reply);
             answeredLevel = s.uiLevel;
             handshakeAnswered = true;
             SetEvent(handshakeDone.get());
             continue;
         }
-        if (id == 2) {
-            std::uint32_t type = 0, record = 0;
-            ok = wire::Read(call, type) && wire::Read(call, record);
-            Log("ui-call " + Hex(call.taken));
-            if (!ok) break;
+        case UICall::Message:
             ++messages;
             if (s.dieOnMessage && messages == s.dieOnMessage) {
                 Log("dying-on-message");
                 ExitProcess(9);
             }
             if (holdNextMessage.exchange(false)) {
-                heldRecord = record;
+                heldRecord = call->recordHandle;
                 SetEvent(messageArrived.get());
                 WaitForSingleObject(messageReleased.get(), 60000);
             }
             answer = s.answerMessage;
-        } else if (id == 0) {
-            Log("ui-call " + Hex(call.taken));
+            break;
+        case UICall::StartupDone:
             answer = s.answerStartup;
-        } else if (id == 3) {
-            Log("ui-call " + Hex(call.taken));
-            (void)(wire::Write(stream, s.answerShutdown) && stream.Flush());
+            break;
+        case UICall::Shutdown:
+            (void)WriteCallReply(stream, s.answerShutdown);
             Log("shutdown-answered");
             if (s.exitAfterShutdown < 0) Sleep(INFINITE);
             Sleep(static_cast<DWORD>(s.exitAfterShutdown));
             Log("exit");
             ExitProcess(0);
-        } else {
-            Log("ui-call " + Hex(call.taken));
-            Log("unknown-call");
-            break;
         }
-        if (!(wire::Write(stream, answer) && stream.Flush())) break;
+        if (!WriteCallReply(stream, answer)) break;
     }
     Log("ui-connection-ended");
     SetEvent(handshakeDone.get());
