@@ -1,9 +1,12 @@
 // Plays the installer in front of the embedded-UI proxy DLL: builds a package
 // whose resource folder ships user interfaces, calls the DLL's three entry
-// points with a few messages, and prints every call, what each user interface
-// received and the combined answers. One function per scenario.
+// points, and prints every call, what each user interface received and the
+// answers. One function per scenario.
 
+#include "protocol/Codec.h"
 #include "support/PackageBuilder.h"
+#include "support/ProgramFolder.h"
+#include "support/WireBytes.h"
 #include "support/uilibrary/EmbeddedUIHost.h"
 #include "support/uilibrary/UILibraryRecorder.h"
 
@@ -12,9 +15,13 @@
 #include <msiquery.h>
 
 #include <cstdio>
+#include <cstring>
 #include <exception>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -33,14 +40,23 @@ void Print(const std::wstring& line) {
     std::fflush(stdout);
 }
 
-std::wstring MessageTypeName(UINT type) {
+// The INSTALLMESSAGE kind in the top byte of a message type, without its prefix.
+std::wstring MessageKindName(UINT kind) {
     static const wchar_t* const kinds[] = {
         L"FATALEXIT",   L"ERROR",      L"WARNING",       L"USER",          L"INFO",       L"FILESINUSE",
         L"RESOLVESOURCE", L"OUTOFDISKSPACE", L"ACTIONSTART", L"ACTIONDATA", L"PROGRESS", L"COMMONDATA",
         L"INITIALIZE",  L"TERMINATE",  L"SHOWDIALOG"};
-    const UINT kind = type >> 24;
-    std::wstring name = kind < std::size(kinds) ? std::wstring(L"INSTALLMESSAGE_") + kinds[kind]
-                                                : L"message kind " + std::to_wstring(kind);
+    if (kind < std::size(kinds)) return kinds[kind];
+    switch (kind << 24) {
+    case INSTALLMESSAGE_RMFILESINUSE: return L"RMFILESINUSE";
+    case INSTALLMESSAGE_INSTALLSTART: return L"INSTALLSTART";
+    case INSTALLMESSAGE_INSTALLEND: return L"INSTALLEND";
+    default: return L"kind " + std::to_wstring(kind);
+    }
+}
+
+std::wstring MessageTypeName(UINT type) {
+    std::wstring name = L"INSTALLMESSAGE_" + MessageKindName(type >> 24);
     static const wchar_t* const buttons[] = {L"MB_OK",    L"MB_OKCANCEL", L"MB_ABORTRETRYIGNORE",
                                              L"MB_YESNOCANCEL", L"MB_YESNO", L"MB_RETRYCANCEL"};
     const UINT button = type & 0xF;

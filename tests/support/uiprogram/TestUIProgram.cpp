@@ -22,6 +22,8 @@
 //   read-reply                   read one reply message and log it
 //   wait-message                 wait until a message call arrives and hold its answer;
 //                                RRRRRRRR in later HEX becomes its record handle
+//   (in any HEX, HHHHHHHH becomes the install handle of the initialize call and
+//    LLLLLLLL the first four bytes of the last reply, e.g. request 21's database handle)
 //   release-message              let the held message call be answered
 //   sleep MS / die / exit CODE / close-requests
 // After the script the request pipe is closed; the program ends when the UI
@@ -153,6 +155,8 @@ UniqueHandle handshakeDone(CreateEventW(nullptr, TRUE, FALSE, nullptr));
 std::atomic<bool> handshakeAnswered{false};
 std::atomic<std::int32_t> answeredLevel{0};
 std::atomic<std::uint32_t> installHandle{0};
+// Only the request script touches it.
+std::vector<std::uint8_t> lastReply;
 
 void ServeUiConnection(const Scenario& s, const std::wstring& pipeName) {
     UniqueFile pipe(CreateNamedPipeW(pipeName.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_READMODE_BYTE, PIPE_UNLIMITED_INSTANCES,
@@ -239,6 +243,9 @@ std::vector<std::uint8_t> FromHex(std::string hex) {
     };
     replace("RRRRRRRR", record);
     replace("HHHHHHHH", install);
+    std::uint32_t replied = 0;
+    for (std::size_t i = 0; i < 4 && i < lastReply.size(); ++i) replied |= std::uint32_t{lastReply[i]} << (8 * i);
+    replace("LLLLLLLL", replied);
     std::vector<std::uint8_t> bytes;
     for (std::size_t i = 0; i + 1 < hex.size(); i += 2) bytes.push_back(static_cast<std::uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
     return bytes;
@@ -290,6 +297,7 @@ public:
             }
         }
         Log("reply " + Hex(message));
+        lastReply = message;
     }
 
     void Close() {
