@@ -210,12 +210,384 @@ void TwoUILibraries() {
     Print(L"");
 }
 
+
+// ---- The UI program through a real installation ---------------------------
+
+std::wstring Widen(const std::string& text) { return std::wstring(text.begin(), text.end()); }
+
+// Reads one reply's values with the codec, as the UI program does.
+class ReplyReader final : public proxy::ByteStream {
+public:
+    explicit ReplyReader(const Bytes& bytes) : bytes_(bytes) {}
+    bool AtEnd() const noexcept { return position_ == bytes_.size(); }
+
+protected:
+    bool DoWrite(const void*, std::size_t) noexcept override { return false; }
+    bool DoRead(void* data, std::size_t count) noexcept override {
+        if (bytes_.size() - position_ < count) return false;
+        std::memcpy(data, bytes_.data() + position_, count);
+        position_ += count;
+        return true;
+    }
+    bool DoFlush() noexcept override { return true; }
+
+private:
+    const Bytes& bytes_;
+    std::size_t position_ = 0;
+};
+
+// The value the bytes hold, and nothing after it.
+template <typename T>
+std::optional<T> Decode(const Bytes& bytes) {
+    ReplyReader reader(bytes);
+    T value{};
+    if (!proxy::wire::Read(reader, value) || !reader.AtEnd()) return std::nullopt;
+    return value;
+}
+
+std::wstring Show(std::int32_t value) { return std::to_wstring(value); }
+std::wstring Show(std::uint32_t value) { return std::to_wstring(value); }
+std::wstring Show(std::int64_t value) { return std::to_wstring(value); }
+std::wstring Show(const std::wstring& text) { return L"\"" + text + L"\""; }
+template <typename T>
+std::wstring Show(const std::vector<T>& list);
+template <typename... T>
+std::wstring Show(const std::tuple<T...>& group);
+
+template <typename T>
+std::wstring Show(const std::vector<T>& list) {
+    std::wstring text = L"[";
+    for (std::size_t i = 0; i < list.size(); ++i) text += (i ? L", " : L"") + Show(list[i]);
+    return text + L"]";
+}
+
+template <typename... T>
+std::wstring Show(const std::tuple<T...>& group) {
+    std::wstring text;
+    std::apply([&](const auto&... member) { ((text += (text.empty() ? L"" : L", ") + Show(member)), ...); }, group);
+    return L"(" + text + L")";
+}
+
+std::wstring InstallStateName(std::int32_t state) {
+    switch (state) {
+    case INSTALLSTATE_UNKNOWN: return L"unknown";
+    case INSTALLSTATE_ADVERTISED: return L"advertised";
+    case INSTALLSTATE_ABSENT: return L"absent";
+    case INSTALLSTATE_LOCAL: return L"local";
+    case INSTALLSTATE_SOURCE: return L"source";
+    case INSTALLSTATE_DEFAULT: return L"default";
+    default: return std::to_wstring(state);
+    }
+}
+
+// One request of the UI program's script: how it reads, its bytes (with the
+// program's markers for handles it learns only while it runs), and how its
+// reply reads.
+struct ScriptedRequest {
+    std::wstring call;
+    std::string hex;
+    std::function<std::wstring(const Bytes&)> reply;
+};
+
+template <typename Reply>
+ScriptedRequest Ask(std::wstring call, std::string hex,
+                    std::function<std::wstring(const Reply&)> describe = [](const Reply& value) { return Show(value); }) {
+    return {std::move(call), std::move(hex), [describe](const Bytes& bytes) {
+                const std::optional<Reply> value = Decode<Reply>(bytes);
+                return value ? describe(*value) : L"(does not decode: " + Widen(Hex(bytes)) + L")";
+            }};
+}
+
+// What the installer's messages were, by kind, and what the proxy answered.
+struct MessageTally {
+    const EmbeddedUIHost* host = nullptr;
+    std::map<UINT, int> kinds;
+    std::map<INT, int> answers;
+    std::vector<std::wstring> actions;  // from the action-start records, in order
+    int total = 0;
+};
+
+// The installer's external UI: every message goes on to the proxy, as the
+// installer hands it to an embedded UI, and the proxy's answer comes back.
+int WINAPI ForwardToProxy(LPVOID context, UINT type, MSIHANDLE record) {
+    auto& tally = *static_cast<MessageTally*>(context);
+    const INT answer = tally.host->Message(type, record);
+    if ((type & 0xFF000000) == INSTALLMESSAGE_ACTIONSTART) {
+        wchar_t action[80] = {};
+        DWORD size = 80;
+        if (MsiRecordGetStringW(record, 1, action, &size) == ERROR_SUCCESS) tally.actions.emplace_back(action);
+    }
+    ++tally.kinds[type >> 24];
+    ++tally.answers[answer];
+    ++tally.total;
+    return answer;
+}
+
+// Prints what the UI program logged since the last report. Replies are paired
+// with the script's requests in order; message calls can be only counted.
+class ProgramLogPrinter {
+public:
+    ProgramLogPrinter(const ProgramFolder& program, std::vector<ScriptedRequest> requests, std::wstring handshake)
+        : program_(program), requests_(std::move(requests)), handshake_(std::move(handshake)) {}
+
+    // Returns how many message calls it counted instead of printing.
+    int Report(bool summariseMessages) {
+        const std::vector<std::string> log = program_.Log();
+        int messages = 0;
+        for (; printed_ < log.size(); ++printed_) {
+            const std::string& line = log[printed_];
+            const std::size_t space = line.find(' ');
+            const std::string event = line.substr(0, space);
+            const std::string rest = space == std::string::npos ? std::string() : line.substr(space + 1);
+            if (event == "start") {
+                Say(L"started by the proxy with the command line \"" + Widen(rest) + L"\"");
+            } else if (event == "ui-pipe-created") {
+                Say(L"created its UI pipe; the proxy connected");
+            } else if (event == "ui-call") {
+                const Bytes call = FromHex(rest);
+                if (summariseMessages && call.size() == 12 && call[0] == 2) {
+                    ++messages;
+                    continue;
+                }
+                Say(L"<- " + DescribeCall(call));
+                if (call.size() > 0 && call[0] == 1) Say(L"-> " + handshake_);
+            } else if (event == "request-connected") {
+                Say(L"connected to the request pipe");
+            } else if (event == "message-held") {
+                Say(L"   (holds its answer while it reads record " + Widen(rest) + L")");
+            } else if (event == "reply") {
+                if (next_ < requests_.size()) {
+                    const ScriptedRequest& request = requests_[next_++];
+                    Say(L"-> request " + request.call);
+                    Say(L"   <- " + request.reply(FromHex(rest)));
+                } else {
+                    Say(L"<- unexpected reply " + Widen(rest));
+                }
+            } else if (event == "request-closed") {
+                Say(L"closed the request pipe, so the proxy stops serving");
+            } else if (event == "shutdown-answered") {
+                Say(L"-> answered the shutdown call with 0");
+            } else if (event == "exit") {
+                Say(L"ended");
+            } else if (event.find("fail") != std::string::npos || event.find("timed-out") != std::string::npos) {
+                Say(L"!! " + Widen(line));
+            }
+        }
+        return messages;
+    }
+
+private:
+    static void Say(const std::wstring& text) { ::Print(L"    CorvelUI.exe " + text); }
+
+    static std::wstring DescribeCall(const Bytes& call) {
+        using Initialize = std::tuple<std::int32_t, std::uint32_t, std::wstring, std::uint32_t, std::uint8_t>;
+        using MessageCall = std::tuple<std::int32_t, std::uint32_t, std::uint32_t>;
+        if (const auto init = Decode<Initialize>(call))
+            return L"initialize call: install " + Show(std::get<1>(*init)) + L", folder " + std::get<2>(*init) +
+                   L", UI level " + Show(std::get<3>(*init)) + L", LIMITUI " +
+                   (std::get<4>(*init) ? L"set" : L"not set");
+        if (const auto message = Decode<MessageCall>(call); message && std::get<0>(*message) == 2)
+            return L"message call: " + MessageTypeName(std::get<1>(*message)) + L", record " +
+                   Show(std::get<2>(*message));
+        if (call == Bytes{0, 0, 0, 0}) return L"start-up done call";
+        if (call == Bytes{3, 0, 0, 0}) return L"shutdown call";
+        return L"call " + Widen(Hex(call));
+    }
+
+    const ProgramFolder& program_;
+    std::vector<ScriptedRequest> requests_;
+    std::wstring handshake_;
+    std::size_t printed_ = 0;
+    std::size_t next_ = 0;
+};
+
+// The proxy's main job, end to end: a package whose resource folder holds the
+// proxy and the UI program CorvelUI.exe (here the test UI program with a
+// scenario). The UI program reads the live installation through requests
+// while InitializeEmbeddedUI runs and picks the target folder; then the real
+// installation runs and every installer message reaches the UI program.
+// True when the file arrived where the UI program put the target folder.
+bool UIProgramInstallation() {
+    Print(L"=== Scenario: the UI program CorvelUI.exe through a real installation ===");
+    TempFolder work;
+    const std::wstring target = work.Path() + L"Installed\\";
+    // Some kilobytes, so that the feature's cost shows.
+    std::string readme;
+    for (int line = 1; line <= 300; ++line)
+        readme += "Line " + std::to_string(line) + " of the file that the demo package installs.\r\n";
+    WriteFileBytes(work.Path() + L"readme.txt", Bytes(readme.begin(), readme.end()));
+
+    // A small installable package: one feature, one component, one file
+    // beside the package (not compressed), and the execute sequence.
+    PackageBuilder builder;
+    builder.FeatureWithComponent(L"Complete", L"MainComponent");
+    builder.Table(L"File",
+                  {{L"File", L"CHAR(72) NOT NULL"}, {L"Component_", L"CHAR(72) NOT NULL"},
+                   {L"FileName", L"CHAR(255) NOT NULL"}, {L"FileSize", L"LONG NOT NULL"}, {L"Version", L"CHAR(72)"},
+                   {L"Language", L"CHAR(20)"}, {L"Attributes", L"SHORT"}, {L"Sequence", L"SHORT NOT NULL"}},
+                  {L"File"})
+        .Row({std::wstring(L"ReadmeFile"), std::wstring(L"MainComponent"), std::wstring(L"readme.txt"),
+              static_cast<int>(readme.size()), Null{}, Null{}, 0x2000 /* not compressed */, 1});
+    builder.Table(L"Media",
+                  {{L"DiskId", L"SHORT NOT NULL"}, {L"LastSequence", L"SHORT NOT NULL"}, {L"DiskPrompt", L"CHAR(64)"},
+                   {L"Cabinet", L"CHAR(255)"}, {L"VolumeLabel", L"CHAR(32)"}, {L"Source", L"CHAR(72)"}},
+                  {L"DiskId"})
+        .Row({1, 1, Null{}, Null{}, Null{}, Null{}});
+    builder.Table(L"InstallExecuteSequence",
+                  {{L"Action", L"CHAR(72) NOT NULL"}, {L"Condition", L"CHAR(255)"}, {L"Sequence", L"SHORT"}},
+                  {L"Action"});
+    int sequence = 0;
+    for (const wchar_t* action : {L"CostInitialize", L"FileCost", L"CostFinalize", L"InstallValidate",
+                                  L"InstallInitialize", L"ProcessComponents", L"InstallFiles", L"InstallFinalize"})
+        builder.Row({std::wstring(action), Null{}, sequence += 100});
+
+    const std::wstring written = builder.Write();
+    const std::wstring packagePath = work.Path() + L"Demo.msi";
+    if (!MoveFileW(written.c_str(), packagePath.c_str())) {
+        DeleteFileW(written.c_str());
+        throw std::runtime_error("cannot move the package beside its file");
+    }
+
+    ProgramFolder program;  // the resource folder, with CorvelUI.exe
+    const EmbeddedUIHost host(program.Folder());
+    Print(L"  package " + packagePath + L": feature Complete, component MainComponent, file readme.txt (" +
+          std::to_wstring(readme.size()) + L" bytes, beside the package)");
+    Print(L"  resource folder " + program.Folder() + L": EmbeddedUIProxy.dll, CorvelUI.exe (the test UI program) "
+          L"and CorvelUI.scenario");
+
+    MsiSetInternalUI(INSTALLUILEVEL_NONE, nullptr);
+    MSIHANDLE opened = 0;
+    const UINT openResult = MsiOpenPackageW(packagePath.c_str(), &opened);
+    Print(L"");
+    Print(L"installer -> MsiOpenPackageW(Demo.msi) = " + std::to_wstring(openResult) + L", install handle " +
+          std::to_wstring(opened));
+    if (openResult != ERROR_SUCCESS) throw std::runtime_error("MsiOpenPackageW failed");
+    Package package(packagePath, opened);
+    const std::wstring clientProcessId = std::to_wstring(GetCurrentProcessId());
+    MsiSetPropertyW(package.Handle(), L"CLIENTPROCESSID", clientProcessId.c_str());
+    Print(L"installer -> CLIENTPROCESSID = " + clientProcessId + L" (its process id; the two pipe names end in it)");
+    std::wstring costing;
+    for (const wchar_t* action : {L"CostInitialize", L"FileCost", L"CostFinalize"})
+        costing += std::wstring(costing.empty() ? L"" : L", ") + action + L" = " +
+                   std::to_wstring(package.Action(action));
+    Print(L"installer -> " + costing + L" (states and costs are known now)");
+
+    // The UI program's part. Markers: RRRRRRRR is the record of the message
+    // it holds, DDDDDDDD the database handle that request 21 answered.
+    const auto install = static_cast<std::uint32_t>(package.Handle());
+    const std::wstring handle = std::to_wstring(install);
+    using FeatureState = std::tuple<std::int32_t, std::int32_t, std::int32_t>;
+    const std::vector<ScriptedRequest> requests = {
+        Ask<std::vector<std::wstring>>(L"25 GetRecordFields(record of that message)",
+                                       Hex(Request(25)) + "RRRRRRRR"),
+        Ask<std::wstring>(L"3 GetProperty(install " + handle + L", \"ProductName\")",
+                          Hex(Request(3, install, std::wstring(L"ProductName")))),
+        Ask<std::wstring>(L"4 FormatText(install " + handle + L", \"[ProductName] [ProductVersion]\")",
+                          Hex(Request(4, install, std::wstring(L"[ProductName] [ProductVersion]")))),
+        Ask<FeatureState>(L"6 GetFeatureState(install " + handle + L", \"Complete\")",
+                          Hex(Request(6, install, std::wstring(L"Complete"))),
+                          [](const FeatureState& state) {
+                              return L"return code " + Show(std::get<0>(state)) + L", installed " +
+                                     InstallStateName(std::get<1>(state)) + L", action " +
+                                     InstallStateName(std::get<2>(state));
+                          }),
+        Ask<std::int32_t>(L"16 GetFeatureCost(install " + handle + L", \"Complete\", this feature only)",
+                          Hex(Request(16, install, std::wstring(L"Complete"), std::uint8_t{0})),
+                          [](const std::int32_t& cost) { return Show(cost) + L" KB"; }),
+        Ask<std::int32_t>(L"21 MsiGetActiveDatabase(install " + handle + L")", Hex(Request(21, install)),
+                          [](const std::int32_t& database) { return L"database handle " + Show(database); }),
+        Ask<std::vector<std::vector<std::wstring>>>(
+            L"10 SelectRows(that database, \"Feature\", [Feature, Title, Level], [], \"\")",
+            Hex(Request(10)) + "DDDDDDDD" +
+                Hex(Encode(std::wstring(L"Feature"),
+                           std::vector<std::wstring>{L"Feature", L"Title", L"Level"}, std::vector<std::wstring>{},
+                           std::wstring()))),
+        Ask<std::int64_t>(L"15 CountRows(that database, \"File\")",
+                          Hex(Request(15)) + "DDDDDDDD" + Hex(Encode(std::wstring(L"File"))),
+                          [](const std::int64_t& rows) { return Show(rows) + L" row(s)"; }),
+        Ask<std::int32_t>(L"19 MsiSetTargetPathW(install " + handle + L", \"TARGETDIR\", \"" + target + L"\")",
+                          Hex(Request(19, install, std::wstring(L"TARGETDIR"), target))),
+        Ask<std::wstring>(L"3 GetProperty(install " + handle + L", \"TARGETDIR\")",
+                          Hex(Request(3, install, std::wstring(L"TARGETDIR")))),
+    };
+    std::vector<std::string> scenario = {"handshake 0 5", "property DEMOUI_VERSION 1.0", "wait-message"};
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        scenario.push_back("request " + requests[i].hex);
+        if (i == 0) scenario.push_back("release-message");
+    }
+    program.WriteScenario(scenario);
+    ProgramLogPrinter log(program, requests, L"handshake reply: result 0, UI level 5, property DEMOUI_VERSION = 1.0");
+
+    Print(L"");
+    DWORD level = INSTALLUILEVEL_FULL;
+    Print(L"installer -> InitializeEmbeddedUI(install " + handle + L", resource folder, UI level " +
+          std::to_wstring(level) + L")");
+    const UINT initialized = host.Initialize(package.Handle(), program.Folder().c_str(), &level);
+    // Should anything below fail, the UI program is still shut down before the proxy is unloaded.
+    struct ShutdownOnFailure {
+        const EmbeddedUIHost& host;
+        bool done = false;
+        ~ShutdownOnFailure() {
+            MsiSetExternalUIRecord(nullptr, 0, nullptr, nullptr);
+            if (!done) host.Shutdown();
+        }
+    } shutdownOnFailure{host};
+    log.Report(false);
+    wchar_t version[32] = {};
+    DWORD versionSize = 32;
+    MsiGetPropertyW(package.Handle(), L"DEMOUI_VERSION", version, &versionSize);
+    Print(L"  <- " + std::to_wstring(initialized) + L" (the UI program takes over the UI), UI level now " +
+          std::to_wstring(level) + L", DEMOUI_VERSION = \"" + version + L"\"");
+
+    Print(L"");
+    MessageTally tally;
+    tally.host = &host;
+    // Every kind of message, as the installer hands them to an embedded UI.
+    MsiSetExternalUIRecord(ForwardToProxy, 0xFFFFFFFF, &tally, nullptr);
+    Print(L"installer -> MsiDoActionW(install " + handle + L", \"INSTALL\"): the real installation on the same handle, "
+          L"every message to EmbeddedUIHandler");
+    const UINT installed = MsiDoActionW(package.Handle(), L"INSTALL");
+    MsiSetExternalUIRecord(nullptr, 0, nullptr, nullptr);
+    const int received = log.Report(true);
+    std::wstring kinds;
+    for (const auto& [kind, count] : tally.kinds)
+        kinds += std::wstring(kinds.empty() ? L"" : L", ") + MessageKindName(kind) + L" " + std::to_wstring(count);
+    std::wstring answers;
+    for (const auto& [answer, count] : tally.answers)
+        answers += std::wstring(answers.empty() ? L"" : L", ") + AnswerName(answer) + L" " + std::to_wstring(count) +
+                   L" times";
+    std::wstring actions;
+    for (const auto& action : tally.actions) actions += (actions.empty() ? L"" : L", ") + action;
+    Print(L"  ACTIONSTART records, in order: " + actions);
+    Print(L"  " + std::to_wstring(tally.total) + L" messages forwarded: " + kinds);
+    Print(L"  the proxy answered " + answers + L"; CorvelUI.exe received " + std::to_wstring(received) +
+          L" message calls");
+    Print(L"  <- installation result " + std::to_wstring(installed));
+    const Bytes copied = ReadFileBytes(target + L"readme.txt");
+    const bool sameFile = copied == Bytes(readme.begin(), readme.end());
+    Print(L"  " + target + L"readme.txt: " +
+          (copied.empty() ? std::wstring(L"NOT installed")
+                          : L"installed, " + std::to_wstring(copied.size()) + L" bytes, " +
+                                (sameFile ? L"the same as the source" : L"NOT the same as the source")));
+
+    Print(L"");
+    Print(L"installer -> ShutdownEmbeddedUI()");
+    shutdownOnFailure.done = true;
+    const DWORD shutdown = host.Shutdown();
+    log.Report(false);
+    Print(L"  <- " + std::to_wstring(shutdown));
+    Print(L"");
+    return installed == ERROR_SUCCESS && sameFile;
+}
+
 }  // namespace
 
 int wmain() {
     try {
+        const bool installed = UIProgramInstallation();
         TwoUILibraries();
-        return 0;
+        if (!installed) std::fprintf(stderr, "demo failed: the installation did not install the file\n");
+        return installed ? 0 : 1;
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "demo failed: %s\n", failure.what());
         return 1;

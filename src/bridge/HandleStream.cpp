@@ -5,14 +5,18 @@
 
 namespace proxy {
 
-bool HandleStream::DoWrite(const void* data, std::size_t count) noexcept {
+bool AppendPending(std::vector<std::uint8_t>& pending, const void* data, std::size_t count) noexcept {
     try {
         const auto* bytes = static_cast<const std::uint8_t*>(data);
-        pending_.insert(pending_.end(), bytes, bytes + count);
+        pending.insert(pending.end(), bytes, bytes + count);
         return true;
     } catch (...) {
         return false;
     }
+}
+
+bool HandleStream::DoWrite(const void* data, std::size_t count) noexcept {
+    return AppendPending(pending_, data, count);
 }
 
 bool HandleStream::DoFlush() noexcept {

@@ -11,6 +11,9 @@
 
 namespace proxy {
 
+// Appends to the bytes a stream holds until its flush; false when memory runs out.
+bool AppendPending(std::vector<std::uint8_t>& pending, const void* data, std::size_t count) noexcept;
+
 class HandleStream : public ByteStream {
 public:
     // handle: not owned; must outlive the stream.

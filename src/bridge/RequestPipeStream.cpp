@@ -1,5 +1,7 @@
 #include "bridge/RequestPipeStream.h"
 
+#include "bridge/HandleStream.h"
+
 #include <cstring>
 
 namespace proxy {
@@ -110,13 +112,7 @@ bool RequestPipeStream::DoRead(void* data, std::size_t count) noexcept {
 }
 
 bool RequestPipeStream::DoWrite(const void* data, std::size_t count) noexcept {
-    try {
-        const auto* bytes = static_cast<const std::uint8_t*>(data);
-        pending_.insert(pending_.end(), bytes, bytes + count);
-        return true;
-    } catch (...) {
-        return false;
-    }
+    return AppendPending(pending_, data, count);
 }
 
 bool RequestPipeStream::DoFlush() noexcept {

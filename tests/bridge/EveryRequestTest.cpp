@@ -27,13 +27,6 @@ using Texts = std::vector<std::wstring>;
 
 namespace {
 
-std::wstring PropertyOf(MSIHANDLE install, const wchar_t* name) {
-    wchar_t value[512] = {};
-    DWORD size = 512;
-    MsiGetPropertyW(install, name, value, &size);
-    return value;
-}
-
 struct Exchange {
     std::string name;
     Bytes request;

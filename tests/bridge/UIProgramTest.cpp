@@ -3,6 +3,7 @@
 // the three exports, a real program process and real pipes.
 
 #include "support/PackageBuilder.h"
+#include "support/uilibrary/EmbeddedUIHost.h"
 #include "support/ProgramFolder.h"
 #include "support/WireBytes.h"
 
@@ -22,10 +23,6 @@ using Bytes = std::vector<std::uint8_t>;
 
 namespace {
 
-using InitializeEntry = UINT(WINAPI*)(MSIHANDLE, LPCWSTR, LPDWORD);
-using MessageEntry = INT(WINAPI*)(UINT, MSIHANDLE);
-using ShutdownEntry = DWORD(WINAPI*)();
-
 std::string Ask(const Bytes& bytes) { return "request " + Hex(bytes); }
 
 // The installer's side: a package, a resource folder holding the proxy and
@@ -35,38 +32,25 @@ public:
     explicit Installation(PackageBuilder builder = PackageBuilder()) : id_(UniqueClientProcessId()) {
         builder.Property(L"CLIENTPROCESSID", id_);
         package_ = std::make_unique<Package>(builder.Open());
-        const std::wstring dll = program_.Folder() + L"EmbeddedUIProxy.dll";
-        if (!CopyFileW((BinaryFolder() + L"EmbeddedUIProxy.dll").c_str(), dll.c_str(), FALSE))
-            throw std::runtime_error("cannot copy the proxy");
-        module_ = LoadLibraryW(dll.c_str());
-        if (!module_) throw std::runtime_error("cannot load the proxy");
-        initialize_ = reinterpret_cast<InitializeEntry>(GetProcAddress(module_, "InitializeEmbeddedUI"));
-        message_ = reinterpret_cast<MessageEntry>(GetProcAddress(module_, "EmbeddedUIHandler"));
-        shutdown_ = reinterpret_cast<ShutdownEntry>(GetProcAddress(module_, "ShutdownEmbeddedUI"));
+        proxy_ = std::make_unique<EmbeddedUIHost>(program_.Folder());
     }
     ~Installation() {
-        if (initialized_ && !shutDown_) shutdown_();
-        FreeLibrary(module_);
+        if (initialized_ && !shutDown_) proxy_->Shutdown();
     }
 
     const ProgramFolder& Program() const { return program_; }
     const std::wstring& Id() const { return id_; }
     MSIHANDLE Handle() const { return package_->Handle(); }
-    std::wstring Property(const wchar_t* name) const {
-        wchar_t value[256] = {};
-        DWORD size = 256;
-        MsiGetPropertyW(Handle(), name, value, &size);
-        return value;
-    }
+    std::wstring Property(const wchar_t* name) const { return PropertyOf(Handle(), name); }
 
     UINT Initialize(DWORD& level) {
         initialized_ = true;
-        return initialize_(Handle(), program_.Folder().c_str(), &level);
+        return proxy_->Initialize(Handle(), program_.Folder().c_str(), &level);
     }
-    INT Message(UINT type, MSIHANDLE record) { return message_(type, record); }
+    INT Message(UINT type, MSIHANDLE record) { return proxy_->Message(type, record); }
     DWORD Shutdown() {
         shutDown_ = true;
-        return shutdown_();
+        return proxy_->Shutdown();
     }
 
     // The UI calls the program received, as hex, in order.
@@ -77,10 +61,7 @@ private:
     std::wstring id_;
     ProgramFolder program_;
     std::unique_ptr<Package> package_;
-    HMODULE module_ = nullptr;
-    InitializeEntry initialize_ = nullptr;
-    MessageEntry message_ = nullptr;
-    ShutdownEntry shutdown_ = nullptr;
+    std::unique_ptr<EmbeddedUIHost> proxy_;
     bool initialized_ = false;
     bool shutDown_ = false;
 };
@@ -105,7 +86,9 @@ TEST(UIProgram, IsStartedWithItsCommandLineAndSentTheInitializeCall) {
         if (c.limitUi && *c.limitUi) builder.Property(L"LIMITUI", c.limitUi);
         Installation installation(builder);
         // A package cannot hold an empty value: the installation sets it.
-        if (c.limitUi && !*c.limitUi) ASSERT_EQ(0u, MsiSetPropertyW(installation.Handle(), L"LIMITUI", L""));
+        if (c.limitUi && !*c.limitUi) {
+            ASSERT_EQ(0u, MsiSetPropertyW(installation.Handle(), L"LIMITUI", L""));
+        }
         installation.Program().WriteScenario({"handshake 0 3"});
         DWORD level = 5;
         EXPECT_EQ(0u, installation.Initialize(level));

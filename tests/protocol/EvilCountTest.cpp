@@ -154,7 +154,10 @@ TEST(EvilCount, CountAtTheBoundIsTakenAsItComes) {
     {
         MemoryStream in(Concat({Int32Bytes(wire::kMaxStringUnits), ParseHex("41 00 42 00")}));
         WideText text;
+        testsupport::AllocationWatch watch;
         EXPECT_FALSE(wire::Read(in, text));
+        // Also shows that the watch sees this build's allocations.
+        EXPECT_GE(watch.Largest(), std::size_t{wire::kMaxStringUnits} * sizeof(proxy::WideChar));
         ASSERT_EQ(text.size(), wire::kMaxStringUnits);
         EXPECT_EQ(text.substr(0, 3), testsupport::Units({'A', 'B', 0}));
         EXPECT_EQ(text.back(), 0);

@@ -236,6 +236,17 @@ Package::~Package() {
     if (!path_.empty()) DeleteFileW(path_.c_str());
 }
 
+std::wstring PropertyOf(MSIHANDLE install, const std::wstring& name) {
+    DWORD length = 0;
+    wchar_t empty[1] = {};
+    if (MsiGetPropertyW(install, name.c_str(), empty, &length) != ERROR_MORE_DATA) return {};
+    std::wstring value(length + 1, L'\0');
+    DWORD size = length + 1;
+    if (MsiGetPropertyW(install, name.c_str(), value.data(), &size) != ERROR_SUCCESS) return {};
+    value.resize(size);
+    return value;
+}
+
 Bytes ReadFileBytes(const std::wstring& path) {
     Bytes bytes;
     HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,

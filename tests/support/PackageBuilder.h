@@ -84,6 +84,9 @@ private:
     MSIHANDLE install_;
 };
 
+// A property's value as the installer holds it (empty when unset or unreadable).
+std::wstring PropertyOf(MSIHANDLE install, const std::wstring& name);
+
 // Bytes of a file, or empty when it cannot be read.
 Bytes ReadFileBytes(const std::wstring& path);
 // A file of bytes; throws std::runtime_error when it cannot be written.

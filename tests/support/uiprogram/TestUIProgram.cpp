@@ -23,7 +23,7 @@
 //   wait-message                 wait until a message call arrives and hold its answer;
 //                                RRRRRRRR in later HEX becomes its record handle
 //   (in any HEX, HHHHHHHH becomes the install handle of the initialize call and
-//    LLLLLLLL the first four bytes of the last reply, e.g. request 21's database handle)
+//    DDDDDDDD the database handle that the last request 21 answered)
 //   release-message              let the held message call be answered
 //   sleep MS / die / exit CODE / close-requests
 // After the script the request pipe is closed; the program ends when the UI
@@ -34,6 +34,7 @@
 #include "common/Holders.h"
 #include "protocol/Codec.h"
 #include "protocol/UICalls.h"
+#include "support/WireBytes.h"
 
 #include <windows.h>
 
@@ -49,6 +50,7 @@
 #include <vector>
 
 using namespace proxy;
+using testsupport::Hex;
 
 namespace {
 
@@ -59,16 +61,6 @@ void Log(const std::string& line) {
     std::lock_guard<std::mutex> guard(logLock);
     std::ofstream log(std::wstring(ownBase + L".log").c_str(), std::ios::app | std::ios::binary);
     log << line << "\n";
-}
-
-std::string Hex(const std::vector<std::uint8_t>& bytes) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string text;
-    for (auto b : bytes) {
-        text += digits[b >> 4];
-        text += digits[b & 15];
-    }
-    return text;
 }
 
 std::string Narrow(const std::wstring& text) {
@@ -155,8 +147,9 @@ UniqueHandle handshakeDone(CreateEventW(nullptr, TRUE, FALSE, nullptr));
 std::atomic<bool> handshakeAnswered{false};
 std::atomic<std::int32_t> answeredLevel{0};
 std::atomic<std::uint32_t> installHandle{0};
-// Only the request script touches it.
+// Only the request script touches these.
 std::vector<std::uint8_t> lastReply;
+std::uint32_t databaseHandle = 0;
 
 void ServeUiConnection(const Scenario& s, const std::wstring& pipeName) {
     UniqueFile pipe(CreateNamedPipeW(pipeName.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_READMODE_BYTE, PIPE_UNLIMITED_INSTANCES,
@@ -243,9 +236,7 @@ std::vector<std::uint8_t> FromHex(std::string hex) {
     };
     replace("RRRRRRRR", record);
     replace("HHHHHHHH", install);
-    std::uint32_t replied = 0;
-    for (std::size_t i = 0; i < 4 && i < lastReply.size(); ++i) replied |= std::uint32_t{lastReply[i]} << (8 * i);
-    replace("LLLLLLLL", replied);
+    replace("DDDDDDDD", databaseHandle);
     std::vector<std::uint8_t> bytes;
     for (std::size_t i = 0; i + 1 < hex.size(); i += 2) bytes.push_back(static_cast<std::uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
     return bytes;
@@ -322,8 +313,15 @@ void RunScript(const Scenario& s, const std::wstring& requestPipe) {
         else if (word == "request-pipe") client = RequestClient(Widen8(argument));
         else if (word == "connect" && connectAllowed) client.Connect();
         else if (word == "request" && connectAllowed) {
-            client.Send(FromHex(argument));
+            const std::vector<std::uint8_t> request = FromHex(argument);
+            client.Send(request);
+            lastReply.clear();
             client.ReadReply();
+            // Request 21's reply is a database handle, for later requests to name.
+            if (request.size() >= 4 && request[0] == 21 && !request[1] && !request[2] && !request[3] &&
+                lastReply.size() == 4)
+                databaseHandle = std::uint32_t{lastReply[0]} | std::uint32_t{lastReply[1]} << 8 |
+                                 std::uint32_t{lastReply[2]} << 16 | std::uint32_t{lastReply[3]} << 24;
         } else if (word == "send" && connectAllowed) client.Send(FromHex(argument));
         else if (word == "read-reply" && connectAllowed) client.ReadReply();
         else if (word == "wait-message") {
