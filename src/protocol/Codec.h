@@ -6,7 +6,8 @@
 // A C++ type picks its wire type: 4-byte integers and enums are Int32, 8-byte
 // integers Int64, 1-byte integers and bool Byte, WideText a WideString,
 // std::vector<T> a List, and a Group is a std::tuple or any struct whose
-// Members() returns a std::tie of its members.
+// Members() returns a std::tie of its members. An enum that is decoded needs
+// a fixed underlying type, so that every value on the wire is one of its values.
 
 #include "common/WideText.h"
 #include "protocol/ByteStream.h"
@@ -44,11 +45,6 @@ concept Scalar = (std::is_integral_v<T> || std::is_enum_v<T>) &&
 
 template <typename T>
 concept MemberGroup = requires(T& value) { value.Members(); };
-
-template <typename T>
-struct IsTuple : std::false_type {};
-template <typename... T>
-struct IsTuple<std::tuple<T...>> : std::true_type {};
 
 // The unsigned type whose bits carry a scalar on the wire.
 template <typename T>
