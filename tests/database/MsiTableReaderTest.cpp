@@ -92,11 +92,13 @@ TEST_F(TableReaderTest, CellTextsFollowTheColumnTypes) {
                           .Open();
     UniqueMsiHandle database(MsiGetActiveDatabase(package.Handle()));
     // Temporary columns: a named text one, an integer one and a nameless text one.
-    Execute(database.get(), L"ALTER TABLE `Cells` ADD `Temp` CHAR(20) TEMPORARY");
-    Execute(database.get(), L"ALTER TABLE `Cells` ADD `TempNumber` SHORT TEMPORARY");
+    // HOLD keeps each in memory. Without it a temporary column lasts only while
+    // the table happens to be held, and Wine then adds it or silently drops it
+    // depending on uninitialised memory.
+    Execute(database.get(), L"ALTER TABLE `Cells` ADD `Temp` CHAR(20) TEMPORARY HOLD");
+    Execute(database.get(), L"ALTER TABLE `Cells` ADD `TempNumber` SHORT TEMPORARY HOLD");
+    Execute(database.get(), L"ALTER TABLE `Cells` ADD `` CHAR(20) TEMPORARY HOLD");
     Execute(database.get(), L"UPDATE `Cells` SET `Temp` = 'tmp', `TempNumber` = 7 WHERE `Key` = 'a'");
-    // Last: with a nameless column in the table, Wine's parser sometimes rejects the UPDATE.
-    Execute(database.get(), L"ALTER TABLE `Cells` ADD `` CHAR(20) TEMPORARY");
 
     MsiTableReader reader{LentDatabase{database.get()}};
     ASSERT_TRUE(reader.ReadTable(L"Cells", std::nullopt, {L"Key"}));

@@ -22,6 +22,25 @@ std::wstring Property(MSIHANDLE install, const wchar_t* name) {
 
 int Runs(MSIHANDLE install) { return _wtoi(Property(install, L"CA_RAN").c_str()); }
 
+// All test programs share one temporary folder, and parallel runs of these
+// tests make and delete the same kind of files there. This program gets a
+// folder of its own, so that the leftover check sees only its own files.
+class OwnTemporaryFolder : public ::testing::Environment {
+public:
+    void SetUp() override {
+        folder_ = MakeTempFolder();
+        for (const wchar_t* name : {L"TMP", L"TEMP"}) SetEnvironmentVariableW(name, folder_.c_str());
+        // The manager learns its folder once: nothing may have asked it before.
+        const std::wstring root = proxy::TempFolderManager::Instance().tempRoot;
+        ASSERT_EQ(0, lstrcmpiW(folder_.substr(0, folder_.size() - 1).c_str(), root.c_str())) << root;
+    }
+    void TearDown() override { RemoveFolder(folder_); }
+
+private:
+    std::wstring folder_;
+};
+const ::testing::Environment* const ownTemporaryFolder = ::testing::AddGlobalTestEnvironment(new OwnTemporaryFolder);
+
 // Files of the temporary folder whose names start with the prefix that the
 // test actions' Source values give.
 std::set<std::wstring> LeftoverFiles() {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <latch>
+#include <atomic>
 #include <string>
 #include <thread>
 
@@ -16,10 +16,14 @@ struct FirstCall {
 };
 
 TEST(TempFolderManagerFirstUse, TwoThreadsAtOnceShareOneManagerAndGetTwoFiles) {
-    std::latch start(2);
+    // Both threads spin until both are ready, so that their first calls
+    // overlap. Not std::latch: with this toolchain's library its wait can miss
+    // the wake-up and hang for good.
+    std::atomic<int> ready{0};
     FirstCall calls[2];
     auto run = [&](FirstCall& call) {
-        start.arrive_and_wait();
+        ready.fetch_add(1);
+        while (ready.load() < 2) std::this_thread::yield();
         call.file = proxy::CreateTempFile(L"Thr");
         call.manager = &proxy::TempFolderManager::Instance();
     };
