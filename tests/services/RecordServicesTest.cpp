@@ -13,13 +13,6 @@ using namespace testsupport;
 
 namespace {
 
-std::wstring Sample(std::size_t length) {
-    const std::wstring alphabet = L"abcdefghijklmnopqrstuvwxyz0123456789";
-    std::wstring text;
-    for (std::size_t i = 0; i < length; ++i) text += alphabet[i % alphabet.size()];
-    return text;
-}
-
 // Direct calls with buffers larger than anything these tests store, so the
 // expectations do not share the services' buffer logic.
 std::wstring DirectFormat(MSIHANDLE install, MSIHANDLE record, UINT& status) {
@@ -45,7 +38,7 @@ struct RecordCase {
     std::vector<Field> fields;
 };
 
-const std::wstring long120 = Sample(120);
+const std::wstring long120 = SampleText(120);
 
 const RecordCase recordCases[] = {
     {"no fields", L"[Greeting], [ProductName]", {}},
@@ -54,7 +47,7 @@ const RecordCase recordCases[] = {
     {"two fields, no template", L"", {std::wstring(L"abc"), 42}},
     // After the long field: no value, a short text, and a text that needs the
     // grown buffer but not more.
-    {"long field", L"<[1]>", {long120, std::monostate{}, std::wstring(L"short"), 7, Sample(80)}},
+    {"long field", L"<[1]>", {long120, std::monostate{}, std::wstring(L"short"), 7, SampleText(80)}},
 };
 
 UniqueMsiHandle MakeRecord(const RecordCase& c) {
@@ -196,7 +189,7 @@ TEST_F(RecordServices, RecordFieldsAreTheTemplateAndEveryField) {
     }
     const std::vector<std::wstring> two{L"[1]-[2] [Greeting]", L"abc", L"def"};
     EXPECT_EQ(two, GetRecordFields(MakeRecord(recordCases[2]).get()));
-    const std::vector<std::wstring> longRecord{L"<[1]>", long120, L"", L"short", L"7", Sample(80)};
+    const std::vector<std::wstring> longRecord{L"<[1]>", long120, L"", L"short", L"7", SampleText(80)};
     EXPECT_EQ(longRecord, GetRecordFields(MakeRecord(recordCases[4]).get()));
 }
 

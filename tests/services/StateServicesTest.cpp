@@ -12,14 +12,6 @@ using namespace testsupport;
 
 namespace {
 
-// Text that shows a cut, a shift or a lost character, unlike a run of one letter.
-std::wstring Sample(std::size_t length) {
-    const std::wstring alphabet = L"abcdefghijklmnopqrstuvwxyz0123456789";
-    std::wstring text;
-    for (std::size_t i = 0; i < length; ++i) text += alphabet[i % alphabet.size()];
-    return text;
-}
-
 // Direct reads with buffers larger than anything these tests store, so the
 // expectations do not share the services' buffer logic.
 std::wstring DirectProperty(MSIHANDLE install, const std::wstring& name, UINT& status) {
@@ -39,7 +31,7 @@ protected:
         package.emplace(PackageBuilder()
                             .Property(L"TARGETDIR", target.Path())
                             .Property(L"One", L"x")
-                            .Property(L"Long", Sample(300))
+                            .Property(L"Long", SampleText(300))
                             .FeatureWithComponent(L"Small", L"SmallPart")
                             .File(L"small", L"SmallPart", L"small.txt", 512)
                             .FeatureWithComponent(L"Odd", L"OddPart")

@@ -299,6 +299,13 @@ std::wstring BinaryFolder() {
     return text.substr(0, text.find_last_of(L'\\') + 1);
 }
 
+std::wstring SampleText(std::size_t length) {
+    const std::wstring alphabet = L"abcdefghijklmnopqrstuvwxyz0123456789";
+    std::wstring text;
+    for (std::size_t i = 0; i < length; ++i) text += alphabet[i % alphabet.size()];
+    return text;
+}
+
 Bytes PatternBytes(std::size_t size) {
     Bytes bytes(size);
     for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(i % 251);

@@ -98,6 +98,8 @@ void RemoveFolder(const std::wstring& folder);
 // The folder of the running test program, ending in a backslash: every binary
 // of the build is there.
 std::wstring BinaryFolder();
+// Text that shows a cut, a shift or a lost character, unlike a run of one letter.
+std::wstring SampleText(std::size_t length);
 // Bytes whose value is their position modulo 251, for copy checks.
 Bytes PatternBytes(std::size_t size);
 
