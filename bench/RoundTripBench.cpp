@@ -10,6 +10,7 @@
 #include "support/PackageBuilder.h"
 
 #include <windows.h>
+#include <psapi.h>
 
 #include <cstdio>
 #include <string>
@@ -75,5 +76,12 @@ int wmain(int argc, wchar_t** argv) {
     QueryPerformanceCounter(&end);
     std::printf("%-28s n=%d  mean %.1f us (%zu characters read)\n", "the service alone, in process", iterations,
                 1e6 * double(end.QuadPart - start.QuadPart) / double(frequency.QuadPart) / iterations, length);
+
+    PROCESS_MEMORY_COUNTERS memory = {};
+    memory.cb = sizeof memory;
+    if (GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory))
+        std::printf("%-28s peak working set %lu KB, peak pagefile use %lu KB\n", "the serving process",
+                    static_cast<unsigned long>(memory.PeakWorkingSetSize / 1024),
+                    static_cast<unsigned long>(memory.PeakPagefileUsage / 1024));
     return exitCode == 0 ? 0 : 1;
 }
