@@ -29,8 +29,8 @@ std::string Ask(const Bytes& bytes) { return "request " + Hex(bytes); }
 class RequestServerTest : public ::testing::Test {
 protected:
     // Runs the program's request script against the server on this thread and
-    // waits (bounded) for the program to end.
-    void Serve(const std::vector<std::string>& script) {
+    // waits (bounded) for the program to end, or ends it once serving is over.
+    void Serve(const std::vector<std::string>& script, bool endProgramAfterServing = false) {
         std::vector<std::string> lines = {"no-ui"};
         lines.insert(lines.end(), script.begin(), script.end());
         program->WriteScenario(lines);
@@ -42,6 +42,7 @@ protected:
         servedWhileProgramRan = WaitForSingleObject(started.process.get(), 0) == WAIT_TIMEOUT;
         // As the library does when serving ends: the program sees its pipe close.
         pipe.reset();
+        if (endProgramAfterServing) TerminateProcess(started.process.get(), 0);
         ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(started.process.get(), 30000)) << "program did not end";
     }
 
@@ -103,7 +104,8 @@ TEST_F(RequestServerTest, ServesTwoRequestsThatArriveInOneMessage) {
 }
 
 TEST_F(RequestServerTest, ClosingThePipeBetweenRequestsEndsServing) {
-    Serve({Ask(Request(23)), "close-requests", "sleep 3000"});
+    // The program lingers long after closing; the test ends it once serving is over.
+    Serve({Ask(Request(23)), "close-requests", "sleep 60000"}, true);
     EXPECT_EQ(1u, Replies().size());
     EXPECT_TRUE(servedWhileProgramRan) << "serving should end when the pipe closes, not when the program ends";
 }

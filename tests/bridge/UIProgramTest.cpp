@@ -267,7 +267,11 @@ TEST(UIProgramFaults, AForeignClientOfTheRequestPipeIsTurnedAway) {
     Installation installation;
     ProgramFolder intruder(L"Intruder.exe");
     intruder.WriteScenario({"no-ui", "connect", "sleep 200", Ask(Request(23))});
-    installation.Program().WriteScenario({"handshake 0 5", "sleep 1500", Ask(Request(1, std::wstring(L"ok"), 1))});
+    // The program asks only once the intruder has connected: the intruder comes first.
+    const std::wstring intruderLog = intruder.Folder() + L"Intruder.log";
+    installation.Program().WriteScenario({"handshake 0 5", "wait-line " + std::string(intruderLog.begin(), intruderLog.end()) +
+                                                               " request-connected",
+                                          Ask(Request(1, std::wstring(L"ok"), 1))});
     StartedProgram foreign = intruder.Start(installation.Id());
     DWORD level = 0;
     EXPECT_EQ(0u, installation.Initialize(level));

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 
 using namespace testsupport;
@@ -74,31 +75,54 @@ PackageBuilder Streams() {
     return builder;
 }
 
+bool Succeeds(MSIHANDLE database, const wchar_t* sql) {
+    UniqueMsiHandle view;
+    return MsiDatabaseOpenViewW(database, sql, view.put()) == ERROR_SUCCESS &&
+           MsiViewExecute(view.get(), 0) == ERROR_SUCCESS;
+}
+
+// Temporary columns: a named text one, an integer one and a nameless text
+// one, and a value in the text one. True when the installer itself then
+// reports them.
+bool AddTemporaryColumns(MSIHANDLE database) {
+    return Succeeds(database, L"ALTER TABLE `Cells` HOLD") &&
+           Succeeds(database, L"ALTER TABLE `Cells` ADD `Temp` CHAR(20) TEMPORARY HOLD") &&
+           Succeeds(database, L"ALTER TABLE `Cells` ADD `TempNumber` SHORT TEMPORARY HOLD") &&
+           Succeeds(database, L"ALTER TABLE `Cells` ADD `` CHAR(20) TEMPORARY HOLD") &&
+           Succeeds(database, L"UPDATE `Cells` SET `Temp` = 'tmp', `TempNumber` = 7 WHERE `Key` = 'a'");
+}
+
 TEST_F(TableReaderTest, CellTextsFollowTheColumnTypes) {
     const std::wstring longName(300, L'q');
-    Package package = PackageBuilder()
-                          .Table(L"Cells",
-                                 {{L"Key", L"CHAR(72) NOT NULL"},
-                                  {L"Text", L"CHAR(72)"},
-                                  {L"Local", L"CHAR(72) LOCALIZABLE"},
-                                  {L"Number", L"SHORT"},
-                                  {L"Big", L"LONG"},
-                                  {L"Data", L"OBJECT"},
-                                  {longName, L"CHAR(10)"}},
-                                 {L"Key"})
-                          .Row({std::wstring(L"a"), std::wstring(L"text"), std::wstring(L"loc"), -5, 100000,
-                                Bytes{1, 2, 3}, std::wstring(L"long")})
-                          .Row({std::wstring(L"b"), Null{}, Null{}, Null{}, Null{}, Null{}, Null{}})
-                          .Open();
-    UniqueMsiHandle database(MsiGetActiveDatabase(package.Handle()));
-    // Temporary columns: a named text one, an integer one and a nameless text one.
-    // HOLD keeps each in memory. Without it a temporary column lasts only while
-    // the table happens to be held, and Wine then adds it or silently drops it
-    // depending on uninitialised memory.
-    Execute(database.get(), L"ALTER TABLE `Cells` ADD `Temp` CHAR(20) TEMPORARY HOLD");
-    Execute(database.get(), L"ALTER TABLE `Cells` ADD `TempNumber` SHORT TEMPORARY HOLD");
-    Execute(database.get(), L"ALTER TABLE `Cells` ADD `` CHAR(20) TEMPORARY HOLD");
-    Execute(database.get(), L"UPDATE `Cells` SET `Temp` = 'tmp', `TempNumber` = 7 WHERE `Key` = 'a'");
+    PackageBuilder builder;
+    builder
+        .Table(L"Cells",
+               {{L"Key", L"CHAR(72) NOT NULL"},
+                {L"Text", L"CHAR(72)"},
+                {L"Local", L"CHAR(72) LOCALIZABLE"},
+                {L"Number", L"SHORT"},
+                {L"Big", L"LONG"},
+                {L"Data", L"OBJECT"},
+                {longName, L"CHAR(10)"}},
+               {L"Key"})
+        .Row({std::wstring(L"a"), std::wstring(L"text"), std::wstring(L"loc"), -5, 100000, Bytes{1, 2, 3},
+              std::wstring(L"long")})
+        .Row({std::wstring(L"b"), Null{}, Null{}, Null{}, Null{}, Null{}, Null{}});
+    // Wine's msi keeps a table's reference count in memory it never
+    // initialises, and now and then loses temporary columns it has just added
+    // (the UPDATE then finds no such column). That is the platform, not the
+    // reader: the package is made again, so its heap differs, until the
+    // installer keeps them.
+    std::unique_ptr<Package> package;
+    UniqueMsiHandle database;
+    bool added = false;
+    for (int attempt = 0; attempt < 10 && !added; ++attempt) {
+        database.reset();
+        package = std::make_unique<Package>(builder.Open());
+        database.reset(MsiGetActiveDatabase(package->Handle()));
+        added = AddTemporaryColumns(database.get());
+    }
+    ASSERT_TRUE(added) << "the installer kept no temporary column in ten packages";
 
     MsiTableReader reader{LentDatabase{database.get()}};
     ASSERT_TRUE(reader.ReadTable(L"Cells", std::nullopt, {L"Key"}));

@@ -25,6 +25,7 @@
 //   (in any HEX, HHHHHHHH becomes the install handle of the initialize call and
 //    DDDDDDDD the database handle that the last request 21 answered)
 //   release-message              let the held message call be answered
+//   wait-line PATH WORD          wait (at most 30 s) until the file PATH holds the line WORD
 //   sleep MS / die / exit CODE / close-requests
 // After the script the request pipe is closed; the program ends when the UI
 // connection ends (after the shutdown call's answer) or, with no-ui, at once.
@@ -302,6 +303,17 @@ private:
     bool everConnected_ = false;
 };
 
+// Another program's log as a signal: waits until path holds the line.
+bool WaitForLine(const std::wstring& path, const std::string& text) {
+    for (int waited = 0; waited < 30000; waited += 20) {
+        std::ifstream file(path.c_str());
+        for (std::string line; std::getline(file, line);)
+            if (line == text) return true;
+        Sleep(20);
+    }
+    return false;
+}
+
 void RunScript(const Scenario& s, const std::wstring& requestPipe) {
     RequestClient client(requestPipe);
     bool connectAllowed = true;
@@ -331,7 +343,14 @@ void RunScript(const Scenario& s, const std::wstring& requestPipe) {
             else
                 Log("message-wait-timed-out");
         } else if (word == "release-message") SetEvent(messageReleased.get());
-        else if (word == "sleep") Sleep(static_cast<DWORD>(std::stoi(argument)));
+        else if (word == "wait-line") {
+            // The text is the last word, so the path may hold spaces.
+            const std::string rest = line.substr(line.find(' ') + 1);
+            const std::size_t split = rest.rfind(' ');
+            const bool seen = split != std::string::npos &&
+                              WaitForLine(Widen8(rest.substr(0, split)), rest.substr(split + 1));
+            Log(seen ? "line-seen" : "line-wait-timed-out");
+        } else if (word == "sleep") Sleep(static_cast<DWORD>(std::stoi(argument)));
         else if (word == "die") {
             Log("dying");
             ExitProcess(7);
