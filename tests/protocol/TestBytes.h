@@ -4,6 +4,7 @@
 
 #include "common/WideText.h"
 #include "protocol/MemoryStream.h"
+#include "support/WireBytes.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -13,22 +14,7 @@
 
 namespace testsupport {
 
-// "02 00 00 00 41 00": hexadecimal bytes; spaces and commas are ignored.
-inline Bytes ParseHex(std::string_view hex) {
-    Bytes bytes;
-    int high = -1;
-    for (char c : hex) {
-        int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-        if (digit < 0) continue;
-        if (high < 0) {
-            high = digit;
-        } else {
-            bytes.push_back(static_cast<std::uint8_t>(high * 16 + digit));
-            high = -1;
-        }
-    }
-    return bytes;
-}
+inline Bytes ParseHex(std::string_view hex) { return FromHex(hex); }
 
 inline std::string ToHex(const Bytes& bytes) {
     static const char digits[] = "0123456789ABCDEF";

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace testsupport {
@@ -48,10 +49,21 @@ inline std::string Hex(const std::vector<std::uint8_t>& bytes) {
     return text;
 }
 
-inline std::vector<std::uint8_t> FromHex(const std::string& hex) {
+// "02 00 00 00 41 00" or "0200000041 00": hexadecimal bytes; every other
+// character is ignored.
+inline std::vector<std::uint8_t> FromHex(std::string_view hex) {
     std::vector<std::uint8_t> bytes;
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-        bytes.push_back(static_cast<std::uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
+    int high = -1;
+    for (char c : hex) {
+        const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        if (digit < 0) continue;
+        if (high < 0) {
+            high = digit;
+        } else {
+            bytes.push_back(static_cast<std::uint8_t>(high * 16 + digit));
+            high = -1;
+        }
+    }
     return bytes;
 }
 

@@ -226,7 +226,8 @@ void ServeUiConnection(const Scenario& s, const std::wstring& pipeName) {
     SetEvent(handshakeDone.get());
 }
 
-std::vector<std::uint8_t> FromHex(std::string hex) {
+// A script's hex bytes with its markers replaced by the handles they stand for.
+std::vector<std::uint8_t> ScriptBytes(std::string hex) {
     const std::uint32_t record = heldRecord;
     const std::uint32_t install = installHandle;
     auto replace = [&](const std::string& marker, std::uint32_t value) {
@@ -238,9 +239,7 @@ std::vector<std::uint8_t> FromHex(std::string hex) {
     replace("RRRRRRRR", record);
     replace("HHHHHHHH", install);
     replace("DDDDDDDD", databaseHandle);
-    std::vector<std::uint8_t> bytes;
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) bytes.push_back(static_cast<std::uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
-    return bytes;
+    return testsupport::FromHex(hex);
 }
 
 class RequestClient {
@@ -325,7 +324,7 @@ void RunScript(const Scenario& s, const std::wstring& requestPipe) {
         else if (word == "request-pipe") client = RequestClient(Widen8(argument));
         else if (word == "connect" && connectAllowed) client.Connect();
         else if (word == "request" && connectAllowed) {
-            const std::vector<std::uint8_t> request = FromHex(argument);
+            const std::vector<std::uint8_t> request = ScriptBytes(argument);
             client.Send(request);
             lastReply.clear();
             client.ReadReply();
@@ -334,7 +333,7 @@ void RunScript(const Scenario& s, const std::wstring& requestPipe) {
                 lastReply.size() == 4)
                 databaseHandle = std::uint32_t{lastReply[0]} | std::uint32_t{lastReply[1]} << 8 |
                                  std::uint32_t{lastReply[2]} << 16 | std::uint32_t{lastReply[3]} << 24;
-        } else if (word == "send" && connectAllowed) client.Send(FromHex(argument));
+        } else if (word == "send" && connectAllowed) client.Send(ScriptBytes(argument));
         else if (word == "read-reply" && connectAllowed) client.ReadReply();
         else if (word == "wait-message") {
             holdNextMessage = true;
