@@ -3,7 +3,7 @@
 // Usage: RoundTripBench [iterations]
 
 #include "bridge/PipeNames.h"
-#include "bridge/RequestPipeStream.h"
+#include "bridge/RequestPipe.h"
 #include "bridge/RequestServer.h"
 #include "services/EchoServices.h"
 #include "services/StateServices.h"
@@ -26,7 +26,7 @@ int wmain(int argc, wchar_t** argv) {
     const std::wstring id = L"bench" + std::to_wstring(GetCurrentProcessId());
     const std::wstring requestPipeName = proxy::RequestPipeName(id);
     const std::wstring echoPipeName = requestPipeName + L"echo";
-    proxy::UniqueFile requestPipe = proxy::RequestPipeStream::CreatePipe(requestPipeName);
+    proxy::UniqueFile requestPipe = proxy::CreateRequestPipe(requestPipeName);
     proxy::UniqueFile echoPipe(CreateNamedPipeW(echoPipeName.c_str(), PIPE_ACCESS_DUPLEX,
                                                 PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_REJECT_REMOTE_CLIENTS,
                                                 1, 1024, 1024, 5000, nullptr));
@@ -44,10 +44,9 @@ int wmain(int argc, wchar_t** argv) {
         std::fprintf(stderr, "cannot start the client\n");
         return 1;
     }
-    {
-        proxy::RequestPipeStream stream(requestPipe.get(), client.dwProcessId, client.hProcess);
-        proxy::RequestServer(stream);
-    }
+    const proxy::UniqueHandle clientProcess(client.hProcess);
+    const proxy::UniqueHandle clientThread(client.hThread);
+    proxy::RequestServer(requestPipe.get(), client.dwProcessId, client.hProcess);
     requestPipe.reset();
 
     if (ConnectNamedPipe(echoPipe.get(), nullptr) || GetLastError() == ERROR_PIPE_CONNECTED) {
@@ -61,8 +60,6 @@ int wmain(int argc, wchar_t** argv) {
     WaitForSingleObject(client.hProcess, 60000);
     DWORD exitCode = 1;
     GetExitCodeProcess(client.hProcess, &exitCode);
-    CloseHandle(client.hProcess);
-    CloseHandle(client.hThread);
 
     const Bytes text = ReadFileBytes(report);
     std::fwrite(text.data(), 1, text.size(), stdout);

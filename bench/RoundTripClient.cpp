@@ -2,6 +2,7 @@
 // request pipe, then a message of the same size on a bare echo pipe.
 // Arguments: request pipe, echo pipe, install handle, iterations, report file.
 
+#include "common/Holders.h"
 #include "support/WireBytes.h"
 
 #include <windows.h>
@@ -66,15 +67,17 @@ int wmain(int argc, wchar_t** argv) {
     const auto request = testsupport::Request(3, install, std::wstring(L"Greeting"));
 
     DWORD requestReply = 0, echoReply = 0;
-    HANDLE requests = Open(argv[1]);
-    if (requests == INVALID_HANDLE_VALUE) return 3;
-    const std::vector<double> served = Time(requests, request, iterations, requestReply);
-    CloseHandle(requests);
-
-    HANDLE echo = Open(argv[2]);
-    if (echo == INVALID_HANDLE_VALUE) return 4;
-    const std::vector<double> echoed = Time(echo, request, iterations, echoReply);
-    CloseHandle(echo);
+    std::vector<double> served, echoed;
+    {
+        const proxy::UniqueFile requests(Open(argv[1]));
+        if (!requests) return 3;
+        served = Time(requests.get(), request, iterations, requestReply);
+    }
+    {
+        const proxy::UniqueFile echo(Open(argv[2]));
+        if (!echo) return 4;
+        echoed = Time(echo.get(), request, iterations, echoReply);
+    }
 
     FILE* out = _wfopen(argv[5], L"w");
     if (!out) return 5;

@@ -1,5 +1,7 @@
 #include "bridge/RequestServer.h"
 
+#include "bridge/PipeTransport.h"
+#include "protocol/BufferedStream.h"
 #include "protocol/Codec.h"
 #include "services/RequestTable.h"
 
@@ -11,8 +13,15 @@ void RequestServer(ByteStream& stream) noexcept {
     for (;;) {
         std::int32_t id = 0;
         if (!wire::Read(stream, id)) return;
-        ServeRequest(stream, id);
+        DispatchRequest(stream, id);
     }
+}
+
+void RequestServer(HANDLE pipe, DWORD programProcessId, HANDLE programProcess) noexcept {
+    PipeTransport transport(pipe, programProcess);
+    if (!transport.AcceptClient(programProcessId)) return;
+    BufferedStream stream(transport);
+    RequestServer(stream);
 }
 
 }  // namespace proxy

@@ -1,16 +1,67 @@
 #include "bridge/UIConnection.h"
 
-#include <new>
-
 namespace proxy {
+namespace {
 
-bool UIConnection::Open(const std::wstring& pipeName) noexcept {
-    pipe_.reset(CreateFileW(pipeName.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                            nullptr, OPEN_EXISTING, SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION, nullptr));
-    if (!pipe_) return false;
-    stream_.reset(new (std::nothrow) HandleStream(pipe_.get()));
-    if (!stream_) pipe_.reset();
-    return IsOpen();
+// Between two attempts to open the program's pipe; the pause is a wait on
+// the program's process, so it ends at once when the program does.
+constexpr DWORD kConnectPauseMs = 100;
+
+UniqueFile OpenProgramPipe(const std::wstring& pipeName, DWORD programProcessId) {
+    UniqueFile pipe(CreateFileW(pipeName.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING,
+                                FILE_FLAG_OVERLAPPED | SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION, nullptr));
+    // Only the program we started may serve this pipe.
+    ULONG serverProcessId = 0;
+    if (pipe && (!GetNamedPipeServerProcessId(pipe.get(), &serverProcessId) || serverProcessId != programProcessId))
+        pipe.reset();
+    return pipe;
+}
+
+}  // namespace
+
+std::shared_ptr<UIConnection> UIConnection::Connect(const std::wstring& pipeName, DWORD programProcessId,
+                                                    HANDLE programProcess, DWORD timeoutMs) {
+    UniqueHandle process;
+    if (!DuplicateHandle(GetCurrentProcess(), programProcess, GetCurrentProcess(), process.put(), SYNCHRONIZE, FALSE,
+                         0))
+        return nullptr;
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    for (;;) {
+        if (UniqueFile pipe = OpenProgramPipe(pipeName, programProcessId))
+            return std::make_shared<UIConnection>(std::move(pipe), std::move(process));
+        // A program that has ended will never create its pipe.
+        if (WaitForSingleObject(process.get(), kConnectPauseMs) != WAIT_TIMEOUT) return nullptr;
+        if (GetTickCount64() >= deadline) return nullptr;
+    }
+}
+
+UIConnection::UIConnection(UniqueFile pipe, UniqueHandle programProcess) noexcept
+    : pipe_(std::move(pipe)), programProcess_(std::move(programProcess)),
+      transport_(pipe_.get(), programProcess_.get()), stream_(transport_) {}
+
+HandshakeResult UIConnection::Initialize(std::uint32_t installHandle, WideTextView resourceFolder,
+                                         std::uint32_t uiLevel, bool limitUiFlag) {
+    const std::lock_guard<std::mutex> call(lock_);
+    WriteInitializeCall(stream_, installHandle, resourceFolder, uiLevel, limitUiFlag);
+    HandshakeResult reply;
+    (void)ReadHandshakeResult(stream_, reply);
+    return reply;
+}
+
+std::optional<std::int32_t> UIConnection::Message(std::uint32_t messageType, std::uint32_t recordHandle) {
+    const std::lock_guard<std::mutex> call(lock_);
+    return MessageCall(stream_, messageType, recordHandle);
+}
+
+std::optional<std::int32_t> UIConnection::StartupDone() {
+    const std::lock_guard<std::mutex> call(lock_);
+    return StartupDoneCall(stream_);
+}
+
+std::optional<std::int32_t> UIConnection::Shutdown() {
+    const std::lock_guard<std::mutex> call(lock_);
+    return ShutdownCall(stream_);
 }
 
 }  // namespace proxy

@@ -1,36 +1,48 @@
 #pragma once
-// The client stream on the UI program's pipe.
+// The client end of the UI program's pipe and the calls made on it. Each call
+// (write, flush, read of its answer) holds the connection's lock, so calls
+// from the installer's thread and the start-up thread never interleave.
 
-#include "bridge/HandleStream.h"
+#include "bridge/PipeTransport.h"
 #include "common/Holders.h"
+#include "protocol/BufferedStream.h"
+#include "protocol/UICalls.h"
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace proxy {
 
 class UIConnection {
 public:
-    UIConnection() noexcept = default;
+    // Opens pipeName as its client until it opens on a server whose process
+    // is the program's, the program ends, or timeoutMs passes. Identification
+    // level only: a process that created a pipe of this name cannot act with
+    // the installer's token. Null when no connection was made.
+    static std::shared_ptr<UIConnection> Connect(const std::wstring& pipeName, DWORD programProcessId,
+                                                 HANDLE programProcess, DWORD timeoutMs);
+
+    UIConnection(UniqueFile pipe, UniqueHandle programProcess) noexcept;
     UIConnection(const UIConnection&) = delete;
     UIConnection& operator=(const UIConnection&) = delete;
 
-    // Opens the pipe as its client. Identification level only: a process that
-    // created a pipe of this name cannot act with the installer's token.
-    bool Open(const std::wstring& pipeName) noexcept;
-    bool IsOpen() const noexcept { return static_cast<bool>(pipe_); }
-    HANDLE PipeHandle() const noexcept { return pipe_.get(); }
-
-    ByteStream& Stream() noexcept { return *stream_; }
-    // One call (write, flush, read of its answer) holds this lock, so calls from
-    // two threads never interleave on the connection.
-    std::mutex& CallLock() noexcept { return callLock_; }
+    // The initialize call; the reply holds what arrived of the program's answer.
+    HandshakeResult Initialize(std::uint32_t installHandle, WideTextView resourceFolder, std::uint32_t uiLevel,
+                               bool limitUiFlag);
+    // nullopt when the answer could not be read whole.
+    std::optional<std::int32_t> Message(std::uint32_t messageType, std::uint32_t recordHandle);
+    std::optional<std::int32_t> StartupDone();
+    std::optional<std::int32_t> Shutdown();
 
 private:
     UniqueFile pipe_;
-    std::unique_ptr<HandleStream> stream_;
-    std::mutex callLock_;
+    // Owned here: the start-up thread may make its calls after the handler has let go of the program.
+    UniqueHandle programProcess_;
+    PipeTransport transport_;
+    BufferedStream stream_;
+    std::mutex lock_;
 };
 
 }  // namespace proxy

@@ -34,8 +34,7 @@ public:
 
 private:
     bool Start(const std::wstring& clientProcessId);
-    bool Connect(const std::wstring& clientProcessId);
-    void ServeRequests(MSIHANDLE hInstall);
+    void ServeRequests(MSIHANDLE hInstall, HANDLE requestPipe);
     bool StartPrepareDialogThread();
     // Waits up to exitWaitMs for the program to end, then ends it; then waits
     // (bounded) for the start-up thread.

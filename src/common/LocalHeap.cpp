@@ -1,5 +1,9 @@
 // The library's dynamic memory comes zero-filled from the local heap and goes
 // back there: every operator new and delete of the DLL is routed here once.
+// The process heap of the installer stays out of the DLL's reach (a block of
+// ours is never freed by another runtime's allocator, nor one of theirs by
+// us), and zero-filling means no buffer we hand to the installer or the pipe
+// can carry bytes that earlier users of the memory left behind.
 
 #include <windows.h>
 

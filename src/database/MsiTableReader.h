@@ -5,25 +5,23 @@
 #include "common/Holders.h"
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace proxy {
 
-// Cells of one fetched row by column name. A name the row lacks reads as the
-// empty text; reading never adds a cell.
-class Row {
-public:
-    const std::wstring& Get(const std::wstring& column) const;
-    bool Has(const std::wstring& column) const { return cells_.count(column) != 0; }
-    // A later column of the same name replaces the earlier one's text.
-    void Set(const std::wstring& column, std::wstring text) { cells_[column] = std::move(text); }
-    const std::map<std::wstring, std::wstring>& Cells() const noexcept { return cells_; }
+// The result of one read: the view's column names and the rows fetched, each
+// row's cells in column order. Cell texts follow the column type: strings as
+// they are (a nameless temporary column has no text), integers as signed
+// decimal text (empty for a null), streams as "{Binary Data}", anything else
+// empty.
+struct TableRows {
+    std::vector<std::wstring> columns;
+    std::vector<std::vector<std::wstring>> rows;
 
-private:
-    std::map<std::wstring, std::wstring> cells_;
+    // The cell of the last column named column in row, or the empty text.
+    const std::wstring& Cell(const std::vector<std::wstring>& row, const std::wstring& column) const;
 };
 
 // Where a Binary table read puts its streams. The caller owns the sink; it
@@ -38,71 +36,42 @@ public:
     virtual void Extracted(const std::wstring& name, const std::wstring& path, bool whole) = 0;
 };
 
-// Tag for the construction on a database handle that the caller lends.
-struct LentDatabase {
-    MSIHANDLE handle = 0;
-};
-
 class MsiTableReader {
 public:
-    // On an installation: an install handle (the reader opens the active
-    // database and closes it when destroyed) or a database handle (used, not
-    // closed).
-    explicit MsiTableReader(MSIHANDLE installation);
-    // On a lent database handle, which is neither tested nor closed: a wrong
-    // handle makes the first query fail.
-    explicit MsiTableReader(LentDatabase database) noexcept;
-    ~MsiTableReader();
-    MsiTableReader(const MsiTableReader&) = delete;
-    MsiTableReader& operator=(const MsiTableReader&) = delete;
+    // On a database handle that the caller lends: used, never tested or
+    // closed; a wrong handle makes every read fail.
+    explicit MsiTableReader(MSIHANDLE database) noexcept : database_(database) {}
+    // On the active database of an installation, which the reader opens and
+    // holds open until it is destroyed.
+    static MsiTableReader OnInstallation(MSIHANDLE install);
 
-    // Drops the result of the last read and closes its view.
-    void Reset() noexcept;
+    MsiTableReader(MsiTableReader&&) noexcept = default;
+    MsiTableReader& operator=(MsiTableReader&&) = delete;
 
     // Reads table: columns nullopt selects all; order and condition may be
-    // empty; whereValues are bound in order to the condition's ? markers.
-    // True when at least one row was fetched.
-    bool ReadTable(const std::wstring& table, const std::optional<std::vector<std::wstring>>& columns = std::nullopt,
-                   const std::vector<std::wstring>& order = {}, const std::wstring& condition = {},
-                   const std::vector<std::wstring>& whereValues = {});
+    // empty; whereValues are bound in order to the condition's ? markers. A
+    // query that fails, or a name that cannot be quoted, reads no rows; a
+    // fetch that fails keeps the rows fetched before it.
+    TableRows ReadTable(const std::wstring& table, const std::optional<std::vector<std::wstring>>& columns = std::nullopt,
+                        const std::vector<std::wstring>& order = {}, const std::wstring& condition = {},
+                        const std::vector<std::wstring>& whereValues = {}) const;
 
     // Reads the Binary table rows that condition selects and writes every
     // stream not larger than sizeLimit bytes into the sink's folder, telling
     // the sink about each. Larger streams are left unread; their rows stay.
-    bool ReadBinaryTable(StreamSink& sink, std::uint32_t sizeLimit, const std::wstring& condition = {});
+    TableRows ReadBinaryTable(StreamSink& sink, std::uint32_t sizeLimit, const std::wstring& condition = {}) const;
 
     // The Message text of the Error table row for number, or the empty text.
-    std::wstring ErrorMessage(std::uint32_t number);
-
-    // Writes stream field of a fetched record to the file at path, replacing
-    // an existing file. True only when the whole stream reached the file.
-    static bool ExtractBinaryColumn(MSIHANDLE record, UINT field, const std::wstring& path);
-
-    const std::vector<Row>& Rows() const noexcept { return rows_; }
-    const std::vector<std::wstring>& ColumnNames() const noexcept { return columnNames_; }
-    // For each column the first character of its type, lower-cased: s, l, g, i, v, ...
-    const std::wstring& ColumnTypes() const noexcept { return columnTypes_; }
-    const std::wstring& TableName() const noexcept { return tableName_; }
-    MSIHANDLE Database() const noexcept { return database_; }
-    bool OwnsDatabase() const noexcept { return static_cast<bool>(ownedDatabase_); }
-    MSIHANDLE View() const noexcept { return view_.get(); }
-    // False when the reader has no database or its last query failed.
-    bool Ready() const noexcept { return ready_; }
+    std::wstring ErrorMessage(std::uint32_t number) const;
 
 private:
-    void Query(const std::optional<std::vector<std::wstring>>& columns, const std::vector<std::wstring>& order,
-               const std::wstring& condition, const std::vector<std::wstring>& whereValues);
-    void ReadColumnInformation();
-    void FetchRows(StreamSink* sink, std::uint32_t sizeLimit);
+    MsiTableReader(UniqueMsiHandle owned) noexcept : owned_(std::move(owned)), database_(owned_.get()) {}
+    TableRows Read(const std::wstring& table, const std::optional<std::vector<std::wstring>>& columns,
+                   const std::vector<std::wstring>& order, const std::wstring& condition,
+                   const std::vector<std::wstring>& whereValues, StreamSink* sink, std::uint32_t sizeLimit) const;
 
+    UniqueMsiHandle owned_;  // set only when the reader opened the database itself
     MSIHANDLE database_ = 0;
-    UniqueMsiHandle ownedDatabase_;  // set only when the reader opened database_ itself
-    std::wstring tableName_;
-    std::vector<std::wstring> columnNames_;
-    std::wstring columnTypes_;
-    std::vector<Row> rows_;
-    UniqueMsiHandle view_;  // declared after ownedDatabase_: closed before it
-    bool ready_ = true;
 };
 
 }  // namespace proxy

@@ -1,5 +1,7 @@
 #include "database/Query.h"
 
+#include "database/InstallerText.h"
+
 namespace proxy {
 
 bool OpenAndExecute(MSIHANDLE database, const std::wstring& query, const WideTextList& whereValues,
@@ -21,10 +23,11 @@ bool OpenAndExecute(MSIHANDLE database, const std::wstring& query, const WideTex
 
 HRESULT ReadRecordString(MSIHANDLE record, UINT field, std::wstring& text) {
     if (record == 0) return E_INVALIDARG;
-    const TextRead read = ReadInstallerText(
-        [&](wchar_t* buffer, DWORD* length) { return MsiRecordGetStringW(record, field, buffer, length); });
-    if (read.buffered && read.status == ERROR_SUCCESS) text = read.UpToTerminator();
-    return HRESULT_FROM_WIN32(read.status);
+    UINT status = ERROR_SUCCESS;
+    std::optional<std::wstring> read = ReadInstallerText(
+        [&](wchar_t* buffer, DWORD* length) { return MsiRecordGetStringW(record, field, buffer, length); }, &status);
+    if (read) text = std::move(*read);
+    return HRESULT_FROM_WIN32(status);
 }
 
 std::wstring FirstPrimaryKey(MSIHANDLE database, const std::wstring& table) {

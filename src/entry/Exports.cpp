@@ -1,19 +1,23 @@
 // The three entry points that Windows Installer calls, and DllMain.
-// Nothing raised below may reach the installer: each entry point catches all.
+// Nothing raised below may reach the installer: each entry point catches all,
+// a failed allocation included.
 
 #include "entry/HandlerChain.h"
 #include "entry/ModuleHandle.h"
 #include "entry/ResourceFolder.h"
 
 #include <memory>
-#include <new>
 
 namespace {
-proxy::HandlerChain* chain = nullptr;
+std::unique_ptr<proxy::HandlerChain> chain;
 }
 
-extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD, LPVOID) {
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
     proxy::SetModuleHandle(instance);
+    // A chain whose shutdown the installer never called is abandoned, not
+    // destroyed: under the loader lock it must not wait for its program or
+    // free its libraries. DllMain runs before the library's own exit list.
+    if (reason == DLL_PROCESS_DETACH) (void)chain.release();
     return TRUE;
 }
 
@@ -22,10 +26,9 @@ extern "C" UINT WINAPI InitializeEmbeddedUI(MSIHANDLE hInstall, LPCWSTR wzResour
     try {
         // Held until the scan is done, so a scan that raises leaves no chain
         // and no loaded library behind.
-        std::unique_ptr<proxy::HandlerChain> created(new (std::nothrow) proxy::HandlerChain(hInstall, wzResourcePath));
-        if (!created) return 0;
+        auto created = std::make_unique<proxy::HandlerChain>(hInstall, wzResourcePath);
         proxy::BuildHandlerChain(*created);
-        chain = created.release();
+        chain = std::move(created);
         return chain->Initialize(pdwInternalUILevel);
     } catch (...) {
         return 0;
@@ -48,10 +51,8 @@ extern "C" DWORD WINAPI ShutdownEmbeddedUI() {
         result = chain->Shutdown();
     } catch (...) {
     }
-    proxy::HandlerChain* ending = chain;
-    chain = nullptr;
     try {
-        delete ending;
+        chain.reset();
     } catch (...) {
     }
     return result;

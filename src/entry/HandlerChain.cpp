@@ -1,31 +1,14 @@
 #include "entry/HandlerChain.h"
 
-#include <new>
-
 namespace proxy {
 
 HandlerChain::~HandlerChain() {
-    // Handlers are destroyed in chain order, after every Shutdown has run.
-    Node* node = first_;
-    while (node) {
-        Node* next = node->next;
-        delete node;
-        node = next;
-    }
+    // A vector destroys its elements in no promised order: front to back here.
+    for (auto& handler : handlers_) handler.reset();
 }
 
-void HandlerChain::Append(std::unique_ptr<UIHandler> handler) noexcept {
-    if (!handler) return;
-    Node* node = new (std::nothrow) Node;
-    if (!node) return;
-    node->handler = std::move(handler);
-    node->previous = last_;
-    if (last_)
-        last_->next = node;
-    else
-        first_ = node;
-    last_ = node;
-    ++count_;
+void HandlerChain::Append(std::unique_ptr<UIHandler> handler) {
+    if (handler) handlers_.push_back(std::move(handler));
 }
 
 template <typename Result, typename Call>
@@ -34,10 +17,9 @@ Result HandlerChain::FanOut(Call call) {
     // A handler that raises instead of answering adds nothing (0, the answer of
     // a handler whose program could not start) and the next one still runs.
     Result combined = 0;
-    Node* node = first_;
-    for (DWORD i = 0; i < count_ && node; ++i, node = node->next) {
+    for (const auto& handler : handlers_) {
         try {
-            combined |= call(*node->handler);
+            combined |= call(*handler);
         } catch (...) {
         }
     }

@@ -5,6 +5,7 @@
 #include "entry/UIHandler.h"
 
 #include <memory>
+#include <vector>
 
 namespace proxy {
 
@@ -14,35 +15,28 @@ public:
         : installHandle_(installHandle), resourcePath_(resourcePath) {}
     HandlerChain(const HandlerChain&) = delete;
     HandlerChain& operator=(const HandlerChain&) = delete;
+    // Handlers are destroyed in chain order, after every Shutdown has run.
     ~HandlerChain();
 
     MSIHANDLE InstallHandle() const noexcept { return installHandle_; }
     // The installer's own pointer: the chain does not copy the text.
     LPCWSTR ResourcePath() const noexcept { return resourcePath_; }
-    DWORD Count() const noexcept { return count_; }
+    std::size_t Count() const noexcept { return handlers_.size(); }
 
-    // Takes ownership; a handler that cannot be appended is destroyed.
-    void Append(std::unique_ptr<UIHandler> handler) noexcept;
+    // Takes ownership; a null handler is dropped.
+    void Append(std::unique_ptr<UIHandler> handler);
 
     UINT Initialize(LPDWORD pdwInternalUILevel);
     INT HandleMessage(UINT uiMessageType, MSIHANDLE hRecord);
     DWORD Shutdown();
 
 private:
-    struct Node {
-        std::unique_ptr<UIHandler> handler;
-        Node* next = nullptr;
-        Node* previous = nullptr;
-    };
-
     template <typename Result, typename Call>
     Result FanOut(Call call);
 
     MSIHANDLE installHandle_;
     LPCWSTR resourcePath_;
-    Node* first_ = nullptr;
-    Node* last_ = nullptr;
-    DWORD count_ = 0;
+    std::vector<std::unique_ptr<UIHandler>> handlers_;
 };
 
 }  // namespace proxy

@@ -1,20 +1,17 @@
 #include "entry/ResourceFolder.h"
 
+#include "bridge/UIProgramHandler.h"
 #include "common/Holders.h"
-#include "database/Query.h"
+#include "database/BinaryField.h"
 #include "entry/ModuleHandle.h"
 #include "entry/UILibraryHandler.h"
-#include "bridge/UIProgramHandler.h"
 
 #include <shlwapi.h>
 
 #include <memory>
-#include <new>
 
 namespace proxy {
 namespace {
-
-constexpr DWORD kCopyPieceBytes = 102400;
 
 std::wstring OwnFileName() {
     wchar_t path[MAX_PATH] = {};
@@ -22,47 +19,16 @@ std::wstring OwnFileName() {
     return PathFindFileNameW(path);
 }
 
-// Reading the installer's last error record clears it.
-void DropLastErrorRecord() noexcept { UniqueMsiHandle record(MsiGetLastErrorRecord()); }
-
 }  // namespace
 
 bool RefreshFromBinaryTable(MSIHANDLE installHandle, const std::wstring& folder, const std::wstring& fileName) {
-    UniqueMsiHandle view;
-    {
-        UniqueMsiHandle database(MsiGetActiveDatabase(installHandle));
-        if (!OpenAndExecute(database.get(), L"SELECT `Data` FROM `Binary` WHERE `Name` = ?", {fileName}, view)) {
-            DropLastErrorRecord();
-            return false;
-        }
-    }
     UniqueMsiHandle row;
-    const UINT fetched = MsiViewFetch(view.get(), row.put());
-    if (fetched != ERROR_SUCCESS) {
-        if (fetched != ERROR_NO_MORE_ITEMS) DropLastErrorRecord();
-        return false;
+    {
+        const UniqueMsiHandle database(MsiGetActiveDatabase(installHandle));
+        row = FetchBinaryRow(database.get(), fileName);
     }
-
-    const std::wstring path = folder + fileName;
-    UniqueFile file(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return false;
-
-    std::unique_ptr<char[]> buffer(new (std::nothrow) char[kCopyPieceBytes]());
-    if (!buffer) return false;
-    unsigned long long total = 0;
-    for (;;) {
-        DWORD count = kCopyPieceBytes;
-        if (MsiRecordReadStream(row.get(), 1, buffer.get(), &count) != ERROR_SUCCESS) break;
-        if (count == 0) break;
-        DWORD written = 0;
-        WriteFile(file.get(), buffer.get(), count, &written, nullptr);
-        total += written;
-    }
-    file.reset();
-    return total == MsiRecordDataSize(row.get(), 1);
+    return row && WriteBinaryField(row.get(), 1, folder + fileName);
 }
-
 void BuildHandlerChain(HandlerChain& chain) {
     // Without a folder there is nothing to scan. An empty path would otherwise
     // name the current directory, whose files would be rewritten and loaded.
@@ -83,9 +49,9 @@ void BuildHandlerChain(HandlerChain& chain) {
             if (name == L"." || name == L".." || name == ownName) continue;
             std::unique_ptr<UIHandler> handler;
             if (RefreshFromBinaryTable(chain.InstallHandle(), folder, name))
-                handler.reset(new (std::nothrow) UILibraryHandler(folder + name));
+                handler = std::make_unique<UILibraryHandler>(folder + name);
             else if (name == kUIProgramFileName)
-                handler.reset(new (std::nothrow) UIProgramHandler(folder + name));
+                handler = std::make_unique<UIProgramHandler>(folder + name);
             chain.Append(std::move(handler));
         } catch (...) {
         }

@@ -10,8 +10,8 @@ Entry Lookup(HMODULE module, const char* name) noexcept {
 
 UILibraryHandler::UILibraryHandler(const std::wstring& path) noexcept {
     // Loading runs the library's own start-up code now, while the chain is built.
-    module_.Hold(LoadLibraryW(path.c_str()));
-    if (HMODULE module = module_.Handle()) {
+    module_.reset(LoadLibraryW(path.c_str()));
+    if (const HMODULE module = module_.get()) {
         initializeEntry_ = Lookup<InitializeEntry>(module, "InitializeEmbeddedUI");
         messageEntry_ = Lookup<MessageEntry>(module, "EmbeddedUIHandler");
         shutdownEntry_ = Lookup<ShutdownEntry>(module, "ShutdownEmbeddedUI");

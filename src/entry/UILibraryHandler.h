@@ -2,7 +2,7 @@
 // An embedded-UI library of the package, loaded into the installer's process;
 // the chain's calls go to its own three entry points.
 
-#include "entry/LibraryModule.h"
+#include "common/Holders.h"
 #include "entry/UIHandler.h"
 
 #include <string>
@@ -23,7 +23,7 @@ private:
     using MessageEntry = INT(WINAPI*)(UINT, MSIHANDLE);
     using ShutdownEntry = DWORD(WINAPI*)();
 
-    LibraryModule module_;
+    UniqueModule module_;
     MessageEntry messageEntry_ = nullptr;
     InitializeEntry initializeEntry_ = nullptr;
     ShutdownEntry shutdownEntry_ = nullptr;

@@ -5,8 +5,9 @@
 //
 // A C++ type picks its wire type: 4-byte integers and enums are Int32, 8-byte
 // integers Int64, 1-byte integers and bool Byte, WideText a WideString,
-// std::vector<T> a List, and a Group is a std::tuple or any struct whose
-// Members() returns a std::tie of its members. An enum that is decoded needs
+// std::vector<T> a List, and a Group is a std::tuple or any struct with
+// `static auto Members(auto& self) { return std::tie(self.a, self.b); }`,
+// which serves the const value an encoder sees and the one a decoder fills. An enum that is decoded needs
 // a fixed underlying type, so that every value on the wire is one of its values.
 
 #include "common/WideText.h"
@@ -44,7 +45,7 @@ concept Scalar = (std::is_integral_v<T> || std::is_enum_v<T>) &&
                  (sizeof(T) == 1 || sizeof(T) == 4 || sizeof(T) == 8);
 
 template <typename T>
-concept MemberGroup = requires(T& value) { value.Members(); };
+concept MemberGroup = requires(T& value) { T::Members(value); };
 
 // The unsigned type whose bits carry a scalar on the wire.
 template <typename T>
@@ -118,7 +119,7 @@ bool Write(ByteStream& stream, const std::tuple<T...>& group) noexcept {
 template <MemberGroup T>
 bool Write(ByteStream& stream, const T& group) noexcept {
     return std::apply([&](const auto&... member) { return (Write(stream, member) && ...); },
-                      const_cast<T&>(group).Members());
+                      T::Members(group));
 }
 
 // ---- decoders -------------------------------------------------------------
@@ -204,7 +205,7 @@ bool Read(ByteStream& stream, std::tuple<T...>& group) noexcept {
 
 template <MemberGroup T>
 bool Read(ByteStream& stream, T& group) noexcept {
-    return std::apply([&](auto&... member) { return (Read(stream, member) && ...); }, group.Members());
+    return std::apply([&](auto&... member) { return (Read(stream, member) && ...); }, T::Members(group));
 }
 
 }  // namespace proxy::wire

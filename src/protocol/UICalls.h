@@ -25,7 +25,7 @@ enum class UICall : std::uint32_t {
 struct PropertyPair {
     WideText name;
     WideText value;
-    auto Members() { return std::tie(name, value); }
+    static auto Members(auto& self) { return std::tie(self.name, self.value); }
     bool operator==(const PropertyPair&) const = default;
 };
 using PropertyList = std::vector<PropertyPair>;

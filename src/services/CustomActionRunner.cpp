@@ -1,9 +1,8 @@
 #include "services/CustomActionRunner.h"
 
 #include "common/Holders.h"
+#include "database/BinaryField.h"
 #include "database/MsiTableReader.h"
-#include "database/Query.h"
-#include "database/QueryText.h"
 #include "services/RecordServices.h"
 #include "tempfiles/TempFolderManager.h"
 
@@ -12,11 +11,11 @@
 namespace proxy {
 namespace {
 
-constexpr int propertyFromFormattedText = 0x33;
-constexpr int libraryInBinaryTable = 0x01;
-constexpr int kindBits = 0x3F;  // higher bits are scheduling and return options
+constexpr int kPropertyFromFormattedText = 0x33;
+constexpr int kLibraryInBinaryTable = 0x01;
+constexpr int kKindBits = 0x3F;  // higher bits are scheduling and return options
 // The library's own pipe server: never run as a custom action of the UI program.
-const wchar_t handleAccessServer[] = L"EmbeddedUIInstallHandleAccessServer";
+const wchar_t kHandleAccessServer[] = L"EmbeddedUIInstallHandleAccessServer";
 
 using CustomActionEntry = UINT(WINAPI*)(MSIHANDLE);
 
@@ -46,43 +45,24 @@ std::string ExportName(const std::wstring& target) {
     return name;
 }
 
-// Deletes the temporary file when the run ends, whichever way it ends.
-class TempFileRemover {
-public:
-    explicit TempFileRemover(std::wstring path) : path_(std::move(path)) {}
-    ~TempFileRemover() {
-        if (!path_.empty()) DeleteFileW(path_.c_str());
-    }
-    TempFileRemover(const TempFileRemover&) = delete;
-    TempFileRemover& operator=(const TempFileRemover&) = delete;
-    const std::wstring& Path() const noexcept { return path_; }
-
-private:
-    std::wstring path_;
+// Deletes a file when the scope ends, whichever way it ends.
+struct FileRemover {
+    const std::wstring& path;
+    ~FileRemover() { DeleteFileW(path.c_str()); }
 };
 
-// Writes the Binary row named source into path; whatever arrives is what gets loaded.
-void WriteBinaryRow(MSIHANDLE database, const std::wstring& source, const std::wstring& path) {
-    const auto query = BuildSelect(L"Binary", WideTextList{L"Data"}, {}, L"`Name` = ?");
-    if (!query) return;
-    UniqueMsiHandle view;
-    if (OpenAndExecute(database, *query, {source}, view)) {
-        UniqueMsiHandle record;
-        if (MsiViewFetch(view.get(), record.put()) == ERROR_SUCCESS)
-            MsiTableReader::ExtractBinaryColumn(record.get(), 1, path);
-    }
-    if (view) MsiViewClose(view.get());
-}
-
 std::int32_t RunLibraryAction(MSIHANDLE install, const std::wstring& source, const std::wstring& target) {
-    if (target == handleAccessServer) return 0;
-    // Destroyed in reverse: the module is freed, then the file deleted, then the database closed.
-    UniqueMsiHandle database(MsiGetActiveDatabase(install));
-    TempFileRemover file(CreateTempFile(source));
-    UniqueModule module;
-    if (!file.Path().empty()) WriteBinaryRow(database.get(), source, file.Path());
-    // A path without a folder is the empty answer of a failed CreateTempFile.
-    if (file.Path().find(L'\\') != std::wstring::npos) module.reset(LoadLibraryExW(file.Path().c_str(), nullptr, 0));
+    if (target == kHandleAccessServer) return 0;
+    const PathResult path = CreateTempFile(source);
+    if (!path) return -1;
+    // Destroyed in reverse: the module is freed, then the file deleted.
+    const FileRemover remover{*path};
+    {
+        // Whatever arrives is what gets loaded.
+        const UniqueMsiHandle database(MsiGetActiveDatabase(install));
+        if (const UniqueMsiHandle row = FetchBinaryRow(database.get(), source)) WriteBinaryField(row.get(), 1, *path);
+    }
+    const UniqueModule module(LoadLibraryExW(path->c_str(), nullptr, 0));
     if (!module) return -1;
     const auto entry = reinterpret_cast<CustomActionEntry>(
         reinterpret_cast<void*>(GetProcAddress(module.get(), ExportName(target).c_str())));
@@ -94,22 +74,21 @@ std::int32_t Run(const std::wstring& actionName, MSIHANDLE install) {
     std::wstring source, target;
     std::optional<std::int32_t> type;
     {
-        MsiTableReader reader(install);
-        if (!reader.ReadTable(L"CustomAction", WideTextList{L"Action", L"Type", L"Source", L"Target"}, {},
-                              L"`Action` = ?", {actionName}))
-            return 0;
-        const Row& row = reader.Rows().front();
-        type = ParseType(row.Get(L"Type"));
-        source = row.Get(L"Source");
-        target = row.Get(L"Target");
+        TableRows read = MsiTableReader::OnInstallation(install).ReadTable(
+            L"CustomAction", WideTextList{L"Type", L"Source", L"Target"}, {}, L"`Action` = ?", {actionName});
+        if (read.rows.empty()) return 0;
+        std::vector<std::wstring>& row = read.rows.front();
+        type = ParseType(row[0]);
+        source = std::move(row[1]);
+        target = std::move(row[2]);
     }
     if (!type) return 0;
-    switch (*type & kindBits) {
-    case propertyFromFormattedText:
+    switch (*type & kKindBits) {
+    case kPropertyFromFormattedText:
         // The installer's answer is not passed on.
         MsiSetPropertyW(install, source.c_str(), FormatText(install, target).c_str());
         return 0;
-    case libraryInBinaryTable: return RunLibraryAction(install, source, target);
+    case kLibraryInBinaryTable: return RunLibraryAction(install, source, target);
     default: return 0;
     }
 }

@@ -14,7 +14,7 @@ namespace proxy {
 struct TextPair {
     std::wstring first;
     std::wstring second;
-    auto Members() { return std::tie(first, second); }
+    static auto Members(auto& self) { return std::tie(self.first, self.second); }
 };
 
 std::wstring EchoFirst(const wchar_t* const* texts);

@@ -1,6 +1,7 @@
 #include "services/RecordServices.h"
 
 #include "common/Holders.h"
+#include "database/InstallerText.h"
 #include "database/Query.h"
 
 #include <algorithm>
@@ -9,20 +10,17 @@ namespace proxy {
 namespace {
 
 // The first buffer of GetRecordFields; it grows to the longest field read.
-constexpr std::size_t fieldBufferLength = 50;
+constexpr std::size_t kFieldBufferLength = 50;
 
-TextRead ReadFormatted(MSIHANDLE install, MSIHANDLE record) {
+std::wstring ReadFormatted(MSIHANDLE install, MSIHANDLE record) {
     return ReadInstallerText(
-        [&](wchar_t* buffer, DWORD* length) { return MsiFormatRecordW(install, record, buffer, length); });
+               [&](wchar_t* buffer, DWORD* length) { return MsiFormatRecordW(install, record, buffer, length); })
+        .value_or(std::wstring());
 }
 
 }  // namespace
 
-std::wstring FormatRecord(MSIHANDLE install, MSIHANDLE record) {
-    const TextRead read = ReadFormatted(install, record);
-    if (read.buffered && read.status == ERROR_SUCCESS) return read.UpToTerminator();
-    return {};
-}
+std::wstring FormatRecord(MSIHANDLE install, MSIHANDLE record) { return ReadFormatted(install, record); }
 
 std::wstring FormatText(MSIHANDLE install, const std::wstring& text) {
     if (text.empty()) return {};
@@ -39,18 +37,14 @@ RecordString GetRecordString(MSIHANDLE record, std::int32_t field) {
     return result;
 }
 
-std::wstring FormatRecordText(MSIHANDLE record, MSIHANDLE install) {
-    const TextRead read = ReadFormatted(install, record);
-    // Taken by the reported length; Prefix stops at the end of what was buffered.
-    return read.Prefix(read.length);
-}
+std::wstring FormatRecordText(MSIHANDLE record, MSIHANDLE install) { return ReadFormatted(install, record); }
 
 std::vector<std::wstring> GetRecordFields(MSIHANDLE record) {
     std::vector<std::wstring> fields;
     const UINT count = MsiRecordGetFieldCount(record);
     // -1: not a record.
     if (count == static_cast<UINT>(-1)) return fields;
-    std::wstring buffer(fieldBufferLength, L'\0');
+    std::wstring buffer(kFieldBufferLength, L'\0');
     for (UINT field = 0; field <= count; ++field) {
         DWORD size = static_cast<DWORD>(buffer.size());
         UINT status = MsiRecordGetStringW(record, field, buffer.data(), &size);

@@ -14,7 +14,7 @@ namespace proxy {
 struct RecordString {
     std::int32_t status = 0;
     std::wstring text;
-    auto Members() { return std::tie(status, text); }
+    static auto Members(auto& self) { return std::tie(self.status, self.text); }
 };
 
 // The text with its installer references resolved, as in a message template.

@@ -64,6 +64,15 @@ struct ServiceSignature<Result (*)(Parameters...)> {
     using ResultType = Result;
     using Arguments = std::tuple<Argument<Parameters>...>;
 };
+#if defined(_WIN32) && !defined(_WIN64)
+// The installer functions served as they are take the stdcall convention,
+// which is a type of its own in 32-bit code.
+template <typename Result, typename... Parameters>
+struct ServiceSignature<Result(__stdcall*)(Parameters...)> {
+    using ResultType = Result;
+    using Arguments = std::tuple<Argument<Parameters>...>;
+};
+#endif
 
 // Decodes the arguments, calls the service, writes its result and flushes.
 // A request whose arguments broke off is not carried out: no reply can follow,

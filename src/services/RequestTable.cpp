@@ -11,16 +11,9 @@
 
 namespace proxy {
 
-// The installer functions served as they are take the stdcall convention.
-template <typename Result, typename... Parameters>
-struct ServiceSignature<Result(WINAPI*)(Parameters...)> {
-    using ResultType = Result;
-    using Arguments = std::tuple<Argument<Parameters>...>;
-};
-
-const std::array<RequestEntry, kRequestCount>& RequestTable() {
+std::span<const RequestEntry> RequestTable() {
     // The position is the request id the UI program sends.
-    static const std::array<RequestEntry, kRequestCount> table = {
+    static constexpr RequestEntry table[] = {
         /* 0 */ ServeRequest<&EchoFirst>,
         /* 1 */ ServeRequest<&EchoWithNumber>,
         /* 2 */ ServeRequest<&EchoPairWithNumber>,
@@ -52,9 +45,10 @@ const std::array<RequestEntry, kRequestCount>& RequestTable() {
     return table;
 }
 
-void ServeRequest(ByteStream& stream, std::int32_t id) noexcept {
-    if (id < 0 || id >= kRequestCount) return;
-    if (RequestEntry entry = RequestTable()[static_cast<std::size_t>(id)]) entry(stream);
+void DispatchRequest(ByteStream& stream, std::int32_t id) noexcept {
+    const std::span<const RequestEntry> table = RequestTable();
+    if (id < 0 || static_cast<std::size_t>(id) >= table.size()) return;
+    table[static_cast<std::size_t>(id)](stream);
 }
 
 }  // namespace proxy

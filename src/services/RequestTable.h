@@ -4,18 +4,18 @@
 
 #include "protocol/ByteStream.h"
 
-#include <array>
 #include <cstdint>
+#include <span>
 
 namespace proxy {
 
 using RequestEntry = void (*)(ByteStream&) noexcept;
-inline constexpr std::int32_t kRequestCount = 27;
 
-const std::array<RequestEntry, kRequestCount>& RequestTable();
+// One entry per request id, from 0.
+std::span<const RequestEntry> RequestTable();
 
 // Serves one request whose id has been read. An id without an entry reads
 // nothing more and gets no reply; the caller reads the next id.
-void ServeRequest(ByteStream& stream, std::int32_t id) noexcept;
+void DispatchRequest(ByteStream& stream, std::int32_t id) noexcept;
 
 }  // namespace proxy

@@ -1,6 +1,8 @@
 #include "services/StateServices.h"
 
-#include "database/Query.h"
+#include "database/InstallerText.h"
+
+#include <msiquery.h>
 
 #include <algorithm>
 
@@ -9,15 +11,14 @@ namespace {
 
 // The drive buffer of EnumComponentCosts: enough for any drive the installer
 // names; a longer one is reported as ERROR_MORE_DATA and not delivered.
-constexpr DWORD driveBufferLength = 100;
+constexpr DWORD kDriveBufferLength = 100;
 
 }  // namespace
 
 std::wstring GetProperty(MSIHANDLE install, const std::wstring& name) {
-    const TextRead read = ReadInstallerText(
-        [&](wchar_t* buffer, DWORD* length) { return MsiGetPropertyW(install, name.c_str(), buffer, length); });
-    if (read.buffered && read.status == ERROR_SUCCESS) return read.UpToTerminator();
-    return {};
+    return ReadInstallerText(
+               [&](wchar_t* buffer, DWORD* length) { return MsiGetPropertyW(install, name.c_str(), buffer, length); })
+        .value_or(std::wstring());
 }
 
 ComponentState GetComponentState(MSIHANDLE install, const std::wstring& component) {
@@ -43,8 +44,8 @@ FeatureState GetFeatureState(MSIHANDLE install, const std::wstring& feature) {
 
 ComponentCost EnumComponentCosts(MSIHANDLE install, const std::wstring& component, std::int32_t index,
                                  std::int32_t state) {
-    std::wstring drive(driveBufferLength, L'\0');
-    DWORD size = driveBufferLength;
+    std::wstring drive(kDriveBufferLength, L'\0');
+    DWORD size = kDriveBufferLength;
     INT cost = 0;
     INT temporaryCost = 0;
     ComponentCost result;
@@ -55,7 +56,7 @@ ComponentCost EnumComponentCosts(MSIHANDLE install, const std::wstring& componen
     // Only a successful call names a drive; after a failure the size variable
     // holds the buffer length or a required length, not a drive text.
     if (result.returnCode == ERROR_SUCCESS) {
-        drive.resize(std::min<DWORD>(size, driveBufferLength));
+        drive.resize(std::min<DWORD>(size, kDriveBufferLength));
         result.drive = std::wstring(drive.c_str());
     }
     result.cost = cost;

@@ -14,14 +14,14 @@ namespace proxy {
 struct ComponentState {
     std::int32_t installed = 0;
     std::int32_t action = 0;
-    auto Members() { return std::tie(installed, action); }
+    static auto Members(auto& self) { return std::tie(self.installed, self.action); }
 };
 
 struct FeatureState {
     std::int32_t returnCode = 0;
     std::int32_t installed = 0;
     std::int32_t action = 0;
-    auto Members() { return std::tie(returnCode, installed, action); }
+    static auto Members(auto& self) { return std::tie(self.returnCode, self.installed, self.action); }
 };
 
 struct ComponentCost {
@@ -29,13 +29,13 @@ struct ComponentCost {
     std::wstring drive;
     std::int32_t cost = 0;
     std::int32_t temporaryCost = 0;
-    auto Members() { return std::tie(returnCode, drive, cost, temporaryCost); }
+    static auto Members(auto& self) { return std::tie(self.returnCode, self.drive, self.cost, self.temporaryCost); }
 };
 
 struct FeatureValidStates {
     std::int32_t returnCode = 0;
     std::int32_t mask = 0;
-    auto Members() { return std::tie(returnCode, mask); }
+    static auto Members(auto& self) { return std::tie(self.returnCode, self.mask); }
 };
 
 std::wstring GetProperty(MSIHANDLE install, const std::wstring& name);

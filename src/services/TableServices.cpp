@@ -34,35 +34,21 @@ std::vector<std::wstring> NameList(const wchar_t* const* names) {
 }  // namespace
 
 std::wstring GetErrorMessage(MSIHANDLE database, std::int32_t number) {
-    MsiTableReader reader{LentDatabase{database}};
-    return reader.ErrorMessage(static_cast<std::uint32_t>(number));
+    return MsiTableReader(database).ErrorMessage(static_cast<std::uint32_t>(number));
 }
 
 std::vector<std::vector<std::wstring>> SelectRows(MSIHANDLE database, const std::wstring& table,
                                                   const wchar_t* const* columns, const wchar_t* const* order,
                                                   const std::wstring& condition) {
-    // The columns always travel as a list, so the query names them; an empty
-    // list makes the query fail.
-    const std::vector<std::wstring> columnList = NameList(columns);
-    std::vector<std::vector<std::wstring>> rows;
-    MsiTableReader reader{LentDatabase{database}};
-    reader.ReadTable(table, columnList, NameList(order), condition);
-    rows.reserve(reader.Rows().size());
-    for (const Row& row : reader.Rows()) {
-        std::vector<std::wstring>& cells = rows.emplace_back();
-        cells.reserve(columnList.size());
-        for (const std::wstring& column : columnList) cells.push_back(row.Get(column));
-    }
-    return rows;
+    // The columns always travel as a list, so the query names them and the
+    // cells come in their order; an empty list makes the query fail.
+    return MsiTableReader(database).ReadTable(table, NameList(columns), NameList(order), condition).rows;
 }
 
 std::vector<ExtractedFile> ExtractBinaries(MSIHANDLE database, const std::wstring& folder, std::uint32_t sizeLimit,
                                            const std::wstring& condition) {
     FolderSink sink(folder);
-    {
-        MsiTableReader reader{LentDatabase{database}};
-        reader.ReadBinaryTable(sink, sizeLimit, condition);
-    }
+    (void)MsiTableReader(database).ReadBinaryTable(sink, sizeLimit, condition);
     return std::move(sink.Files());
 }
 
@@ -72,9 +58,8 @@ std::wstring LookupValue(MSIHANDLE database, const std::wstring& keyColumn, cons
     // bound parameter and never part of the query text.
     const std::optional<std::wstring> key = QuoteIdentifier(keyColumn);
     if (!key) return {};
-    MsiTableReader reader{LentDatabase{database}};
-    if (!reader.ReadTable(table, std::nullopt, {}, *key + L" = ?", {keyValue})) return {};
-    return reader.Rows().back().Get(valueColumn);
+    const TableRows read = MsiTableReader(database).ReadTable(table, std::nullopt, {}, *key + L" = ?", {keyValue});
+    return read.rows.empty() ? std::wstring() : read.Cell(read.rows.back(), valueColumn);
 }
 
 std::int64_t CountRows(MSIHANDLE database, const std::wstring& table) {

@@ -17,7 +17,7 @@ struct ExtractedFile {
     std::wstring name;
     std::wstring path;
     std::uint8_t flag = 0;
-    auto Members() { return std::tie(name, path, flag); }
+    static auto Members(auto& self) { return std::tie(self.name, self.path, self.flag); }
 };
 
 std::wstring GetErrorMessage(MSIHANDLE database, std::int32_t number);

@@ -11,12 +11,6 @@ TempFolderManager& TempFolderManager::Instance() {
     return manager;
 }
 
-std::wstring CreateTempFile(const std::wstring& prefix) {
-    try {
-        return TempFolderManager::Instance().NewFile(prefix);
-    } catch (...) {
-        return {};
-    }
-}
+PathResult CreateTempFile(const std::wstring& prefix) { return TempFolderManager::Instance().NewFile(prefix); }
 
 }  // namespace proxy

@@ -7,7 +7,7 @@ namespace {
 
 // Appends as much of tail as the platform buffer still holds.
 WideText AppendBounded(WideText text, WideTextView tail) {
-    constexpr std::size_t limit = pathBufferLength - 1;
+    constexpr std::size_t limit = kPathBufferLength - 1;
     if (text.size() < limit) text.append(tail.substr(0, limit - text.size()));
     return text;
 }
@@ -16,8 +16,8 @@ void CreateSecuredFolder(TempFolderPlatform& platform, const WideText& path) {
     const auto builder = platform.NewAccessBuilder();
     if (!builder) return;
     // Refused accounts are simply left out; Build works on what was accepted.
-    builder->AddAccount(Widen(localSystemSid));
-    builder->AddAccount(Widen(administratorsSid));
+    builder->AddAccount(Widen(kLocalSystemSid));
+    builder->AddAccount(Widen(kAdministratorsSid));
     if (void* descriptor = builder->Build()) platform.CreateFolder(path, descriptor);
 }
 
@@ -41,12 +41,13 @@ WideText ChooseTempRoot(TempFolderPlatform& platform) {
 TempFolderManager::TempFolderManager(TempFolderPlatform& platform)
     : tempRoot(ChooseTempRoot(platform)), fileFolder(tempRoot), platform_(platform) {}
 
-WideText TempFolderManager::NewFile(const WideText& prefix) const {
+PathResult TempFolderManager::NewFile(const WideText& prefix) const {
     // An empty folder text would make the system put the file in the root of
     // the current drive.
-    if (fileFolder.empty()) return {};
+    if (fileFolder.empty()) return std::nullopt;
     const PathResult file = platform_.CreateUniqueFile(fileFolder, prefix);
-    return file ? NormalizePath(*file) : WideText();
+    if (!file) return std::nullopt;
+    return NormalizePath(*file);
 }
 
 }  // namespace proxy

@@ -10,11 +10,11 @@
 namespace proxy {
 
 // Platform text buffers hold this many characters, terminator included.
-inline constexpr std::size_t pathBufferLength = 260;
+inline constexpr std::size_t kPathBufferLength = 260;
 
 // The accounts that get full access to a system temporary folder we create.
-inline constexpr char localSystemSid[] = "S-1-5-18";
-inline constexpr char administratorsSid[] = "S-1-5-32-544";
+inline constexpr char kLocalSystemSid[] = "S-1-5-18";
+inline constexpr char kAdministratorsSid[] = "S-1-5-32-544";
 
 // LocalSystem uses the system temporary folder (created with an access list
 // for LocalSystem and Administrators when missing), every other account its
@@ -33,9 +33,9 @@ public:
 #endif
 
     // A new empty file in fileFolder, its name made from at most the first
-    // three characters of prefix; the normalised path, or empty on failure.
+    // three characters of prefix; the normalised path, or nullopt on failure.
     // The caller owns the file.
-    WideText NewFile(const WideText& prefix) const;
+    PathResult NewFile(const WideText& prefix) const;
 
     const WideText tempRoot;
     const WideText fileFolder;
@@ -45,8 +45,8 @@ private:
 };
 
 #ifdef _WIN32
-// TempFolderManager::Instance().NewFile; never throws.
-std::wstring CreateTempFile(const std::wstring& prefix);
+// TempFolderManager::Instance().NewFile.
+PathResult CreateTempFile(const std::wstring& prefix);
 #endif
 
 }  // namespace proxy

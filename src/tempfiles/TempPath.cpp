@@ -2,9 +2,9 @@
 
 namespace proxy {
 namespace {
-constexpr WideChar backslash = u'\\';
-const WideText longUncPrefix = Widen("\\\\?\\UNC\\");
-const WideText longPrefix = Widen("\\\\?\\");
+constexpr WideChar kBackslash = u'\\';
+const WideText kLongUncPrefix = Widen("\\\\?\\UNC\\");
+const WideText kLongPrefix = Widen("\\\\?\\");
 }  // namespace
 
 bool StartsWith(WideTextView text, WideTextView prefix) {
@@ -12,25 +12,25 @@ bool StartsWith(WideTextView text, WideTextView prefix) {
 }
 
 WideText StripLongPathPrefix(WideTextView path) {
-    if (StartsWith(path, longUncPrefix)) return WideText(2, backslash) + WideText(path.substr(longUncPrefix.size()));
-    if (StartsWith(path, longPrefix)) return WideText(path.substr(longPrefix.size()));
+    if (StartsWith(path, kLongUncPrefix)) return WideText(2, kBackslash) + WideText(path.substr(kLongUncPrefix.size()));
+    if (StartsWith(path, kLongPrefix)) return WideText(path.substr(kLongPrefix.size()));
     return WideText(path);
 }
 
 WideText NormalizeSeparators(WideTextView path) {
     WideText text(path);
-    const auto last = text.find_last_not_of(backslash);
+    const auto last = text.find_last_not_of(kBackslash);
     text.erase(last == WideText::npos ? 0 : last + 1);
     if (text.empty()) return text;
 
-    const std::size_t keep = text.size() > 1 && text[0] == backslash && text[1] == backslash ? 2 : 0;
-    const auto runEnd = text.find_first_not_of(backslash, keep);
+    const std::size_t keep = text.size() > 1 && text[0] == kBackslash && text[1] == kBackslash ? 2 : 0;
+    const auto runEnd = text.find_first_not_of(kBackslash, keep);
     text.erase(keep, runEnd - keep);
 
     WideText result = text.substr(0, keep);
     result.reserve(text.size());
     for (std::size_t i = keep; i < text.size(); ++i) {
-        if (text[i] == backslash && result.size() > keep && result.back() == backslash) continue;
+        if (text[i] == kBackslash && result.size() > keep && result.back() == kBackslash) continue;
         result.push_back(text[i]);
     }
     return result;

@@ -1,12 +1,13 @@
 #include "tempfiles/WindowsTempFolderPlatform.h"
 
+#include "common/CurrentUser.h"
 #include "common/Holders.h"
 #include "tempfiles/SecurityDescriptorBuilder.h"
 #include "tempfiles/TempFolderManager.h"
 
 #include <shlwapi.h>
 
-#include <new>
+#include <memory>
 
 namespace proxy {
 namespace {
@@ -24,24 +25,17 @@ GetTempPath2Fn FindGetTempPath2() {
 // that does not fit: the call then wrote nothing.
 template <typename Call>
 PathResult ReadPath(Call call) {
-    wchar_t buffer[pathBufferLength] = {};
+    wchar_t buffer[kPathBufferLength] = {};
     const UINT written = call(buffer);
-    if (written == 0 || written >= pathBufferLength) return std::nullopt;
+    if (written == 0 || written >= kPathBufferLength) return std::nullopt;
     return std::wstring(buffer);
 }
 
 }  // namespace
 
 bool WindowsTempFolderPlatform::IsLocalSystem() {
-    UniqueHandle token;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.put())) return false;
-    DWORD length = 0;
-    if (!GetTokenInformation(token.get(), TokenUser, nullptr, 0, &length) &&
-        GetLastError() != ERROR_INSUFFICIENT_BUFFER)
-        return false;
-    if (length == 0) return false;
-    UniqueLocal user(LocalAlloc(LPTR, length));
-    if (!user || !GetTokenInformation(token.get(), TokenUser, user.get(), length, &length)) return false;
+    const UniqueLocal user = CurrentTokenUser();
+    if (!user) return false;
 
     SID_IDENTIFIER_AUTHORITY ntAuthority = SECURITY_NT_AUTHORITY;
     UniqueSid localSystem;
@@ -52,7 +46,7 @@ bool WindowsTempFolderPlatform::IsLocalSystem() {
 }
 
 PathResult WindowsTempFolderPlatform::OrdinaryTempFolder() {
-    return ReadPath([](wchar_t* buffer) { return GetTempPathW(pathBufferLength, buffer); });
+    return ReadPath([](wchar_t* buffer) { return GetTempPathW(kPathBufferLength, buffer); });
 }
 
 bool WindowsTempFolderPlatform::HasSystemTempFolderCall() { return FindGetTempPath2() != nullptr; }
@@ -60,17 +54,17 @@ bool WindowsTempFolderPlatform::HasSystemTempFolderCall() { return FindGetTempPa
 PathResult WindowsTempFolderPlatform::SystemTempFolder() {
     const GetTempPath2Fn getTempPath2 = FindGetTempPath2();
     if (!getTempPath2) return std::nullopt;
-    return ReadPath([&](wchar_t* buffer) { return getTempPath2(pathBufferLength, buffer); });
+    return ReadPath([&](wchar_t* buffer) { return getTempPath2(kPathBufferLength, buffer); });
 }
 
 PathResult WindowsTempFolderPlatform::WindowsFolder() {
-    return ReadPath([](wchar_t* buffer) { return GetWindowsDirectoryW(buffer, pathBufferLength); });
+    return ReadPath([](wchar_t* buffer) { return GetWindowsDirectoryW(buffer, kPathBufferLength); });
 }
 
 bool WindowsTempFolderPlatform::FolderExists(const std::wstring& path) { return PathFileExistsW(path.c_str()); }
 
 std::unique_ptr<FolderAccessBuilder> WindowsTempFolderPlatform::NewAccessBuilder() {
-    return std::unique_ptr<FolderAccessBuilder>(new (std::nothrow) SecurityDescriptorBuilder());
+    return std::make_unique<SecurityDescriptorBuilder>();
 }
 
 void WindowsTempFolderPlatform::CreateFolder(const std::wstring& path, void* descriptor) {
@@ -79,7 +73,7 @@ void WindowsTempFolderPlatform::CreateFolder(const std::wstring& path, void* des
 }
 
 PathResult WindowsTempFolderPlatform::CreateUniqueFile(const std::wstring& folder, const std::wstring& prefix) {
-    wchar_t buffer[pathBufferLength] = {};
+    wchar_t buffer[kPathBufferLength] = {};
     if (GetTempFileNameW(folder.c_str(), prefix.c_str(), 0, buffer) == 0) return std::nullopt;
     return std::wstring(buffer);
 }

@@ -2,7 +2,7 @@
 // compared with the bytes of the same service called directly in the test.
 
 #include "bridge/PipeNames.h"
-#include "bridge/RequestPipeStream.h"
+#include "bridge/RequestPipe.h"
 #include "bridge/RequestServer.h"
 #include "services/CustomActionRunner.h"
 #include "services/EchoServices.h"
@@ -73,10 +73,9 @@ protected:
         for (const Bytes& request : requests) script.push_back("request " + Hex(request));
         program.WriteScenario(script);
         const std::wstring id = UniqueClientProcessId();
-        proxy::UniqueFile pipe = proxy::RequestPipeStream::CreatePipe(proxy::RequestPipeName(id));
+        proxy::UniqueFile pipe = proxy::CreateRequestPipe(proxy::RequestPipeName(id));
         StartedProgram started = program.Start(id);
-        proxy::RequestPipeStream stream(pipe.get(), started.processId, started.process.get());
-        proxy::RequestServer(stream);
+        proxy::RequestServer(pipe.get(), started.processId, started.process.get());
         pipe.reset();
         EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(started.process.get(), 30000));
         return program.Events("reply");

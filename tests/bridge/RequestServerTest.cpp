@@ -2,8 +2,9 @@
 // as a separate process sending the requests.
 
 #include "bridge/PipeNames.h"
-#include "bridge/RequestPipeStream.h"
+#include "bridge/RequestPipe.h"
 #include "bridge/RequestServer.h"
+#include "common/CurrentUser.h"
 #include "services/EchoServices.h"
 #include "support/PackageBuilder.h"
 #include "support/ProgramFolder.h"
@@ -12,12 +13,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <aclapi.h>
+#include <sddl.h>
+
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 using namespace testsupport;
-using proxy::RequestPipeStream;
 using Bytes = std::vector<std::uint8_t>;
 using Texts = std::vector<std::wstring>;
 
@@ -34,11 +38,10 @@ protected:
         std::vector<std::string> lines = {"no-ui"};
         lines.insert(lines.end(), script.begin(), script.end());
         program->WriteScenario(lines);
-        proxy::UniqueFile pipe = RequestPipeStream::CreatePipe(proxy::RequestPipeName(id));
+        proxy::UniqueFile pipe = proxy::CreateRequestPipe(proxy::RequestPipeName(id));
         ASSERT_TRUE(pipe);
         StartedProgram started = program->Start(id);
-        RequestPipeStream stream(pipe.get(), started.processId, started.process.get());
-        proxy::RequestServer(stream);
+        proxy::RequestServer(pipe.get(), started.processId, started.process.get());
         servedWhileProgramRan = WaitForSingleObject(started.process.get(), 0) == WAIT_TIMEOUT;
         // As the library does when serving ends: the program sees its pipe close.
         pipe.reset();
@@ -155,13 +158,12 @@ TEST_F(RequestServerTest, AForeignClientIsTurnedAwayBeforeTheProgramIsServed) {
     intruder.WriteScenario({"no-ui", "connect", "sleep 300", Ask(Request(1, std::wstring(L"stolen"), 1))});
     program->WriteScenario({"no-ui", Ask(Request(1, std::wstring(L"mine"), 2))});
 
-    proxy::UniqueFile pipe = RequestPipeStream::CreatePipe(proxy::RequestPipeName(id));
+    proxy::UniqueFile pipe = proxy::CreateRequestPipe(proxy::RequestPipeName(id));
     ASSERT_TRUE(pipe);
     StartedProgram foreign = intruder.Start(id);
     ASSERT_TRUE(intruder.WaitForLog("request-connected"));
     StartedProgram started = program->Start(id);
-    RequestPipeStream stream(pipe.get(), started.processId, started.process.get());
-    proxy::RequestServer(stream);
+    proxy::RequestServer(pipe.get(), started.processId, started.process.get());
     pipe.reset();
     ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(started.process.get(), 30000));
     ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(foreign.process.get(), 30000));
@@ -171,16 +173,40 @@ TEST_F(RequestServerTest, AForeignClientIsTurnedAwayBeforeTheProgramIsServed) {
     EXPECT_FALSE(intruder.Events("reply-failed").empty());
 }
 
-TEST(RequestPipe, IsTheFirstInstanceOfItsName) {
+TEST(RequestPipe, IsTheOnlyInstanceOfItsName) {
     const std::wstring name = proxy::RequestPipeName(UniqueClientProcessId());
-    proxy::UniqueFile first = RequestPipeStream::CreatePipe(name);
+    proxy::UniqueFile first = proxy::CreateRequestPipe(name);
     ASSERT_TRUE(first);
-    proxy::UniqueFile second = RequestPipeStream::CreatePipe(name);
-    // Wine 8 accepts FILE_FLAG_FIRST_PIPE_INSTANCE but does not enforce it;
-    // Windows refuses the second instance with ERROR_ACCESS_DENIED.
-    if (second && GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version"))
-        GTEST_SKIP() << "Wine does not enforce FILE_FLAG_FIRST_PIPE_INSTANCE";
-    EXPECT_FALSE(second) << "a name already held must make serving fail closed";
+    // Nobody can add a listening instance after ours, whatever its flags.
+    proxy::UniqueFile second = proxy::CreateRequestPipe(name);
+    EXPECT_FALSE(second);
+    proxy::UniqueFile open(CreateNamedPipeW(name.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_MESSAGE,
+                                            PIPE_UNLIMITED_INSTANCES, 0, 0, 0, nullptr));
+    EXPECT_FALSE(open) << "a second listener of the request pipe was created";
+}
+
+TEST(RequestPipe, AdmitsOnlyTheInstallingUserAndLocalSystem) {
+    proxy::UniqueFile pipe = proxy::CreateRequestPipe(proxy::RequestPipeName(UniqueClientProcessId()));
+    ASSERT_TRUE(pipe);
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, GetSecurityInfo(pipe.get(), SE_KERNEL_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                                             nullptr, &dacl, nullptr, &descriptor));
+    const proxy::UniqueLocal owned(descriptor);
+    ASSERT_NE(nullptr, dacl);
+    std::vector<std::wstring> granted;
+    for (DWORD i = 0; i < dacl->AceCount; ++i) {
+        void* ace = nullptr;
+        ASSERT_TRUE(GetAce(dacl, i, &ace));
+        ASSERT_EQ(ACCESS_ALLOWED_ACE_TYPE, static_cast<ACE_HEADER*>(ace)->AceType);
+        wchar_t* sid = nullptr;
+        ASSERT_TRUE(ConvertSidToStringSidW(&static_cast<ACCESS_ALLOWED_ACE*>(ace)->SidStart, &sid));
+        granted.emplace_back(sid);
+        LocalFree(sid);
+    }
+    const std::optional<std::wstring> user = proxy::CurrentUserSidText();
+    ASSERT_TRUE(user);
+    EXPECT_THAT(granted, ::testing::UnorderedElementsAre(L"S-1-5-18", *user));
 }
 
 }  // namespace

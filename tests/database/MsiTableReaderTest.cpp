@@ -1,5 +1,6 @@
 #include "database/MsiTableReader.h"
 
+#include "database/BinaryField.h"
 #include "database/Query.h"
 #include "support/PackageBuilder.h"
 
@@ -9,8 +10,8 @@
 #include <stdexcept>
 
 using namespace testsupport;
-using proxy::LentDatabase;
 using proxy::MsiTableReader;
+using proxy::TableRows;
 using proxy::UniqueMsiHandle;
 
 namespace {
@@ -124,76 +125,43 @@ TEST_F(TableReaderTest, CellTextsFollowTheColumnTypes) {
     }
     ASSERT_TRUE(added) << "the installer kept no temporary column in ten packages";
 
-    MsiTableReader reader{LentDatabase{database.get()}};
-    ASSERT_TRUE(reader.ReadTable(L"Cells", std::nullopt, {L"Key"}));
+    const TableRows read = MsiTableReader(database.get()).ReadTable(L"Cells", std::nullopt, {L"Key"});
     const std::vector<std::wstring> names = {L"Key",  L"Text", L"Local", L"Number",     L"Big",
                                              L"Data", longName, L"Temp", L"TempNumber", L""};
-    EXPECT_EQ(names, reader.ColumnNames());
-    EXPECT_EQ(L"ssliivsgjg", reader.ColumnTypes());
-    ASSERT_EQ(2u, reader.Rows().size());
-
-    const struct {
-        std::size_t row;
-        std::wstring column;
-        bool present;
-        std::wstring text;
-    } cells[] = {
-        {0, L"Key", true, L"a"},
-        {0, L"Text", true, L"text"},
-        {0, L"Local", true, L"loc"},
-        {0, L"Number", true, L"-5"},
-        {0, L"Big", true, L"100000"},
-        {0, L"Data", true, L"{Binary Data}"},
-        {0, longName, true, L"long"},
-        {0, L"Temp", true, L"tmp"},
-        // Temporary integers and nameless temporary texts fill no cell.
-        {0, L"TempNumber", false, L""},
-        {0, L"", false, L""},
-        {1, L"Key", true, L"b"},
-        {1, L"Text", true, L""},
-        {1, L"Local", true, L""},
-        {1, L"Number", true, L""},
-        {1, L"Big", true, L""},
-        {1, L"Data", true, L"{Binary Data}"},
-        {1, longName, true, L""},
-        {1, L"Temp", true, L""},
-        {1, L"TempNumber", false, L""},
-        {1, L"", false, L""},
+    EXPECT_EQ(names, read.columns);
+    // Temporary integers and nameless temporary texts fill no cell.
+    const std::vector<std::vector<std::wstring>> rows = {
+        {L"a", L"text", L"loc", L"-5", L"100000", L"{Binary Data}", L"long", L"tmp", L"", L""},
+        {L"b", L"", L"", L"", L"", L"{Binary Data}", L"", L"", L"", L""},
     };
-    for (const auto& c : cells) {
-        const proxy::Row& row = reader.Rows()[c.row];
-        EXPECT_EQ(c.present, row.Has(c.column)) << c.row << L" " << c.column.substr(0, 20);
-        EXPECT_EQ(c.text, row.Get(c.column)) << c.row << L" " << c.column.substr(0, 20);
-    }
-    EXPECT_EQ(8u, reader.Rows()[0].Cells().size());
+    EXPECT_EQ(rows, read.rows);
 }
 
 TEST_F(TableReaderTest, ColumnsOrderConditionAndValuesShapeTheRead) {
     Package package = People().Open();
     UniqueMsiHandle database(MsiGetActiveDatabase(package.Handle()));
-    MsiTableReader reader{LentDatabase{database.get()}};
+    const MsiTableReader reader(database.get());
 
-    ASSERT_TRUE(reader.ReadTable(L"People", std::vector<std::wstring>{L"Age"}, {L"Age"}, L"`Age` > 35"));
-    EXPECT_EQ(std::vector<std::wstring>{L"Age"}, reader.ColumnNames());
-    ASSERT_EQ(2u, reader.Rows().size());
-    EXPECT_EQ(L"40", reader.Rows()[0].Get(L"Age"));
-    EXPECT_EQ(L"50", reader.Rows()[1].Get(L"Age"));
-    EXPECT_FALSE(reader.Rows()[0].Has(L"Name"));
+    TableRows read = reader.ReadTable(L"People", std::vector<std::wstring>{L"Age"}, {L"Age"}, L"`Age` > 35");
+    EXPECT_EQ(std::vector<std::wstring>{L"Age"}, read.columns);
+    EXPECT_EQ((std::vector<std::vector<std::wstring>>{{L"40"}, {L"50"}}), read.rows);
 
-    ASSERT_TRUE(reader.ReadTable(L"People", std::nullopt, {}, L"`Name` = ?", {L"O'Brien"}));
-    ASSERT_EQ(1u, reader.Rows().size());
-    EXPECT_EQ(L"50", reader.Rows()[0].Get(L"Age"));
-    EXPECT_EQ(L"People", reader.TableName());
+    read = reader.ReadTable(L"People", std::vector<std::wstring>{L"Age", L"Name", L"Age"}, {L"Name"});
+    ASSERT_EQ(3u, read.rows.size());
+    EXPECT_EQ((std::vector<std::wstring>{L"30", L"Ann", L"30"}), read.rows[0]);
+
+    read = reader.ReadTable(L"People", std::nullopt, {}, L"`Name` = ?", {L"O'Brien"});
+    ASSERT_EQ(1u, read.rows.size());
+    EXPECT_EQ(L"50", read.Cell(read.rows[0], L"Age"));
+    EXPECT_EQ(L"", read.Cell(read.rows[0], L"Height"));
 }
 
-TEST_F(TableReaderTest, ATableWithoutRowsReadsFalseButKnowsItsColumns) {
+TEST_F(TableReaderTest, ATableWithoutRowsReadsNoRowsButKnowsItsColumns) {
     Package package = People().Open();
     UniqueMsiHandle database(MsiGetActiveDatabase(package.Handle()));
-    MsiTableReader reader{LentDatabase{database.get()}};
-    EXPECT_FALSE(reader.ReadTable(L"Empty"));
-    EXPECT_TRUE(reader.Rows().empty());
-    EXPECT_TRUE(reader.Ready());
-    EXPECT_EQ((std::vector<std::wstring>{L"Key", L"Value"}), reader.ColumnNames());
+    const TableRows read = MsiTableReader(database.get()).ReadTable(L"Empty");
+    EXPECT_TRUE(read.rows.empty());
+    EXPECT_EQ((std::vector<std::wstring>{L"Key", L"Value"}), read.columns);
 }
 
 TEST_F(TableReaderTest, AFailedQueryReadsNothingAndTheNextReadStartsAfresh) {
@@ -217,46 +185,28 @@ TEST_F(TableReaderTest, AFailedQueryReadsNothingAndTheNextReadStartsAfresh) {
         {L"rejected condition", L"People", std::nullopt, {}, L"`Height` = 1"},
         {L"broken condition", L"People", std::nullopt, {}, L"= ="},
     };
-    MsiTableReader reader{LentDatabase{database.get()}};
+    const MsiTableReader reader(database.get());
     for (const auto& c : cases) {
-        ASSERT_TRUE(reader.ReadTable(L"Pair")) << c.what;
-        EXPECT_FALSE(reader.ReadTable(c.table, c.columns, c.order, c.condition)) << c.what;
-        EXPECT_FALSE(reader.Ready()) << c.what;
-        EXPECT_TRUE(reader.Rows().empty()) << c.what;
-        EXPECT_TRUE(reader.ColumnNames().empty()) << c.what;
-        EXPECT_EQ(0u, reader.View()) << c.what;
+        ASSERT_EQ(1u, reader.ReadTable(L"Pair").rows.size()) << c.what;
+        const TableRows read = reader.ReadTable(c.table, c.columns, c.order, c.condition);
+        EXPECT_TRUE(read.rows.empty()) << c.what;
+        EXPECT_TRUE(read.columns.empty()) << c.what;
     }
-    ASSERT_TRUE(reader.ReadTable(L"People"));
-    EXPECT_TRUE(reader.Ready());
-    EXPECT_EQ(3u, reader.Rows().size());
+    EXPECT_EQ(3u, reader.ReadTable(L"People").rows.size());
 }
 
-TEST_F(TableReaderTest, TwoReadsInARowCloseTheFirstViewAndDropItsRows) {
+TEST_F(TableReaderTest, ReadsOnOneReaderLeaveNoViewBehind) {
     Package package = People().Open();
     UniqueMsiHandle database(MsiGetActiveDatabase(package.Handle()));
     UniqueMsiHandle bystander;
     {
-        MsiTableReader reader{LentDatabase{database.get()}};
-        ASSERT_TRUE(reader.ReadTable(L"People"));
-        const MSIHANDLE first = reader.View();
-        ASSERT_NE(0u, first);
-        ASSERT_TRUE(reader.ReadTable(L"Pair"));
-        const MSIHANDLE second = reader.View();
-
-        UniqueMsiHandle columns;
-        EXPECT_EQ(ERROR_SUCCESS, MsiViewGetColumnInfo(second, MSICOLINFO_NAMES, columns.put()));
-        if (first != second) {
-            EXPECT_EQ(ERROR_INVALID_HANDLE, MsiViewGetColumnInfo(first, MSICOLINFO_NAMES, columns.put()));
-        }
-        ASSERT_EQ(1u, reader.Rows().size());
-        EXPECT_EQ(L"p", reader.Rows()[0].Get(L"First"));
-        EXPECT_FALSE(reader.Rows()[0].Has(L"Name"));
-        EXPECT_EQ((std::vector<std::wstring>{L"First", L"Second"}), reader.ColumnNames());
-        EXPECT_EQ(L"si", reader.ColumnTypes());
-
+        const MsiTableReader reader(database.get());
+        ASSERT_EQ(3u, reader.ReadTable(L"People").rows.size());
+        const TableRows read = reader.ReadTable(L"Pair");
+        EXPECT_EQ((std::vector<std::vector<std::wstring>>{{L"p", L"1"}}), read.rows);
+        EXPECT_EQ((std::vector<std::wstring>{L"First", L"Second"}), read.columns);
         // A handle made now takes a number the reader freed; the reader must
         // not close that number again when it goes.
-        columns.reset();
         bystander.reset(MsiCreateRecord(4));
     }
     EXPECT_EQ(4u, MsiRecordGetFieldCount(bystander.get()));
@@ -266,46 +216,26 @@ TEST_F(TableReaderTest, AReaderOnADatabaseHandleLeavesItOpen) {
     Package package = People().Open();
     UniqueMsiHandle database(MsiGetActiveDatabase(package.Handle()));
     {
-        MsiTableReader lent{LentDatabase{database.get()}};
-        EXPECT_TRUE(lent.ReadTable(L"People"));
-        EXPECT_FALSE(lent.OwnsDatabase());
-    }
-    {
-        // The state test recognises a database handle.
-        MsiTableReader tested(database.get());
-        EXPECT_EQ(database.get(), tested.Database());
-        EXPECT_FALSE(tested.OwnsDatabase());
-        EXPECT_TRUE(tested.ReadTable(L"People"));
+        const MsiTableReader lent(database.get());
+        EXPECT_EQ(3u, lent.ReadTable(L"People").rows.size());
     }
     EXPECT_NE(MSIDBSTATE_ERROR, MsiGetDatabaseState(database.get()));
-    MsiTableReader after{LentDatabase{database.get()}};
-    EXPECT_TRUE(after.ReadTable(L"People"));
+    EXPECT_EQ(3u, MsiTableReader(database.get()).ReadTable(L"People").rows.size());
 }
 
-TEST_F(TableReaderTest, AReaderOnAnInstallHandleClosesTheDatabaseItOpened) {
+TEST_F(TableReaderTest, AReaderOnAnInstallationReadsItsActiveDatabase) {
+    // TearDown finds that the database it opened was closed with it.
     Package package = People().Open();
-    MSIHANDLE opened = 0;
-    {
-        MsiTableReader reader(package.Handle());
-        opened = reader.Database();
-        EXPECT_TRUE(reader.OwnsDatabase());
-        ASSERT_NE(0u, opened);
-        EXPECT_NE(package.Handle(), opened);
-        EXPECT_NE(MSIDBSTATE_ERROR, MsiGetDatabaseState(opened));
-        EXPECT_TRUE(reader.ReadTable(L"People"));
-        EXPECT_EQ(3u, reader.Rows().size());
-    }
-    EXPECT_EQ(MSIDBSTATE_ERROR, MsiGetDatabaseState(opened));
+    const MsiTableReader reader = MsiTableReader::OnInstallation(package.Handle());
+    EXPECT_EQ(3u, reader.ReadTable(L"People").rows.size());
+    EXPECT_EQ(1u, reader.ReadTable(L"Pair").rows.size());
 }
 
-TEST_F(TableReaderTest, AReaderOnAHandleWithoutDatabaseReadsNothing) {
+TEST_F(TableReaderTest, AReaderWithoutADatabaseReadsNothing) {
     UniqueMsiHandle record(MsiCreateRecord(1));
     for (MSIHANDLE handle : {MSIHANDLE{0}, record.get(), MSIHANDLE{0xDEAD}}) {
-        MsiTableReader reader(handle);
-        EXPECT_EQ(0u, reader.Database()) << handle;
-        EXPECT_FALSE(reader.Ready()) << handle;
-        EXPECT_FALSE(reader.ReadTable(L"Property")) << handle;
-        EXPECT_FALSE(reader.Ready()) << handle;
+        EXPECT_TRUE(MsiTableReader(handle).ReadTable(L"Property").rows.empty()) << handle;
+        EXPECT_TRUE(MsiTableReader::OnInstallation(handle).ReadTable(L"Property").rows.empty()) << handle;
     }
     EXPECT_EQ(1u, MsiRecordGetFieldCount(record.get()));
 }
@@ -318,11 +248,9 @@ TEST_F(TableReaderTest, BinaryReadWritesStreamsUpToTheLimitAndKeepsEveryRow) {
     WriteFileBytes(folder.Path() + L"at", Bytes(5000, 0xEE));
 
     RecordingSink sink(Bare(folder.Path()));
-    MsiTableReader reader{LentDatabase{database.get()}};
-    ASSERT_TRUE(reader.ReadBinaryTable(sink, 1000));
-    EXPECT_EQ(L"Binary", reader.TableName());
-    ASSERT_EQ(4u, reader.Rows().size());
-    for (const auto& row : reader.Rows()) EXPECT_EQ(L"{Binary Data}", row.Get(L"Data")) << row.Get(L"Name");
+    const TableRows read = MsiTableReader(database.get()).ReadBinaryTable(sink, 1000);
+    ASSERT_EQ(4u, read.rows.size());
+    for (const auto& row : read.rows) EXPECT_EQ(L"{Binary Data}", read.Cell(row, L"Data")) << read.Cell(row, L"Name");
 
     ASSERT_EQ(2u, sink.calls.size());
     const struct {
@@ -347,9 +275,7 @@ TEST_F(TableReaderTest, BinaryReadCopiesALargeStreamWholeUnderItsCondition) {
     UniqueMsiHandle database(MsiGetActiveDatabase(package.Handle()));
     TempFolder folder;
     RecordingSink sink(Bare(folder.Path()));
-    MsiTableReader reader{LentDatabase{database.get()}};
-    ASSERT_TRUE(reader.ReadBinaryTable(sink, 120000, L"`Name` = 'big'"));
-    ASSERT_EQ(1u, reader.Rows().size());
+    ASSERT_EQ(1u, MsiTableReader(database.get()).ReadBinaryTable(sink, 120000, L"`Name` = 'big'").rows.size());
     ASSERT_EQ(1u, sink.calls.size());
     EXPECT_TRUE(sink.calls[0].whole);
     EXPECT_EQ(PatternBytes(120000), ReadFileBytes(folder.Path() + L"big"));
@@ -360,9 +286,7 @@ TEST_F(TableReaderTest, BinaryReadIntoAMissingFolderReportsNoStreamWhole) {
     UniqueMsiHandle database(MsiGetActiveDatabase(package.Handle()));
     TempFolder folder;
     RecordingSink sink(folder.Path() + L"missing");
-    MsiTableReader reader{LentDatabase{database.get()}};
-    ASSERT_TRUE(reader.ReadBinaryTable(sink, 5000));
-    EXPECT_EQ(4u, reader.Rows().size());
+    EXPECT_EQ(4u, MsiTableReader(database.get()).ReadBinaryTable(sink, 5000).rows.size());
     ASSERT_EQ(3u, sink.calls.size());
     for (const auto& call : sink.calls) {
         EXPECT_FALSE(call.whole) << call.name;
@@ -382,13 +306,13 @@ TEST_F(TableReaderTest, ASinkThatThrowsLeavesNoHandleOpen) {
     ThrowingSink sink;
     sink.folder = Bare(folder.Path());
     {
-        MsiTableReader reader(package.Handle());
-        EXPECT_THROW(reader.ReadBinaryTable(sink, 5000), std::runtime_error);
+        const MsiTableReader reader = MsiTableReader::OnInstallation(package.Handle());
+        EXPECT_THROW((void)reader.ReadBinaryTable(sink, 5000), std::runtime_error);
     }
     // The handles the reader held are gone; TearDown finds only none left.
 }
 
-TEST_F(TableReaderTest, ExtractBinaryColumnTellsWhetherTheWholeStreamWasWritten) {
+TEST_F(TableReaderTest, WriteBinaryFieldTellsWhetherTheWholeStreamWasWritten) {
     Package package = Streams().Open();
     UniqueMsiHandle database(MsiGetActiveDatabase(package.Handle()));
     TempFolder folder;
@@ -396,19 +320,19 @@ TEST_F(TableReaderTest, ExtractBinaryColumnTellsWhetherTheWholeStreamWasWritten)
     ASSERT_TRUE(proxy::OpenAndExecute(database.get(), L"SELECT `Data` FROM `Binary` WHERE `Name` = ?", {L"big"}, view));
     ASSERT_EQ(ERROR_SUCCESS, MsiViewFetch(view.get(), record.put()));
 
-    EXPECT_FALSE(MsiTableReader::ExtractBinaryColumn(record.get(), 1, folder.Path() + L"missing\\big"));
+    EXPECT_FALSE(proxy::WriteBinaryField(record.get(), 1, folder.Path() + L"missing\\big"));
     const std::wstring path = folder.Path() + L"big";
-    EXPECT_TRUE(MsiTableReader::ExtractBinaryColumn(record.get(), 1, path));
+    EXPECT_TRUE(proxy::WriteBinaryField(record.get(), 1, path));
     EXPECT_EQ(PatternBytes(120000), ReadFileBytes(path));
 
     // Once read, the stream may not be there to read again; the answer must
     // then say so rather than vouch for what the file holds.
     const std::wstring again = folder.Path() + L"again";
-    const bool whole = MsiTableReader::ExtractBinaryColumn(record.get(), 1, again);
+    const bool whole = proxy::WriteBinaryField(record.get(), 1, again);
     EXPECT_EQ(whole, ReadFileBytes(again) == PatternBytes(120000));
 
-    EXPECT_FALSE(MsiTableReader::ExtractBinaryColumn(0, 1, folder.Path() + L"none"));
-    EXPECT_FALSE(MsiTableReader::ExtractBinaryColumn(record.get(), 2, folder.Path() + L"beyond"));
+    EXPECT_FALSE(proxy::WriteBinaryField(0, 1, folder.Path() + L"none"));
+    EXPECT_FALSE(proxy::WriteBinaryField(record.get(), 2, folder.Path() + L"beyond"));
 }
 
 TEST_F(TableReaderTest, ErrorMessageIsTheUnresolvedMessageOfTheRow) {
@@ -419,25 +343,23 @@ TEST_F(TableReaderTest, ErrorMessageIsTheUnresolvedMessageOfTheRow) {
                           .Row({2, std::wstring(L"two")})
                           .Open();
     UniqueMsiHandle database(MsiGetActiveDatabase(package.Handle()));
-    MsiTableReader reader{LentDatabase{database.get()}};
+    const MsiTableReader reader(database.get());
     EXPECT_EQ(L"[1] failed in [ProductName]", reader.ErrorMessage(1603));
     EXPECT_EQ(L"two", reader.ErrorMessage(2));
     EXPECT_EQ(L"", reader.ErrorMessage(9999));
 
     Package bare = PackageBuilder().Open();
-    MsiTableReader withoutTable(bare.Handle());
-    EXPECT_EQ(L"", withoutTable.ErrorMessage(1603));
+    EXPECT_EQ(L"", MsiTableReader::OnInstallation(bare.Handle()).ErrorMessage(1603));
 }
 
-TEST(Row, ReadingAMissingNameAddsNothing) {
-    proxy::Row row;
-    row.Set(L"A", L"1");
-    EXPECT_EQ(L"", row.Get(L"B"));
-    EXPECT_FALSE(row.Has(L"B"));
-    EXPECT_EQ(1u, row.Cells().size());
-    row.Set(L"A", L"2");
-    EXPECT_EQ(L"2", row.Get(L"A"));
-    EXPECT_EQ(1u, row.Cells().size());
+TEST(TableRows, ACellIsTheLastColumnOfItsNameOrEmpty) {
+    const TableRows read{{L"A", L"B", L"A"}, {{L"1", L"2", L"3"}, {L"4"}}};
+    EXPECT_EQ(L"3", read.Cell(read.rows[0], L"A"));
+    EXPECT_EQ(L"2", read.Cell(read.rows[0], L"B"));
+    EXPECT_EQ(L"", read.Cell(read.rows[0], L"C"));
+    // A short row has no cells for the columns past its end.
+    EXPECT_EQ(L"4", read.Cell(read.rows[1], L"A"));
+    EXPECT_EQ(L"", read.Cell(read.rows[1], L"B"));
 }
 
 }  // namespace

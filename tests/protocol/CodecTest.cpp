@@ -35,7 +35,7 @@ struct CostGroup {
     WideText drive;
     std::int32_t cost = 0;
     std::int32_t temporary = 0;
-    auto Members() { return std::tie(code, drive, cost, temporary); }
+    static auto Members(auto& self) { return std::tie(self.code, self.drive, self.cost, self.temporary); }
     bool operator==(const CostGroup&) const = default;
 };
 

@@ -1,5 +1,8 @@
 #include "support/PackageBuilder.h"
 
+#include "common/Holders.h"
+#include "database/InstallerText.h"
+
 #include <msidefs.h>
 #include <objbase.h>
 #include <shellapi.h>
@@ -11,13 +14,6 @@
 
 namespace testsupport {
 namespace {
-
-struct MsiHolder {
-    MSIHANDLE h = 0;
-    ~MsiHolder() {
-        if (h) MsiCloseHandle(h);
-    }
-};
 
 void Check(UINT result, const std::string& what) {
     if (result != ERROR_SUCCESS) throw std::runtime_error(what + " failed: " + std::to_string(result));
@@ -57,16 +53,16 @@ void InsertRow(MSIHANDLE database, const TableDefinition& table, const std::vect
         markers += L"?";
     }
     sql += L") VALUES (" + markers + L")";
-    MsiHolder view, record;
-    Check(MsiDatabaseOpenViewW(database, sql.c_str(), &view.h), "open insert view");
-    record.h = MsiCreateRecord(static_cast<UINT>(table.columns.size()));
+    proxy::UniqueMsiHandle view, record;
+    Check(MsiDatabaseOpenViewW(database, sql.c_str(), view.put()), "open insert view");
+    record.reset(MsiCreateRecord(static_cast<UINT>(table.columns.size())));
     std::vector<std::wstring> streamFiles;
     for (UINT i = 0; i < cells.size(); ++i) {
         const Cell& cell = cells[i];
         if (const int* value = std::get_if<int>(&cell)) {
-            Check(MsiRecordSetInteger(record.h, i + 1, *value), "set integer");
+            Check(MsiRecordSetInteger(record.get(), i + 1, *value), "set integer");
         } else if (const std::wstring* text = std::get_if<std::wstring>(&cell)) {
-            Check(MsiRecordSetStringW(record.h, i + 1, text->c_str()), "set string");
+            Check(MsiRecordSetStringW(record.get(), i + 1, text->c_str()), "set string");
         } else if (const Bytes* bytes = std::get_if<Bytes>(&cell)) {
             // Streams enter a record from a file.
             wchar_t folder[MAX_PATH], file[MAX_PATH];
@@ -74,25 +70,24 @@ void InsertRow(MSIHANDLE database, const TableDefinition& table, const std::vect
             GetTempFileNameW(folder, L"stm", 0, file);
             WriteFileBytes(file, *bytes);
             streamFiles.push_back(file);
-            Check(MsiRecordSetStreamW(record.h, i + 1, file), "set stream");
+            Check(MsiRecordSetStreamW(record.get(), i + 1, file), "set stream");
         }
     }
-    const UINT executed = MsiViewExecute(view.h, record.h);
-    MsiCloseHandle(record.h);
-    record.h = 0;
+    const UINT executed = MsiViewExecute(view.get(), record.get());
+    record.reset();
     for (const auto& file : streamFiles) DeleteFileW(file.c_str());
     Check(executed, "insert into " + std::string(table.name.begin(), table.name.end()));
 }
 
 void WriteSummary(MSIHANDLE database) {
-    MsiHolder summary;
-    Check(MsiGetSummaryInformationW(database, nullptr, 20, &summary.h), "summary information");
-    MsiSummaryInfoSetPropertyW(summary.h, PID_TITLE, VT_LPSTR, 0, nullptr, L"Installation Database");
-    MsiSummaryInfoSetPropertyW(summary.h, PID_TEMPLATE, VT_LPSTR, 0, nullptr, L"Intel;1033");
-    MsiSummaryInfoSetPropertyW(summary.h, PID_REVNUMBER, VT_LPSTR, 0, nullptr, NewGuid().c_str());
-    MsiSummaryInfoSetPropertyW(summary.h, PID_PAGECOUNT, VT_I4, 200, nullptr, nullptr);
-    MsiSummaryInfoSetPropertyW(summary.h, PID_WORDCOUNT, VT_I4, 2, nullptr, nullptr);
-    Check(MsiSummaryInfoPersist(summary.h), "persist summary");
+    proxy::UniqueMsiHandle summary;
+    Check(MsiGetSummaryInformationW(database, nullptr, 20, summary.put()), "summary information");
+    MsiSummaryInfoSetPropertyW(summary.get(), PID_TITLE, VT_LPSTR, 0, nullptr, L"Installation Database");
+    MsiSummaryInfoSetPropertyW(summary.get(), PID_TEMPLATE, VT_LPSTR, 0, nullptr, L"Intel;1033");
+    MsiSummaryInfoSetPropertyW(summary.get(), PID_REVNUMBER, VT_LPSTR, 0, nullptr, NewGuid().c_str());
+    MsiSummaryInfoSetPropertyW(summary.get(), PID_PAGECOUNT, VT_I4, 200, nullptr, nullptr);
+    MsiSummaryInfoSetPropertyW(summary.get(), PID_WORDCOUNT, VT_I4, 2, nullptr, nullptr);
+    Check(MsiSummaryInfoPersist(summary.get()), "persist summary");
 }
 
 // A path in the temporary folder that no other test process picks: the
@@ -201,16 +196,16 @@ PackageBuilder& PackageBuilder::File(const std::wstring& file, const std::wstrin
 
 std::wstring PackageBuilder::Write() const {
     const std::wstring path = UniqueTempName(L"pkg");
-    MsiHolder database;
-    Check(MsiOpenDatabaseW(path.c_str(), MSIDBOPEN_CREATE, &database.h), "create database");
+    proxy::UniqueMsiHandle database;
+    Check(MsiOpenDatabaseW(path.c_str(), MSIDBOPEN_CREATE, database.put()), "create database");
     for (const auto& table : tables_) {
-        MsiHolder view;
-        Check(MsiDatabaseOpenViewW(database.h, CreateStatement(table).c_str(), &view.h), "open create view");
-        Check(MsiViewExecute(view.h, 0), "create table");
-        for (const auto& row : table.rows) InsertRow(database.h, table, row);
+        proxy::UniqueMsiHandle view;
+        Check(MsiDatabaseOpenViewW(database.get(), CreateStatement(table).c_str(), view.put()), "open create view");
+        Check(MsiViewExecute(view.get(), 0), "create table");
+        for (const auto& row : table.rows) InsertRow(database.get(), table, row);
     }
-    WriteSummary(database.h);
-    Check(MsiDatabaseCommit(database.h), "commit");
+    WriteSummary(database.get());
+    Check(MsiDatabaseCommit(database.get()), "commit");
     return path;
 }
 
@@ -226,45 +221,42 @@ Package PackageBuilder::Open() const {
     return Package(path, install);
 }
 
-Package::Package(Package&& other) noexcept : path_(std::move(other.path_)), install_(other.install_) {
-    other.install_ = 0;
+Package::Package(Package&& other) noexcept : path_(std::move(other.path_)), install_(std::move(other.install_)) {
     other.path_.clear();
 }
 
 Package::~Package() {
-    if (install_) MsiCloseHandle(install_);
+    install_.reset();
     if (!path_.empty()) DeleteFileW(path_.c_str());
 }
 
 std::wstring PropertyOf(MSIHANDLE install, const std::wstring& name) {
-    DWORD length = 0;
-    wchar_t empty[1] = {};
-    if (MsiGetPropertyW(install, name.c_str(), empty, &length) != ERROR_MORE_DATA) return {};
-    std::wstring value(length + 1, L'\0');
-    DWORD size = length + 1;
-    if (MsiGetPropertyW(install, name.c_str(), value.data(), &size) != ERROR_SUCCESS) return {};
-    value.resize(size);
-    return value;
+    return proxy::ReadInstallerText(
+               [&](wchar_t* buffer, DWORD* length) { return MsiGetPropertyW(install, name.c_str(), buffer, length); })
+        .value_or(std::wstring());
 }
 
 Bytes ReadFileBytes(const std::wstring& path) {
     Bytes bytes;
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return bytes;
+    const proxy::UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ,
+                                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                             OPEN_EXISTING, 0, nullptr));
+    if (!file) return bytes;
     std::uint8_t buffer[65536];
     DWORD read = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read) bytes.insert(bytes.end(), buffer, buffer + read);
-    CloseHandle(file);
+    while (ReadFile(file.get(), buffer, sizeof buffer, &read, nullptr) && read)
+        bytes.insert(bytes.end(), buffer, buffer + read);
     return bytes;
 }
 
 void WriteFileBytes(const std::wstring& path, const Bytes& bytes) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot write file");
+    proxy::UniqueFile file(
+        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) throw std::runtime_error("cannot write file");
     DWORD written = 0;
-    const BOOL ok = bytes.empty() || WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(file);
+    const BOOL ok =
+        bytes.empty() || WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    file.reset();
     if (!ok || (!bytes.empty() && written != bytes.size())) throw std::runtime_error("short write");
 }
 

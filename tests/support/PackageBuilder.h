@@ -3,6 +3,8 @@
 // opens it with MsiOpenPackageW, handing the test a real install handle.
 // Everything (handles, the package file) is released by scope.
 
+#include "common/Holders.h"
+
 #include <windows.h>
 #include <msi.h>
 #include <msiquery.h>
@@ -74,14 +76,14 @@ public:
     Package(const Package&) = delete;
     ~Package();
 
-    MSIHANDLE Handle() const noexcept { return install_; }
+    MSIHANDLE Handle() const noexcept { return install_.get(); }
     const std::wstring& Path() const noexcept { return path_; }
     // Runs a standard action (CostInitialize, FileCost, CostFinalize, ...).
-    UINT Action(const wchar_t* name) const { return MsiDoActionW(install_, name); }
+    UINT Action(const wchar_t* name) const { return MsiDoActionW(install_.get(), name); }
 
 private:
     std::wstring path_;
-    MSIHANDLE install_;
+    proxy::UniqueMsiHandle install_;
 };
 
 // A property's value as the installer holds it (empty when unset or unreadable).

@@ -55,7 +55,7 @@ StartedProgram ProgramFolder::Start(const std::wstring& clientProcessId) const {
     if (!CreateProcessW(programPath_.c_str(), commandLine.data(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS,
                         nullptr, nullptr, &startup, &info))
         throw std::runtime_error("cannot start the test UI program");
-    CloseHandle(info.hThread);
+    const proxy::UniqueHandle thread(info.hThread);
     StartedProgram started;
     started.process.reset(info.hProcess);
     started.processId = info.dwProcessId;

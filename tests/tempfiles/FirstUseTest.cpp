@@ -24,7 +24,7 @@ TEST(TempFolderManagerFirstUse, TwoThreadsAtOnceShareOneManagerAndGetTwoFiles) {
     auto run = [&](FirstCall& call) {
         ready.fetch_add(1);
         while (ready.load() < 2) std::this_thread::yield();
-        call.file = proxy::CreateTempFile(L"Thr");
+        call.file = proxy::CreateTempFile(L"Thr").value_or(std::wstring());
         call.manager = &proxy::TempFolderManager::Instance();
     };
     std::thread first(run, std::ref(calls[0]));

@@ -44,8 +44,9 @@ TEST(CreateTempFile, MakesAnEmptyFileNamedFromThePrefixInTheTempRoot) {
     std::set<std::wstring> seen;
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "prefix: " << c.prefix);
-        const std::wstring path = proxy::CreateTempFile(c.prefix);
-        ASSERT_FALSE(path.empty());
+        const proxy::PathResult created = proxy::CreateTempFile(c.prefix);
+        ASSERT_TRUE(created);
+        const std::wstring& path = *created;
         EXPECT_EQ(manager.tempRoot, FolderOf(path));
         EXPECT_EQ(proxy::NormalizePath(path), path);
         const std::wstring name = NameOf(path);
@@ -54,9 +55,10 @@ TEST(CreateTempFile, MakesAnEmptyFileNamedFromThePrefixInTheTempRoot) {
         EXPECT_TRUE(seen.insert(path).second) << "names are unique";
     }
     // The same file name twice would mean a file was handed out again.
-    const std::wstring again = proxy::CreateTempFile(L"MyCa");
-    EXPECT_FALSE(seen.count(again));
-    seen.insert(again);
+    const proxy::PathResult again = proxy::CreateTempFile(L"MyCa");
+    ASSERT_TRUE(again);
+    EXPECT_FALSE(seen.count(*again));
+    seen.insert(*again);
     for (const auto& path : seen) EXPECT_TRUE(DeleteFileW(path.c_str()));
     EXPECT_EQ(&manager, &proxy::TempFolderManager::Instance());
 }
@@ -72,7 +74,7 @@ TEST(TempFolderManager, MissingFolderGivesNoFile) {
     const proxy::TempFolderManager manager(platform);
     const std::wstring expectedRoot = SystemTempPath() + L"no such folder";
     ASSERT_EQ(expectedRoot, manager.tempRoot);
-    EXPECT_TRUE(manager.NewFile(L"MyCa").empty());
+    EXPECT_FALSE(manager.NewFile(L"MyCa"));
     EXPECT_FALSE(PathFileExistsW(expectedRoot.c_str())) << "the folder is not made for a file";
     EXPECT_EQ(expectedRoot, manager.tempRoot);
     EXPECT_EQ(expectedRoot, manager.fileFolder);

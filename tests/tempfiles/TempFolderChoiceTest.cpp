@@ -180,7 +180,7 @@ TEST(ChooseTempRoot, SystemFolderNameIsBoundedByThePathBuffer) {
     platform.windows = WideText(250, u'w');
     const WideText root = proxy::ChooseTempRoot(platform);
     ASSERT_EQ(1u, platform.existenceChecks.size());
-    EXPECT_EQ(proxy::pathBufferLength - 1, platform.existenceChecks[0].size());
+    EXPECT_EQ(proxy::kPathBufferLength - 1, platform.existenceChecks[0].size());
     EXPECT_EQ(Narrow(WideText(250, u'w')) + R"(\SystemTe)", Narrow(root));
 }
 
@@ -209,7 +209,7 @@ TEST_F(TempFolderManagerTest, FileFolderIsTheRootAndFilesComeBackNormalised) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.prefix);
         platform.fileCalls.clear();
-        EXPECT_EQ(c.expectedPath, Narrow(manager.NewFile(Widen(c.prefix))));
+        EXPECT_EQ(c.expectedPath, Narrow(manager.NewFile(Widen(c.prefix)).value_or(proxy::WideText())));
         ASSERT_EQ(1u, platform.fileCalls.size());
         EXPECT_EQ(c.expectedCall, Narrow(platform.fileCalls[0]));
     }
@@ -219,7 +219,7 @@ TEST_F(TempFolderManagerTest, MissingFolderGivesNoFileAndLeavesTheManagerAsItWas
     const proxy::TempFolderManager manager(platform);
     platform.folders.clear();  // the folder went away after the choice
 
-    EXPECT_TRUE(manager.NewFile(Widen("MyCa")).empty());
+    EXPECT_FALSE(manager.NewFile(Widen("MyCa")));
     EXPECT_EQ(1u, platform.fileCalls.size());
     EXPECT_TRUE(platform.files.empty());
     EXPECT_EQ(R"(C:\Temp)", Narrow(manager.tempRoot));
@@ -227,7 +227,7 @@ TEST_F(TempFolderManagerTest, MissingFolderGivesNoFileAndLeavesTheManagerAsItWas
 
     // Nothing was remembered from the failure: once the folder is back, files come again.
     platform.folders.insert(Widen(R"(C:\Temp)"));
-    EXPECT_EQ(R"(C:\Temp\MyC1.tmp)", Narrow(manager.NewFile(Widen("MyCa"))));
+    EXPECT_EQ(R"(C:\Temp\MyC1.tmp)", Narrow(manager.NewFile(Widen("MyCa")).value_or(proxy::WideText())));
 }
 
 TEST_F(TempFolderManagerTest, NoRootMeansNoFileAndTheSystemIsNotAsked) {
@@ -236,7 +236,7 @@ TEST_F(TempFolderManagerTest, NoRootMeansNoFileAndTheSystemIsNotAsked) {
     platform.folders.insert(WideText());
     const proxy::TempFolderManager manager(platform);
     EXPECT_TRUE(manager.tempRoot.empty());
-    EXPECT_TRUE(manager.NewFile(Widen("MyCa")).empty());
+    EXPECT_FALSE(manager.NewFile(Widen("MyCa")));
     EXPECT_TRUE(platform.fileCalls.empty());
 }
 

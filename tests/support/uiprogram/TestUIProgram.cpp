@@ -30,9 +30,10 @@
 // After the script the request pipe is closed; the program ends when the UI
 // connection ends (after the shutdown call's answer) or, with no-ui, at once.
 
-#include "bridge/HandleStream.h"
 #include "bridge/PipeNames.h"
+#include "bridge/PipeTransport.h"
 #include "common/Holders.h"
+#include "protocol/BufferedStream.h"
 #include "protocol/Codec.h"
 #include "protocol/UICalls.h"
 #include "support/WireBytes.h"
@@ -153,20 +154,27 @@ std::vector<std::uint8_t> lastReply;
 std::uint32_t databaseHandle = 0;
 
 void ServeUiConnection(const Scenario& s, const std::wstring& pipeName) {
-    UniqueFile pipe(CreateNamedPipeW(pipeName.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_READMODE_BYTE, PIPE_UNLIMITED_INSTANCES,
-                                     4096, 4096, 0, nullptr));
+    UniqueFile pipe(CreateNamedPipeW(pipeName.c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED,
+                                     PIPE_TYPE_BYTE | PIPE_READMODE_BYTE, PIPE_UNLIMITED_INSTANCES, 4096, 4096, 0,
+                                     nullptr));
     if (!pipe) {
         Log("ui-pipe-failed " + std::to_string(GetLastError()));
         SetEvent(handshakeDone.get());
         return;
     }
     Log("ui-pipe-created");
-    if (!ConnectNamedPipe(pipe.get(), nullptr) && GetLastError() != ERROR_PIPE_CONNECTED) {
+    OVERLAPPED connecting = {};
+    UniqueHandle connected(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    connecting.hEvent = connected.get();
+    DWORD unused = 0;
+    if (!ConnectNamedPipe(pipe.get(), &connecting) && GetLastError() != ERROR_PIPE_CONNECTED &&
+        !(GetLastError() == ERROR_IO_PENDING && GetOverlappedResult(pipe.get(), &connecting, &unused, TRUE))) {
         Log("ui-connect-failed");
         SetEvent(handshakeDone.get());
         return;
     }
-    HandleStream stream(pipe.get());
+    PipeTransport transport(pipe.get(), nullptr);
+    BufferedStream stream(transport);
     int messages = 0;
     for (;;) {
         RecordingStream recording(stream);

@@ -1,0 +1,37 @@
+#pragma once
+// One end of a named pipe as a transport, byte or message mode, for either
+// side of either connection. Every wait also ends when the peer's process
+// ends, so a peer that dies or never comes cannot hold the waiting thread.
+
+#include "common/Holders.h"
+#include "protocol/Transport.h"
+
+#include <windows.h>
+
+namespace proxy {
+
+class PipeTransport final : public Transport {
+public:
+    // pipe: opened or created with FILE_FLAG_OVERLAPPED, not owned.
+    // peerProcess: not owned, may be null (then waits end only with the I/O).
+    PipeTransport(HANDLE pipe, HANDLE peerProcess) noexcept;
+
+    std::size_t ReadSome(void* buffer, std::size_t capacity) noexcept override;
+    bool WriteAll(const void* data, std::size_t count) noexcept override;
+
+    // On a server end: waits until a client whose process is clientProcessId
+    // has connected; any other client is disconnected before a byte crosses
+    // and the wait goes on. False when the peer process ends, timeoutMs
+    // passes (INFINITE: no bound) or the pipe fails.
+    bool AcceptClient(DWORD clientProcessId, DWORD timeoutMs = INFINITE) noexcept;
+
+private:
+    enum class Io { Done, MoreData, Failed };
+    Io Complete(BOOL started, OVERLAPPED& overlapped, DWORD& transferred, DWORD timeoutMs = INFINITE) noexcept;
+
+    HANDLE pipe_;
+    HANDLE peerProcess_;
+    UniqueHandle event_;
+};
+
+}  // namespace proxy

@@ -1,0 +1,36 @@
+#include "bridge/RequestPipe.h"
+
+#include "common/CurrentUser.h"
+
+#include <sddl.h>
+
+namespace proxy {
+namespace {
+
+// Pipe buffer sizes are advisory: a larger reply still goes in one write.
+constexpr DWORD kPipeBufferBytes = 1024;
+constexpr DWORD kDefaultTimeoutMs = 5000;
+
+// Protected (no inherited entries): full access for LocalSystem and the user.
+UniqueLocal OwnerOnlyDescriptor() {
+    const std::optional<std::wstring> user = CurrentUserSidText();
+    if (!user) return {};
+    const std::wstring sddl = L"D:P(A;;GA;;;SY)(A;;GA;;;" + *user + L")";
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1, &descriptor, nullptr))
+        return {};
+    return UniqueLocal(descriptor);
+}
+
+}  // namespace
+
+UniqueFile CreateRequestPipe(const std::wstring& name) {
+    const UniqueLocal descriptor = OwnerOnlyDescriptor();
+    if (!descriptor) return {};
+    SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor.get(), FALSE};
+    return UniqueFile(CreateNamedPipeW(name.c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
+                                       PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_REJECT_REMOTE_CLIENTS, 1,
+                                       kPipeBufferBytes, kPipeBufferBytes, kDefaultTimeoutMs, &attributes));
+}
+
+}  // namespace proxy

@@ -1,0 +1,17 @@
+#pragma once
+// The server end of the request pipe, made by the library before the UI
+// program learns that it may connect.
+
+#include "common/Holders.h"
+
+#include <string>
+
+namespace proxy {
+
+// Message mode, overlapped, local clients only, the first and only instance
+// of its name (no other process can add a listening instance after ours),
+// and an access list that admits only the installing user and LocalSystem.
+// An empty holder when the pipe or its access list cannot be made.
+UniqueFile CreateRequestPipe(const std::wstring& name);
+
+}  // namespace proxy
