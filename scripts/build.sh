@@ -1,0 +1,29 @@
+# Sourced by the scripts that build: one way to set the machine up, configure
+# and build a tree from its preset, and run the Windows build's programs with
+# the Wine server of its own prefix stopped at the end.
+# BUILD_DIR moves every tree (default: build/ in the source tree).
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build_root=${BUILD_DIR:-$root/build}
+jobs=$(nproc)
+
+bash "$root/scripts/setup.sh"
+
+# build_tree PRESET [TARGET...]: configures build_root/PRESET from the preset
+# of that name and builds the targets (all when none are named).
+build_tree() {
+  local preset=$1
+  shift
+  cmake --preset "$preset" -S "$root" -B "$build_root/$preset" >/dev/null
+  if [ $# -eq 0 ]; then
+    cmake --build "$build_root/$preset" -j "$jobs"
+  else
+    cmake --build "$build_root/$preset" -j "$jobs" --target "$@"
+  fi
+}
+
+# Every Windows program runs in the Windows tree's own prefix; its server
+# (and only its server) is stopped when the calling script ends.
+export WINEPREFIX="$build_root/windows/wineprefix"
+stop_wine() { wineserver -k 2>/dev/null || true; }
+trap stop_wine EXIT
