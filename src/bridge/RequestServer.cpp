@@ -4,6 +4,7 @@
 #include "protocol/BufferedStream.h"
 #include "protocol/Codec.h"
 #include "services/RequestTable.h"
+#include "services/SessionHandles.h"
 
 #include <cstdint>
 
@@ -12,9 +13,11 @@ namespace proxy {
 void RequestServer(ByteStream& stream) noexcept {
     for (;;) {
         std::int32_t id = 0;
-        if (!wire::Read(stream, id)) return;
+        if (!wire::Read(stream, id)) break;
         DispatchRequest(stream, id);
     }
+    // Nothing can use them once serving has ended.
+    CloseSessionHandles();
 }
 
 void RequestServer(HANDLE pipe, DWORD programProcessId, HANDLE programProcess) noexcept {

@@ -13,6 +13,7 @@
 #include "common/WideText.h"
 #include "protocol/ByteStream.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -124,7 +125,14 @@ bool Write(ByteStream& stream, const T& group) noexcept {
 
 // ---- decoders -------------------------------------------------------------
 // A decoder reads into a freshly made target and returns whether the stream is
-// still good; after a failure the target holds what had arrived.
+// still good; after a failure the target holds what had arrived. Texts and
+// lists grow as their contents arrive, never ahead of them by more than one
+// piece: a count alone, however large, costs no memory.
+
+// Code units a text grows by at a time: 64 KiB.
+inline constexpr std::uint32_t kTextPieceUnits = 32u * 1024;
+// Elements a list reserves before any has arrived.
+inline constexpr std::uint32_t kListFirstReserve = 64;
 
 template <Scalar T>
 bool Read(ByteStream& stream, T& value) noexcept {
@@ -146,14 +154,21 @@ inline bool Read(ByteStream& stream, WideText& text) noexcept {
         return false;
     }
     try {
-        // Zero-filled first, so that a short read leaves zeros after what arrived.
-        WideText fresh(count, WideChar{0});
+        WideText fresh;
+        bool good = true;
+        while (good && fresh.size() < count) {
+            const std::size_t at = fresh.size();
+            const std::size_t take = std::min<std::size_t>(kTextPieceUnits, count - at);
+            // Zero-filled first, so that a short read leaves zeros after what arrived.
+            fresh.resize(at + take);
+            good = stream.Read(fresh.data() + at, take * sizeof(WideChar));
+        }
         text.swap(fresh);
+        return good;
     } catch (...) {
         stream.Fail();
         return false;
     }
-    return stream.Read(text.data(), std::size_t{count} * sizeof(WideChar));
 }
 
 template <typename T>
@@ -165,9 +180,8 @@ bool Read(ByteStream& stream, T& group) noexcept;
 template <typename... T>
 bool Read(ByteStream& stream, std::tuple<T...>& group) noexcept;
 
-// Also tells how many elements arrived whole: after a failure the list keeps
-// its announced length, and a default element cannot be told from one that
-// arrived empty.
+// Also tells how many elements arrived whole: after a failure the list holds
+// them and, last, the element that broke off (as far as it came).
 template <typename T>
 bool Read(ByteStream& stream, std::vector<T>& list, std::size_t& complete) noexcept {
     static_assert(sizeof(T) <= SIZE_MAX / kMaxListCount, "list bound would overflow the byte size");
@@ -179,17 +193,19 @@ bool Read(ByteStream& stream, std::vector<T>& list, std::size_t& complete) noexc
         return false;
     }
     try {
-        std::vector<T> fresh(count);
+        std::vector<T> fresh;
+        fresh.reserve(std::min(count, kListFirstReserve));
+        bool good = true;
+        while (good && fresh.size() < count) {
+            good = Read(stream, fresh.emplace_back());
+            if (good) ++complete;
+        }
         list.swap(fresh);
+        return good;
     } catch (...) {
         stream.Fail();
         return false;
     }
-    for (T& element : list) {
-        if (!Read(stream, element)) return false;
-        ++complete;
-    }
-    return true;
 }
 
 template <typename T>

@@ -36,8 +36,8 @@ struct HandshakeResult {
     std::uint32_t uiLevel = 0;
     PropertyList properties;
     // Not on the wire: how many leading pairs of properties arrived whole.
-    // After a broken reply the list keeps its announced length; the pairs
-    // from this index on are partial or empty.
+    // After a broken reply the list holds the pairs that arrived, the last
+    // one perhaps partial.
     std::size_t completePairs = 0;
 };
 

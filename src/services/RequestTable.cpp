@@ -4,6 +4,7 @@
 #include "services/EchoServices.h"
 #include "services/RecordServices.h"
 #include "services/RequestDispatch.h"
+#include "services/SessionHandles.h"
 #include "services/StateServices.h"
 #include "services/TableServices.h"
 
@@ -35,7 +36,7 @@ std::span<const RequestEntry> RequestTable() {
         /* 18 */ ServeRequest<&MsiEvaluateConditionW>,
         /* 19 */ ServeRequest<&MsiSetTargetPathW>,
         /* 20 */ ServeRequest<&MsiSetFeatureStateW>,
-        /* 21 */ ServeRequest<&MsiGetActiveDatabase>,
+        /* 21 */ ServeRequest<&OpenActiveDatabase>,
         /* 22 */ ServeRequest<&RunCustomAction>,
         /* 23 */ ServeRequest<&GetInstallHandle>,
         /* 24 */ ServeRequest<&FormatRecordText>,

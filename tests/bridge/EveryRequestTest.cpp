@@ -68,9 +68,11 @@ protected:
     }
 
     // Sends every request from the test UI program and answers them here.
-    std::vector<std::string> Serve(const std::vector<Bytes>& requests) {
+    // More lines of the program's script may follow the requests.
+    std::vector<std::string> Serve(const std::vector<Bytes>& requests, const std::vector<std::string>& more = {}) {
         std::vector<std::string> script = {"no-ui"};
         for (const Bytes& request : requests) script.push_back("request " + Hex(request));
+        script.insert(script.end(), more.begin(), more.end());
         program.WriteScenario(script);
         const std::wstring id = UniqueClientProcessId();
         proxy::UniqueFile pipe = proxy::CreateRequestPipe(proxy::RequestPipeName(id));
@@ -156,8 +158,10 @@ TEST_F(EveryRequestTest, ChangingRequestsChangeTheInstallation) {
         Request(22, std::wstring(L"setit"), h),
         Request(11, db, extractTo, std::uint32_t{4096}, std::wstring(L"`Name` = 'Small' OR `Name` = 'Large'")),
     };
-    const std::vector<std::string> replies = Serve(requests);
-    ASSERT_EQ(requests.size(), replies.size());
+    // DDDDDDDD: the database handle the last request 21 answered, used in the same session.
+    const std::vector<std::string> replies =
+        Serve(requests, {"request 0F000000DDDDDDDD" + Hex(Encode(std::wstring(L"Binary")))});
+    ASSERT_EQ(requests.size() + 1, replies.size());
     EXPECT_EQ(Reply(std::int32_t{0}), replies[0]);
     EXPECT_EQ(L"value", PropertyOf(install, L"SETME"));
     EXPECT_EQ(Reply(std::int32_t{0}), replies[1]);
@@ -166,14 +170,15 @@ TEST_F(EveryRequestTest, ChangingRequestsChangeTheInstallation) {
     INSTALLSTATE installed, action;
     ASSERT_EQ(0u, MsiGetFeatureStateW(install, L"Main", &installed, &action));
     EXPECT_EQ(INSTALLSTATE_ABSENT, action);
-    // Two new database handles, both left open for the program.
+    // Two new database handles, usable while serving lasts and closed when it ends.
     EXPECT_NE(replies[3], replies[4]);
+    EXPECT_EQ(Reply(std::int64_t{2}), replies[8]) << "the handed-out database counted the Binary rows";
     for (const std::string& reply : {replies[3], replies[4]}) {
         const Bytes bytes = FromHex(reply);
         ASSERT_EQ(4u, bytes.size());
         const MSIHANDLE opened = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | bytes[3] << 24;
-        EXPECT_NE(MSIDBSTATE_ERROR, MsiGetDatabaseState(opened));
-        MsiCloseHandle(opened);
+        EXPECT_NE(0u, opened);
+        EXPECT_EQ(MSIDBSTATE_ERROR, MsiGetDatabaseState(opened)) << "left open after serving";
     }
     EXPECT_EQ(Reply(std::int32_t{0}), replies[5]);
     EXPECT_EQ(L"hello!", PropertyOf(install, L"SET_BY_ACTION"));

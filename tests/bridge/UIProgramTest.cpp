@@ -175,6 +175,43 @@ TEST(UIProgram, ShutdownReturnsTheAnswerOnlyAfterTheProgramHasEnded) {
     EXPECT_TRUE(installation.Program().Logged("exit"));
 }
 
+TEST(UIProgram, LeavesNoInstallerHandleBehindAfterAFullSession) {
+    using Texts = std::vector<std::wstring>;
+    {
+        Installation installation(PackageBuilder().Property(L"Greeting", L"hi").Binary(L"Blob", PatternBytes(10)));
+        // HHHHHHHH: the install handle; DDDDDDDD: the database that request 21 answered.
+        installation.Program().WriteScenario({
+            "handshake 0 5",
+            "request 15000000HHHHHHHH",
+            "request 15000000HHHHHHHH",
+            "request 0F000000DDDDDDDD" + Hex(Encode(std::wstring(L"Binary"))),
+            "request 03000000HHHHHHHH" + Hex(Encode(std::wstring(L"Greeting"))),
+            "request 0A000000DDDDDDDD" + Hex(Encode(std::wstring(L"Property"), Texts{L"Value"}, Texts{},
+                                                    std::wstring(L"`Property` = 'Greeting'"))),
+            "request 0D000000DDDDDDDD" + Hex(Encode(std::wstring(L"Property"), std::wstring(L"Property"),
+                                                    std::wstring(L"Value"), std::wstring(L"Greeting"))),
+            "request 09000000HHHHHHHH00000000",
+            "request 17000000",
+        });
+        DWORD level = 5;
+        ASSERT_EQ(0u, installation.Initialize(level));
+        {
+            proxy::UniqueMsiHandle record(MsiCreateRecord(1));
+            MsiRecordSetStringW(record.get(), 1, L"step");
+            EXPECT_EQ(0, installation.Message(INSTALLMESSAGE_ACTIONSTART, record.get()));
+        }
+        EXPECT_EQ(0u, installation.Shutdown());
+        const std::vector<std::string> replies = installation.Replies();
+        ASSERT_EQ(8u, replies.size());
+        EXPECT_EQ(Hex(Encode(std::int64_t{1})), replies[2]);
+        EXPECT_EQ(Hex(Encode(std::wstring(L"hi"))), replies[3]);
+        EXPECT_EQ(Hex(Encode(std::vector<Texts>{{L"hi"}})), replies[4]);
+        EXPECT_EQ(Hex(Encode(std::wstring(L"hi"))), replies[5]);
+        // With the proxy still loaded, the one handle left is the package's own.
+        EXPECT_EQ(1u, MsiCloseAllHandles());
+    }
+}
+
 TEST(UIProgramFaults, AProgramThatCannotBeStartedAnswersZeroEverywhere) {
     Installation installation(PackageBuilder().Property(L"KEEP", L"k"));
     WriteFileBytes(installation.Program().ProgramPath(), Bytes{'n', 'o', 't', ' ', 'a', 'n', ' ', 'e', 'x', 'e'});

@@ -184,7 +184,7 @@ std::vector<ShortRead> ShortReads() {
              TextList list;
              std::size_t complete = 99;
              EXPECT_FALSE(wire::Read(s, list, complete));
-             EXPECT_EQ(list, (TextList{W("A"), Units({'B', 0}), W("")}));
+             EXPECT_EQ(list, (TextList{W("A"), Units({'B', 0})}));
              EXPECT_EQ(complete, 1u);
          }},
         {"list ends after its first element", ParseHex("02 00 00 00, 00 00 00 00"),
@@ -206,7 +206,7 @@ std::vector<ShortRead> ShortReads() {
          [](ByteStream& s) {
              TextTable table;
              EXPECT_FALSE(wire::Read(s, table));
-             EXPECT_EQ(table, (TextTable{{W("x")}, {W(""), W(""), W("")}}));
+             EXPECT_EQ(table, (TextTable{{W("x")}, {W(""), W("")}}));
          }},
     };
 }

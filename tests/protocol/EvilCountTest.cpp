@@ -149,29 +149,48 @@ TEST(EvilCount, EveryDecoderRefusesItBeforeAllocating) {
     }
 }
 
-// The bounds themselves are honoured: a count at the bound is sized and read.
-TEST(EvilCount, CountAtTheBoundIsTakenAsItComes) {
+// A count at the bound is taken, but costs memory only as its contents come:
+// four bytes announcing the largest text or list allocate next to nothing.
+TEST(EvilCount, CountAtTheBoundCostsOnlyWhatArrives) {
+    const std::size_t onePiece = std::size_t{wire::kTextPieceUnits} * sizeof(proxy::WideChar);
     {
         MemoryStream in(Concat({Int32Bytes(wire::kMaxStringUnits), ParseHex("41 00 42 00")}));
         WideText text;
         testsupport::AllocationWatch watch;
         EXPECT_FALSE(wire::Read(in, text));
-        // Also shows that the watch sees this build's allocations.
-        EXPECT_GE(watch.Largest(), std::size_t{wire::kMaxStringUnits} * sizeof(proxy::WideChar));
-        ASSERT_EQ(text.size(), wire::kMaxStringUnits);
+        EXPECT_LE(watch.Largest(), 2 * onePiece) << "allocated ahead of the bytes";
         EXPECT_EQ(text.substr(0, 3), testsupport::Units({'A', 'B', 0}));
-        EXPECT_EQ(text.back(), 0);
         EXPECT_EQ(in.Consumed(), 8u) << "the short read, not the count, failed the stream";
     }
     {
         MemoryStream in(Concat({Int32Bytes(wire::kMaxListCount), ParseHex("01 00 00 00 41 00")}));
         TextList list;
         std::size_t complete = 0;
+        testsupport::AllocationWatch watch;
         EXPECT_FALSE(wire::Read(in, list, complete));
-        ASSERT_EQ(list.size(), wire::kMaxListCount);
-        EXPECT_EQ(list[0], W("A"));
+        EXPECT_LT(watch.Largest(), 64u * 1024u) << "allocated ahead of the elements";
+        EXPECT_EQ(list, (TextList{W("A"), W("")}));
         EXPECT_EQ(complete, 1u);
         EXPECT_EQ(in.Consumed(), 10u);
+    }
+    {
+        // The initialize reply of a hostile program: a million pairs announced, none sent.
+        MemoryStream in(Concat({ParseHex("00 00 00 00, 05 00 00 00"), Int32Bytes(wire::kMaxListCount)}));
+        proxy::HandshakeResult reply;
+        testsupport::AllocationWatch watch;
+        EXPECT_FALSE(proxy::ReadHandshakeResult(in, reply));
+        EXPECT_LT(watch.Largest(), 64u * 1024u) << "allocated ahead of the pairs";
+        EXPECT_EQ(reply.completePairs, 0u);
+    }
+    {
+        // Honest contents of several pieces still arrive whole.
+        const WideText sent(wire::kTextPieceUnits * 2 + 5, u'x');
+        MemoryStream out;
+        ASSERT_TRUE(wire::Write(out, sent) && out.Flush());
+        MemoryStream in(out.Sent(), {7, 70001, 131000});
+        WideText text;
+        ASSERT_TRUE(wire::Read(in, text));
+        EXPECT_EQ(sent, text);
     }
 }
 
