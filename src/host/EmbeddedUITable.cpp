@@ -2,6 +2,7 @@
 
 #include "common/Holders.h"
 #include "host/ResourceFileName.h"
+#include "host/Text.h"
 
 #include <msiquery.h>
 
@@ -15,14 +16,7 @@ using proxy::UniqueFile;
 using proxy::UniqueMsiHandle;
 
 std::wstring RecordText(MSIHANDLE record, UINT field) {
-    DWORD length = 0;
-    wchar_t empty[1] = {};
-    if (MsiRecordGetStringW(record, field, empty, &length) != ERROR_MORE_DATA) return {};
-    std::wstring text(length + 1, L'\0');
-    DWORD size = length + 1;
-    if (MsiRecordGetStringW(record, field, text.data(), &size) != ERROR_SUCCESS) return {};
-    text.resize(size);
-    return text;
+    return ReadInstallerText([&](wchar_t* buffer, DWORD* size) { return MsiRecordGetStringW(record, field, buffer, size); });
 }
 
 std::wstring Lower(std::wstring text) {

@@ -1,5 +1,7 @@
 #include "host/HostLog.h"
 
+#include "host/Text.h"
+
 #include <cwchar>
 #include <string>
 
@@ -16,12 +18,7 @@ void HostLog::Line(const std::wstring& text) {
     const unsigned long long elapsed = GetTickCount64() - start_;
     wchar_t stamp[32];
     std::swprintf(stamp, 32, L"%6llu.%03llu ", elapsed / 1000, elapsed % 1000);
-    const std::wstring line = stamp + text + L"\r\n";
-    const int size =
-        WideCharToMultiByte(CP_UTF8, 0, line.c_str(), static_cast<int>(line.size()), nullptr, 0, nullptr, nullptr);
-    if (size <= 0) return;
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, line.c_str(), static_cast<int>(line.size()), bytes.data(), size, nullptr, nullptr);
+    const std::string bytes = Utf8(stamp + text + L"\r\n");
     DWORD written = 0;
     WriteFile(file_.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
 }

@@ -7,6 +7,7 @@
 #include "host/MessageFilter.h"
 #include "host/MessageNames.h"
 #include "host/PrivateFolder.h"
+#include "host/Text.h"
 
 #include <msi.h>
 #include <msiquery.h>
@@ -28,14 +29,7 @@ std::wstring Hex(unsigned long value) {
 }
 
 std::wstring Property(MSIHANDLE install, const wchar_t* name) {
-    DWORD length = 0;
-    wchar_t empty[1] = {};
-    if (MsiGetPropertyW(install, name, empty, &length) != ERROR_MORE_DATA) return {};
-    std::wstring value(length + 1, L'\0');
-    DWORD size = length + 1;
-    if (MsiGetPropertyW(install, name, value.data(), &size) != ERROR_SUCCESS) return {};
-    value.resize(size);
-    return value;
+    return ReadInstallerText([&](wchar_t* buffer, DWORD* size) { return MsiGetPropertyW(install, name, buffer, size); });
 }
 
 // The machine policy that turns embedded UIs off for every package.
@@ -69,14 +63,8 @@ std::wstring AnswerText(long long answer) {
 
 // Text of a message's record for the basic UI; INITIALIZE and TERMINATE come without a usable one.
 std::wstring RecordText(MSIHANDLE record) {
-    DWORD length = 0;
-    wchar_t empty[1] = {};
-    if (!record || MsiFormatRecordW(0, record, empty, &length) != ERROR_MORE_DATA) return {};
-    std::wstring text(length + 1, L'\0');
-    DWORD size = length + 1;
-    if (MsiFormatRecordW(0, record, text.data(), &size) != ERROR_SUCCESS) return {};
-    text.resize(size);
-    return text;
+    if (!record) return {};
+    return ReadInstallerText([&](wchar_t* buffer, DWORD* size) { return MsiFormatRecordW(0, record, buffer, size); });
 }
 
 // The kinds a basic UI shows; the log, progress and data messages stay out of sight.
