@@ -21,7 +21,8 @@ package=$out/sample.msi
 log=$out/host.log
 bash "$root/examples/sample-package/build.sh" "$build/bin" "$package"
 echo "== sample package: $package ($(stat -c %s "$package") bytes)"
-msiinfo export "$package" MsiEmbeddedUI | tail -n +4 | awk -F'\t' '{printf "   MsiEmbeddedUI %-18s %-22s Attributes %s MessageFilter %s\n", $1, $2, $3, ($4 == "" ? "null" : $4)}'
+# msiinfo writes a table's streams into a folder of the current one: keep them in the build.
+(cd "$out" && msiinfo export "$package" MsiEmbeddedUI) | tail -n +4 | awk -F'\t' '{printf "   MsiEmbeddedUI %-18s %-22s Attributes %s MessageFilter %s\n", $1, $2, $3, ($4 == "" ? "null" : $4)}'
 
 export WINEPREFIX="$build/wineprefix"
 stop_wine() { wineserver -k 2>/dev/null || true; }
