@@ -7,6 +7,7 @@ packages=(
   cmake make g++ clang libclang-rt-14-dev googletest
   g++-mingw-w64-i686 mingw-w64-i686-dev binutils-mingw-w64-i686
   wine wine64 wine32:i386
+  wixl msitools
 )
 
 missing=()

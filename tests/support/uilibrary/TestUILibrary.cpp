@@ -1,7 +1,9 @@
 // An embedded-UI library for tests. A test loads copies of it under names of
 // its own choosing and picks each copy's answers through the environment
 // variable PROXYTEST_UILIB_<file name> ("init=1602;level=3;message=2;shutdown=0",
-// every key optional, read afresh at every call). Every call the copy receives,
+// every key optional, read afresh at every call; "progress=2" answers progress
+// messages apart, "crash=init", "crash=message" or "crash=shutdown" makes that
+// call write through a null pointer). Every call the copy receives,
 // and its loading and unloading, is appended as one UTF-8 line to the file that
 // PROXYTEST_UILIB_LOG names, so calls of several copies interleave in the order
 // they happened. A line is "<file name>|<event>|key=value|...": the load
@@ -44,7 +46,15 @@ struct Behaviour {
     DWORD level = 0;
     INT message = 0;
     DWORD shutdown = 0;
+    bool answersProgress = false;
+    INT progress = 0;
+    std::wstring crash;
 };
+
+// The crash a test asks for: an access violation nobody handles.
+void CrashIf(const Behaviour& behaviour, const wchar_t* call) {
+    if (behaviour.crash == call) *static_cast<volatile int*>(nullptr) = 1;
+}
 
 Behaviour ReadBehaviour() {
     Behaviour behaviour;
@@ -69,6 +79,11 @@ Behaviour ReadBehaviour() {
             behaviour.message = static_cast<INT>(value);
         } else if (key == L"shutdown") {
             behaviour.shutdown = static_cast<DWORD>(value);
+        } else if (key == L"progress") {
+            behaviour.answersProgress = true;
+            behaviour.progress = static_cast<INT>(value);
+        } else if (key == L"crash") {
+            behaviour.crash = item.substr(equals + 1);
         }
     }
     return behaviour;
@@ -118,18 +133,22 @@ extern "C" UINT WINAPI InitializeEmbeddedUI(MSIHANDLE hInstall, LPCWSTR wzResour
         }
     }
     Log(L"init", fields + L"|answer=" + Number(behaviour.init));
+    CrashIf(behaviour, L"init");
     return behaviour.init;
 }
 
 extern "C" INT WINAPI EmbeddedUIHandler(UINT uiMessageType, MSIHANDLE hRecord) {
     const Behaviour behaviour = ReadBehaviour();
-    Log(L"message", L"|type=" + Number(uiMessageType) + L"|record=" + Number(hRecord) +
-                        L"|answer=" + Signed(behaviour.message));
-    return behaviour.message;
+    const bool progress = behaviour.answersProgress && (uiMessageType & 0xFF000000) == INSTALLMESSAGE_PROGRESS;
+    const INT answer = progress ? behaviour.progress : behaviour.message;
+    Log(L"message", L"|type=" + Number(uiMessageType) + L"|record=" + Number(hRecord) + L"|answer=" + Signed(answer));
+    CrashIf(behaviour, L"message");
+    return answer;
 }
 
 extern "C" DWORD WINAPI ShutdownEmbeddedUI() {
     const Behaviour behaviour = ReadBehaviour();
     Log(L"shutdown", L"|answer=" + Number(behaviour.shutdown));
+    CrashIf(behaviour, L"shutdown");
     return behaviour.shutdown;
 }

@@ -27,6 +27,8 @@ struct UILibraryBehaviour {
     std::optional<DWORD> level = std::nullopt;
     INT message = 0;
     DWORD shutdown = 0;
+    std::optional<INT> progress = std::nullopt;  // the answer to progress messages, when not message's
+    std::wstring crash = {};                     // "init", "message" or "shutdown": that call crashes
 };
 
 // One line of the record: which copy (its file name), what happened
@@ -63,6 +65,8 @@ public:
         std::wstring text = L"init=" + std::to_wstring(behaviour.init) + L";message=" +
                             std::to_wstring(behaviour.message) + L";shutdown=" + std::to_wstring(behaviour.shutdown);
         if (behaviour.level) text += L";level=" + std::to_wstring(*behaviour.level);
+        if (behaviour.progress) text += L";progress=" + std::to_wstring(*behaviour.progress);
+        if (!behaviour.crash.empty()) text += L";crash=" + behaviour.crash;
         SetEnvironmentVariableW(VariableFor(fileName).c_str(), text.c_str());
         configured_.push_back(fileName);
     }

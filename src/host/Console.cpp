@@ -1,0 +1,21 @@
+#include "host/Console.h"
+
+#include "host/Text.h"
+
+#include <windows.h>
+
+namespace host {
+namespace {
+
+void Write(DWORD which, const std::wstring& text) {
+    const std::string bytes = Utf8(text + L"\n");
+    DWORD written = 0;
+    WriteFile(GetStdHandle(which), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+}
+
+}  // namespace
+
+void PrintLine(const std::wstring& text) { Write(STD_OUTPUT_HANDLE, text); }
+void PrintError(const std::wstring& text) { Write(STD_ERROR_HANDLE, L"EmbeddedUIHost: " + text); }
+
+}  // namespace host

@@ -1,0 +1,12 @@
+#pragma once
+// Lines to the host's standard output and error, as UTF-8 (a console, a
+// pipe or a file alike).
+
+#include <string>
+
+namespace host {
+
+void PrintLine(const std::wstring& text);
+void PrintError(const std::wstring& text);
+
+}  // namespace host

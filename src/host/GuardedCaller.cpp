@@ -1,0 +1,83 @@
+#include "host/GuardedCaller.h"
+
+#include <atomic>
+#include <cwchar>
+
+namespace host {
+namespace {
+
+// The one caller whose thread the process-wide filter looks after.
+std::atomic<GuardedCaller*> activeCaller{nullptr};
+
+}  // namespace
+
+std::wstring Describe(const Crash& crash) {
+    if (crash.code == kEscapedCxxException) return L"a C++ exception left the DLL";
+    wchar_t text[64];
+    swprintf(text, 64, L"exception 0x%08lX at %p", crash.code, crash.address);
+    return text;
+}
+
+GuardedCaller::GuardedCaller()
+    : work_(CreateEventW(nullptr, FALSE, FALSE, nullptr)), done_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
+    activeCaller = this;
+    previousFilter_ = SetUnhandledExceptionFilter(&GuardedCaller::OnUnhandledException);
+}
+
+GuardedCaller::~GuardedCaller() {
+    if (thread_) {
+        stopping_ = true;
+        SetEvent(work_.get());
+        WaitForSingleObject(thread_.get(), 10000);
+    }
+    SetUnhandledExceptionFilter(previousFilter_);
+    activeCaller = nullptr;
+}
+
+// Runs after every handler of the crashed thread declined the exception; the
+// crashing thread itself runs it, so ending that thread here is safe for the host.
+LONG WINAPI GuardedCaller::OnUnhandledException(EXCEPTION_POINTERS* exception) {
+    GuardedCaller* caller = activeCaller;
+    if (caller && GetCurrentThreadId() == caller->threadId_) {
+        caller->crash_.code = exception->ExceptionRecord->ExceptionCode;
+        caller->crash_.address = exception->ExceptionRecord->ExceptionAddress;
+        ExitThread(caller->crash_.code);
+    }
+    return caller && caller->previousFilter_ ? caller->previousFilter_(exception) : EXCEPTION_CONTINUE_SEARCH;
+}
+
+DWORD WINAPI GuardedCaller::ThreadMain(LPVOID self) {
+    auto& caller = *static_cast<GuardedCaller*>(self);
+    for (;;) {
+        WaitForSingleObject(caller.work_.get(), INFINITE);
+        if (caller.stopping_) return 0;
+        try {
+            (*caller.call_)();
+        } catch (...) {
+            // A C++ exception that left the DLL: as fatal as a crash, but the stack is unwound.
+            caller.crash_ = {kEscapedCxxException, nullptr};
+            return 1;
+        }
+        SetEvent(caller.done_.get());
+    }
+}
+
+bool GuardedCaller::StartThread() {
+    thread_.reset(CreateThread(nullptr, 0, &GuardedCaller::ThreadMain, this, 0, &threadId_));
+    return static_cast<bool>(thread_);
+}
+
+std::optional<Crash> GuardedCaller::Run(const std::function<void()>& call) {
+    if (!thread_ && !StartThread()) return Crash{};
+    call_ = &call;
+    crash_ = {};
+    SetEvent(work_.get());
+    const HANDLE waits[] = {done_.get(), thread_.get()};
+    if (WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_OBJECT_0) return std::nullopt;
+    // The thread ended inside the call: the filter recorded why.
+    thread_.reset();
+    threadId_ = 0;
+    return crash_;
+}
+
+}  // namespace host

@@ -1,0 +1,33 @@
+// The proxy and the test UI program (shipped as CorvelUI.exe with its
+// scenario) in a package, installed through the host: the UI program's
+// answer reaches the installation, and the files and registry value land.
+
+#include "host/HostProcess.h"
+#include "host/HostTestPackage.h"
+
+#include <gtest/gtest.h>
+
+using namespace hosttest;
+using namespace testsupport;
+
+namespace {
+
+TEST(HostEndToEnd, ProxyAndUIProgramInstallThePackage) {
+    HostTestPackage package;
+    const std::string scenario = "handshake 0 5\nproperty HOSTTEST_FROM_UI chosen by the UI program\n";
+    package.EmbeddedUI({L"Proxy", L"EmbeddedUIProxy.dll", 3, std::nullopt, BuiltFile(L"EmbeddedUIProxy.dll")})
+        .EmbeddedUI({L"Program", L"CorvelUI.exe", 0, std::nullopt, BuiltFile(L"TestUIProgram.exe")})
+        .EmbeddedUI({L"Scenario", L"CorvelUI.scenario", 0, std::nullopt, Bytes(scenario.begin(), scenario.end())})
+        .RegistryValue(L"FromUI", L"[HOSTTEST_FROM_UI]");
+    const std::wstring log = package.Temp() + L"..\\host.log";
+
+    const HostRun run = RunHost({L"/i", package.Write(), L"/l", log, package.TargetDirArgument()[0]}, package.Temp());
+
+    const Bytes text = ReadFileBytes(log);
+    EXPECT_EQ(run.exitCode, 0u) << run.errors << std::string(text.begin(), text.end());
+    EXPECT_TRUE(package.FileInstalled());
+    EXPECT_EQ(package.InstalledRegistryValue(L"FromUI"), L"chosen by the UI program");
+    EXPECT_TRUE(package.TempIsEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+#include "host/HostProcess.h"
+
+#include "common/Holders.h"
+#include "support/PackageBuilder.h"
+
+#include <stdexcept>
+
+namespace hosttest {
+namespace {
+
+std::wstring Quoted(const std::wstring& word) {
+    if (!word.empty() && word.find_first_of(L" \t\"") == std::wstring::npos) return word;
+    std::wstring quoted = L"\"";
+    for (wchar_t c : word) quoted += c == L'"' ? std::wstring(L"\\\"") : std::wstring(1, c);
+    return quoted + L"\"";
+}
+
+proxy::UniqueFile InheritableFile(const std::wstring& path) {
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    return proxy::UniqueFile(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
+                                         FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+std::string Text(const testsupport::Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// The child's environment: this process's, with TMP and TEMP replaced.
+std::wstring Environment(const std::wstring& tempFolder) {
+    std::wstring block;
+    wchar_t* strings = GetEnvironmentStringsW();
+    for (const wchar_t* entry = strings; *entry; entry += wcslen(entry) + 1) {
+        const std::wstring text = entry;
+        if (_wcsnicmp(entry, L"TMP=", 4) == 0 || _wcsnicmp(entry, L"TEMP=", 5) == 0) continue;
+        block += text + L'\0';
+    }
+    FreeEnvironmentStringsW(strings);
+    std::wstring folder = tempFolder;
+    if (!folder.empty() && folder.back() == L'\\') folder.pop_back();
+    block += L"TMP=" + folder + L'\0' + L"TEMP=" + folder + L'\0';
+    return block + L'\0';
+}
+
+}  // namespace
+
+HostRun RunHost(const std::vector<std::wstring>& arguments, const std::wstring& tempFolder) {
+    const testsupport::TempFolder outputFolder;
+    const std::wstring outPath = outputFolder.Path() + L"out.txt", errPath = outputFolder.Path() + L"err.txt";
+    const std::wstring program = testsupport::BinaryFolder() + L"EmbeddedUIHost.exe";
+    std::wstring commandLine = Quoted(program);
+    for (const auto& word : arguments) commandLine += L" " + Quoted(word);
+    std::wstring environment = Environment(tempFolder);
+
+    HostRun run;
+    {
+        proxy::UniqueFile out = InheritableFile(outPath), err = InheritableFile(errPath);
+        STARTUPINFOW startup = {};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = nullptr;
+        startup.hStdOutput = out.get();
+        startup.hStdError = err.get();
+        PROCESS_INFORMATION info = {};
+        if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                            CREATE_UNICODE_ENVIRONMENT, environment.data(), nullptr, &startup, &info))
+            throw std::runtime_error("cannot start EmbeddedUIHost.exe");
+        proxy::UniqueHandle process(info.hProcess), thread(info.hThread);
+        // A hang guard only: a run takes a few seconds.
+        if (WaitForSingleObject(process.get(), 90000) != WAIT_OBJECT_0) {
+            TerminateProcess(process.get(), 1);
+            throw std::runtime_error("EmbeddedUIHost.exe did not end");
+        }
+        GetExitCodeProcess(process.get(), &run.exitCode);
+    }
+    run.output = Text(testsupport::ReadFileBytes(outPath));
+    run.errors = Text(testsupport::ReadFileBytes(errPath));
+    return run;
+}
+
+}  // namespace hosttest

@@ -1,0 +1,22 @@
+#pragma once
+// Runs the built EmbeddedUIHost.exe as a child process and reports its real
+// exit code (not cut to 8 bits) and what it printed.
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace hosttest {
+
+struct HostRun {
+    DWORD exitCode = 0;
+    std::string output;  // standard output, UTF-8
+    std::string errors;  // standard error, UTF-8
+};
+
+// arguments: the words after the program name, each quoted as needed.
+// tempFolder: the child's TMP and TEMP, so the test sees what it leaves there.
+HostRun RunHost(const std::vector<std::wstring>& arguments, const std::wstring& tempFolder);
+
+}  // namespace hosttest

@@ -1,0 +1,121 @@
+#include "host/HostTestPackage.h"
+
+#include <windows.h>
+
+#include <stdexcept>
+
+using namespace testsupport;
+
+namespace hosttest {
+namespace {
+
+const std::string kReadme = "The file the host's test package installs.\r\n";
+
+}  // namespace
+
+HostTestPackage& HostTestPackage::EmbeddedUI(EmbeddedUIFile row) {
+    rows_.push_back(std::move(row));
+    return *this;
+}
+
+HostTestPackage& HostTestPackage::RegistryValue(const std::wstring& name, const std::wstring& formattedData) {
+    registryValues_.emplace_back(name, formattedData);
+    return *this;
+}
+
+std::wstring HostTestPackage::Write() {
+    CreateDirectoryW(temp_.c_str(), nullptr);
+    WriteFileBytes(work_.Path() + L"readme.txt", Bytes(kReadme.begin(), kReadme.end()));
+    PackageBuilder builder;
+    builder.FeatureWithComponent(L"Complete", L"MainComponent");
+    // Not compressed (0x2000): the file lies beside the package.
+    builder.Table(L"File",
+                  {{L"File", L"CHAR(72) NOT NULL"}, {L"Component_", L"CHAR(72) NOT NULL"},
+                   {L"FileName", L"CHAR(255) NOT NULL"}, {L"FileSize", L"LONG NOT NULL"}, {L"Version", L"CHAR(72)"},
+                   {L"Language", L"CHAR(20)"}, {L"Attributes", L"SHORT"}, {L"Sequence", L"SHORT NOT NULL"}},
+                  {L"File"})
+        .Row({std::wstring(L"ReadmeFile"), std::wstring(L"MainComponent"), std::wstring(L"readme.txt"),
+              static_cast<int>(kReadme.size()), Null{}, Null{}, 0x2000, 1});
+    builder.Table(L"Media",
+                  {{L"DiskId", L"SHORT NOT NULL"}, {L"LastSequence", L"SHORT NOT NULL"}, {L"DiskPrompt", L"CHAR(64)"},
+                   {L"Cabinet", L"CHAR(255)"}, {L"VolumeLabel", L"CHAR(32)"}, {L"Source", L"CHAR(72)"}},
+                  {L"DiskId"})
+        .Row({1, 1, Null{}, Null{}, Null{}, Null{}});
+    std::vector<const wchar_t*> actions = {L"CostInitialize", L"FileCost", L"CostFinalize", L"InstallValidate",
+                                           L"InstallInitialize", L"ProcessComponents", L"InstallFiles"};
+    if (!registryValues_.empty()) {
+        registryKey_ = L"Software\\EmbeddedUIHostTests\\" + std::to_wstring(GetCurrentProcessId()) + L"_" +
+                       std::to_wstring(GetTickCount());
+        builder.Table(L"Registry",
+                      {{L"Registry", L"CHAR(72) NOT NULL"}, {L"Root", L"SHORT NOT NULL"}, {L"Key", L"CHAR(255) NOT NULL"},
+                       {L"Name", L"CHAR(255)"}, {L"Value", L"LONGCHAR"}, {L"Component_", L"CHAR(72) NOT NULL"}},
+                      {L"Registry"});
+        int index = 0;
+        for (const auto& [name, data] : registryValues_)
+            builder.Row({L"Value" + std::to_wstring(++index), 1, registryKey_, name, data,
+                         std::wstring(L"MainComponent")});
+        actions.push_back(L"WriteRegistryValues");
+    }
+    actions.push_back(L"InstallFinalize");
+    builder.Table(L"InstallExecuteSequence",
+                  {{L"Action", L"CHAR(72) NOT NULL"}, {L"Condition", L"CHAR(255)"}, {L"Sequence", L"SHORT"}},
+                  {L"Action"});
+    int sequence = 0;
+    for (const wchar_t* action : actions) builder.Row({std::wstring(action), Null{}, sequence += 100});
+    if (!rows_.empty()) {
+        builder.Table(L"MsiEmbeddedUI",
+                      {{L"MsiEmbeddedUI", L"CHAR(72) NOT NULL"}, {L"FileName", L"CHAR(255) NOT NULL"},
+                       {L"Attributes", L"SHORT NOT NULL"}, {L"MessageFilter", L"LONG"}, {L"Data", L"OBJECT"}},
+                      {L"MsiEmbeddedUI"});
+        for (const auto& row : rows_) {
+            const Cell filter = row.messageFilter ? Cell(*row.messageFilter) : Cell(Null{});
+            builder.Row({row.key, row.fileName, row.attributes, filter, row.data});
+        }
+    }
+    const std::wstring written = builder.Write();
+    const std::wstring path = work_.Path() + L"package.msi";
+    if (!MoveFileW(written.c_str(), path.c_str())) {
+        DeleteFileW(written.c_str());
+        throw std::runtime_error("cannot move the package beside its file");
+    }
+    return path;
+}
+
+bool HostTestPackage::FileInstalled() const {
+    const Bytes installed = ReadFileBytes(target_ + L"readme.txt");
+    return installed == Bytes(kReadme.begin(), kReadme.end());
+}
+
+std::optional<std::wstring> HostTestPackage::InstalledRegistryValue(const std::wstring& name) const {
+    wchar_t data[512] = {};
+    DWORD size = sizeof data;
+    if (registryKey_.empty() || RegGetValueW(HKEY_CURRENT_USER, registryKey_.c_str(), name.c_str(), RRF_RT_REG_SZ,
+                                             nullptr, data, &size) != ERROR_SUCCESS)
+        return std::nullopt;
+    return std::wstring(data);
+}
+
+bool HostTestPackage::TempIsEmpty() const {
+    WIN32_FIND_DATAW entry;
+    HANDLE find = FindFirstFileW((temp_ + L"*").c_str(), &entry);
+    if (find == INVALID_HANDLE_VALUE) return true;
+    bool empty = true;
+    do {
+        const std::wstring name = entry.cFileName;
+        if (name != L"." && name != L"..") empty = false;
+    } while (FindNextFileW(find, &entry));
+    FindClose(find);
+    return empty;
+}
+
+HostTestPackage::~HostTestPackage() {
+    if (!registryKey_.empty()) RegDeleteTreeW(HKEY_CURRENT_USER, registryKey_.c_str());
+}
+
+Bytes BuiltFile(const std::wstring& name) {
+    Bytes bytes = ReadFileBytes(BinaryFolder() + name);
+    if (bytes.empty()) throw std::runtime_error("a built file is missing");
+    return bytes;
+}
+
+}  // namespace hosttest

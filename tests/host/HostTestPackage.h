@@ -1,0 +1,57 @@
+#pragma once
+// An installable package for the host's tests: one feature, one component,
+// the file readme.txt beside the package, an optional registry value, and
+// the MsiEmbeddedUI rows a test gives. The test installs it into Target().
+
+#include "support/PackageBuilder.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace hosttest {
+
+struct EmbeddedUIFile {
+    std::wstring key;
+    std::wstring fileName;
+    int attributes = 0;
+    std::optional<int> messageFilter;
+    testsupport::Bytes data;
+};
+
+class HostTestPackage {
+public:
+    HostTestPackage& EmbeddedUI(EmbeddedUIFile row);
+    // A value under HKCU\Software\EmbeddedUIHostTests\<unique key> whose data is
+    // formatted at install time (so "[PROPERTY]" shows a property's value then).
+    HostTestPackage& RegistryValue(const std::wstring& name, const std::wstring& formattedData);
+
+    // Writes the package beside its file; returns its path.
+    std::wstring Write();
+
+    // The folder the tests install into (TARGETDIR) and the temporary folder they give the host.
+    const std::wstring& Target() const noexcept { return target_; }
+    const std::wstring& Temp() const noexcept { return temp_; }
+    std::vector<std::wstring> TargetDirArgument() const { return {L"TARGETDIR=" + target_}; }
+
+    bool FileInstalled() const;
+    // The installed registry value, or nothing.
+    std::optional<std::wstring> InstalledRegistryValue(const std::wstring& name) const;
+    // True when the host left nothing in its temporary folder.
+    bool TempIsEmpty() const;
+
+    ~HostTestPackage();
+
+private:
+    testsupport::TempFolder work_;
+    std::wstring target_ = work_.Path() + L"Target\\";
+    std::wstring temp_ = work_.Path() + L"Temp\\";
+    std::wstring registryKey_;
+    std::vector<EmbeddedUIFile> rows_;
+    std::vector<std::pair<std::wstring, std::wstring>> registryValues_;
+};
+
+// The bytes of a file the build made (a test DLL, the proxy, the test UI program).
+testsupport::Bytes BuiltFile(const std::wstring& name);
+
+}  // namespace hosttest
