@@ -1,6 +1,7 @@
 #include "host/EmbeddedUITable.h"
 
 #include "common/Holders.h"
+#include "database/InstallerText.h"
 #include "host/ResourceFileName.h"
 #include "host/Text.h"
 
@@ -16,7 +17,9 @@ using proxy::UniqueFile;
 using proxy::UniqueMsiHandle;
 
 std::wstring RecordText(MSIHANDLE record, UINT field) {
-    return ReadInstallerText([&](wchar_t* buffer, DWORD* size) { return MsiRecordGetStringW(record, field, buffer, size); });
+    return proxy::ReadInstallerText(
+               [&](wchar_t* buffer, DWORD* size) { return MsiRecordGetStringW(record, field, buffer, size); })
+        .value_or(std::wstring());
 }
 
 std::wstring Lower(std::wstring text) {

@@ -1,6 +1,7 @@
 #include "host/Installation.h"
 
 #include "common/Holders.h"
+#include "database/InstallerText.h"
 #include "host/Console.h"
 #include "host/EmbeddedUIModule.h"
 #include "host/EmbeddedUITable.h"
@@ -29,7 +30,9 @@ std::wstring Hex(unsigned long value) {
 }
 
 std::wstring Property(MSIHANDLE install, const wchar_t* name) {
-    return ReadInstallerText([&](wchar_t* buffer, DWORD* size) { return MsiGetPropertyW(install, name, buffer, size); });
+    return proxy::ReadInstallerText(
+               [&](wchar_t* buffer, DWORD* size) { return MsiGetPropertyW(install, name, buffer, size); })
+        .value_or(std::wstring());
 }
 
 // The machine policy that turns embedded UIs off for every package.
@@ -64,7 +67,9 @@ std::wstring AnswerText(long long answer) {
 // Text of a message's record for the basic UI; INITIALIZE and TERMINATE come without a usable one.
 std::wstring RecordText(MSIHANDLE record) {
     if (!record) return {};
-    return ReadInstallerText([&](wchar_t* buffer, DWORD* size) { return MsiFormatRecordW(0, record, buffer, size); });
+    return proxy::ReadInstallerText(
+               [&](wchar_t* buffer, DWORD* size) { return MsiFormatRecordW(0, record, buffer, size); })
+        .value_or(std::wstring());
 }
 
 // The kinds a basic UI shows; the log, progress and data messages stay out of sight.
