@@ -46,7 +46,7 @@ int wmain(int argc, wchar_t** argv) {
     }
     const proxy::UniqueHandle clientProcess(client.hProcess);
     const proxy::UniqueHandle clientThread(client.hThread);
-    proxy::RequestServer(requestPipe.get(), client.dwProcessId, client.hProcess);
+    proxy::ServeRequestPipe(requestPipe.get(), client.dwProcessId, client.hProcess);
     requestPipe.reset();
 
     if (ConnectNamedPipe(echoPipe.get(), nullptr) || GetLastError() == ERROR_PIPE_CONNECTED) {

@@ -1,6 +1,9 @@
 #include "bridge/RequestPipe.h"
 
+#include "bridge/PipeTransport.h"
+#include "bridge/RequestServer.h"
 #include "common/CurrentUser.h"
+#include "protocol/BufferedStream.h"
 
 #include <sddl.h>
 
@@ -31,6 +34,13 @@ UniqueFile CreateRequestPipe(const std::wstring& name) {
     return UniqueFile(CreateNamedPipeW(name.c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
                                        PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_REJECT_REMOTE_CLIENTS, 1,
                                        kPipeBufferBytes, kPipeBufferBytes, kDefaultTimeoutMs, &attributes));
+}
+
+void ServeRequestPipe(HANDLE pipe, DWORD programProcessId, HANDLE programProcess) noexcept {
+    PipeTransport transport(pipe, programProcess);
+    if (!transport.AcceptClient(programProcessId)) return;
+    BufferedStream stream(transport);
+    RequestServer(stream);
 }
 
 }  // namespace proxy

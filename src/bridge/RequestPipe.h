@@ -14,4 +14,9 @@ namespace proxy {
 // An empty holder when the pipe or its access list cannot be made.
 UniqueFile CreateRequestPipe(const std::wstring& name);
 
+// Serves on the server end of the request pipe (not owned) once the
+// program's own process has connected; any other client is turned away.
+// Every wait ends when the program's process (not owned) ends.
+void ServeRequestPipe(HANDLE pipe, DWORD programProcessId, HANDLE programProcess) noexcept;
+
 }  // namespace proxy

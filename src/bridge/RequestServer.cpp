@@ -1,7 +1,5 @@
 #include "bridge/RequestServer.h"
 
-#include "bridge/PipeTransport.h"
-#include "protocol/BufferedStream.h"
 #include "protocol/Codec.h"
 #include "services/RequestTable.h"
 #include "services/SessionHandles.h"
@@ -18,13 +16,6 @@ void RequestServer(ByteStream& stream) noexcept {
     }
     // Nothing can use them once serving has ended.
     CloseSessionHandles();
-}
-
-void RequestServer(HANDLE pipe, DWORD programProcessId, HANDLE programProcess) noexcept {
-    PipeTransport transport(pipe, programProcess);
-    if (!transport.AcceptClient(programProcessId)) return;
-    BufferedStream stream(transport);
-    RequestServer(stream);
 }
 
 }  // namespace proxy

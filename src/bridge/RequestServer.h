@@ -4,15 +4,8 @@
 
 #include "protocol/ByteStream.h"
 
-#include <windows.h>
-
 namespace proxy {
 
 void RequestServer(ByteStream& stream) noexcept;
-
-// Serves on the server end of the request pipe (not owned, overlapped) once
-// the program's own process has connected; any other client is turned away.
-// Every wait ends when the program's process (not owned) ends.
-void RequestServer(HANDLE pipe, DWORD programProcessId, HANDLE programProcess) noexcept;
 
 }  // namespace proxy

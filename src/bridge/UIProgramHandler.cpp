@@ -74,7 +74,7 @@ void UIProgramHandler::ServeRequests(MSIHANDLE hInstall, HANDLE requestPipe) {
     const MsiTableReader reader = MsiTableReader::OnInstallation(hInstall);
     StoreInstallHandle(hInstall);
     if (!StartPrepareDialogThread()) return;
-    RequestServer(requestPipe, processId_, process_.get());
+    ServeRequestPipe(requestPipe, processId_, process_.get());
     // The installer's messages follow the start-up calls, never overtake them:
     // a program that closed the request pipe early still gets both first. The
     // thread's calls fail at once when the program ends, so this wait ends too.

@@ -17,10 +17,10 @@ void DropLastErrorRecord() noexcept { UniqueMsiHandle record(MsiGetLastErrorReco
 
 }  // namespace
 
-UniqueMsiHandle FetchBinaryRow(MSIHANDLE database, const std::wstring& name) {
+UniqueMsiHandle FetchBinaryRow(MSIHANDLE database, const WideText& name) {
     UniqueMsiHandle view;
     UniqueMsiHandle record;
-    if (!OpenAndExecute(database, L"SELECT `Data` FROM `Binary` WHERE `Name` = ?", {name}, view)) {
+    if (!OpenAndExecute(database, Widen("SELECT `Data` FROM `Binary` WHERE `Name` = ?"), {name}, view)) {
         DropLastErrorRecord();
         return record;
     }
@@ -33,7 +33,7 @@ UniqueMsiHandle FetchBinaryRow(MSIHANDLE database, const std::wstring& name) {
     return record;
 }
 
-bool WriteBinaryField(MSIHANDLE record, UINT field, const std::wstring& path) {
+bool WriteBinaryField(MSIHANDLE record, UINT field, const WideText& path) {
     UniqueFile file(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return false;

@@ -3,6 +3,8 @@
 // query with an empty buffer, then on ERROR_MORE_DATA a buffer of the
 // reported length plus one for the terminator.
 
+#include "common/WideText.h"
+
 #include <windows.h>
 
 #include <optional>
@@ -14,13 +16,13 @@ namespace proxy {
 // its terminator when the second call succeeded; nullopt otherwise, with the
 // answer of the last call made in *status when it is given.
 template <typename Call>
-std::optional<std::wstring> ReadInstallerText(Call call, UINT* status = nullptr) {
-    wchar_t empty[1] = {0};
+std::optional<WideText> ReadInstallerText(Call call, UINT* status = nullptr) {
+    WideChar empty[1] = {0};
     DWORD length = 0;
     UINT answer = call(empty, &length);
-    std::optional<std::wstring> text;
+    std::optional<WideText> text;
     if (answer == ERROR_MORE_DATA) {
-        std::wstring buffer(static_cast<std::size_t>(length) + 1, L'\0');
+        WideText buffer(static_cast<std::size_t>(length) + 1, u'\0');
         DWORD size = length + 1;
         answer = call(buffer.data(), &size);
         if (answer == ERROR_SUCCESS) text.emplace(buffer.c_str());

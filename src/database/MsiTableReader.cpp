@@ -10,22 +10,22 @@
 namespace proxy {
 namespace {
 
-const std::wstring kEmpty;
+const WideText kEmpty;
 
 // A text field, or the empty text when it cannot be read.
-std::wstring FieldText(MSIHANDLE record, UINT field) {
+WideText FieldText(MSIHANDLE record, UINT field) {
     return ReadInstallerText(
-               [&](wchar_t* buffer, DWORD* length) { return MsiRecordGetStringW(record, field, buffer, length); })
-        .value_or(std::wstring());
+               [&](WideChar* buffer, DWORD* length) { return MsiRecordGetStringW(record, field, buffer, length); })
+        .value_or(WideText());
 }
 
 // Only A-Z: the type letters are ASCII and no locale may change them.
-wchar_t LowerLetter(wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c; }
+WideChar LowerLetter(WideChar c) { return c >= u'A' && c <= u'Z' ? static_cast<WideChar>(c - u'A' + u'a') : c; }
 
 // Texts of fields 1 to the count of a column information record; none
 // when the information could not be had.
-std::vector<std::wstring> ColumnInfo(MSIHANDLE view, MSICOLINFO kind) {
-    std::vector<std::wstring> texts;
+std::vector<WideText> ColumnInfo(MSIHANDLE view, MSICOLINFO kind) {
+    std::vector<WideText> texts;
     UniqueMsiHandle record;
     if (MsiViewGetColumnInfo(view, kind, record.put()) != ERROR_SUCCESS || !record) return texts;
     const UINT count = MsiRecordGetFieldCount(record.get());
@@ -34,23 +34,23 @@ std::vector<std::wstring> ColumnInfo(MSIHANDLE view, MSICOLINFO kind) {
     return texts;
 }
 
-std::wstring CellText(MSIHANDLE record, UINT field, wchar_t type, const std::wstring& name) {
+WideText CellText(MSIHANDLE record, UINT field, WideChar type, const WideText& name) {
     switch (type) {
-    case L's':
-    case L'l': return FieldText(record, field);
-    case L'g': return name.empty() ? std::wstring() : FieldText(record, field);
-    case L'i': {
+    case u's':
+    case u'l': return FieldText(record, field);
+    case u'g': return name.empty() ? WideText() : FieldText(record, field);
+    case u'i': {
         const int value = MsiRecordGetInteger(record, field);
-        return value == static_cast<int>(MSI_NULL_INTEGER) ? std::wstring() : DecimalText(value);
+        return value == static_cast<int>(MSI_NULL_INTEGER) ? WideText() : DecimalText(value);
     }
-    case L'v': return L"{Binary Data}";
+    case u'v': return Widen("{Binary Data}");
     default: return {};
     }
 }
 
 }  // namespace
 
-const std::wstring& TableRows::Cell(const std::vector<std::wstring>& row, const std::wstring& column) const {
+const WideText& TableRows::Cell(const std::vector<WideText>& row, const WideText& column) const {
     for (std::size_t m = std::min(row.size(), columns.size()); m-- > 0;)
         if (columns[m] == column) return row[m];
     return kEmpty;
@@ -60,38 +60,38 @@ MsiTableReader MsiTableReader::OnInstallation(MSIHANDLE install) {
     return MsiTableReader(UniqueMsiHandle(MsiGetActiveDatabase(install)));
 }
 
-TableRows MsiTableReader::ReadTable(const std::wstring& table, const std::optional<std::vector<std::wstring>>& columns,
-                                    const std::vector<std::wstring>& order, const std::wstring& condition,
-                                    const std::vector<std::wstring>& whereValues) const {
+TableRows MsiTableReader::ReadTable(const WideText& table, const std::optional<std::vector<WideText>>& columns,
+                                    const std::vector<WideText>& order, const WideText& condition,
+                                    const std::vector<WideText>& whereValues) const {
     return Read(table, columns, order, condition, whereValues, nullptr, 0);
 }
 
 TableRows MsiTableReader::ReadBinaryTable(StreamSink& sink, std::uint32_t sizeLimit,
-                                          const std::wstring& condition) const {
-    return Read(L"Binary", std::nullopt, {}, condition, {}, &sink, sizeLimit);
+                                          const WideText& condition) const {
+    return Read(Widen("Binary"), std::nullopt, {}, condition, {}, &sink, sizeLimit);
 }
 
-std::wstring MsiTableReader::ErrorMessage(std::uint32_t number) const {
+WideText MsiTableReader::ErrorMessage(std::uint32_t number) const {
     // The number is ours, formatted as unsigned decimal: nothing foreign enters the query.
-    const TableRows read = ReadTable(L"Error", std::nullopt, {}, ErrorCondition(number));
-    return read.rows.empty() ? std::wstring() : read.Cell(read.rows.back(), L"Message");
+    const TableRows read = ReadTable(Widen("Error"), std::nullopt, {}, ErrorCondition(number));
+    return read.rows.empty() ? WideText() : read.Cell(read.rows.back(), Widen("Message"));
 }
 
-TableRows MsiTableReader::Read(const std::wstring& table, const std::optional<std::vector<std::wstring>>& columns,
-                               const std::vector<std::wstring>& order, const std::wstring& condition,
-                               const std::vector<std::wstring>& whereValues, StreamSink* sink,
+TableRows MsiTableReader::Read(const WideText& table, const std::optional<std::vector<WideText>>& columns,
+                               const std::vector<WideText>& order, const WideText& condition,
+                               const std::vector<WideText>& whereValues, StreamSink* sink,
                                std::uint32_t sizeLimit) const {
     TableRows result;
     // A refused identifier reads like a query the installer rejected.
-    const std::optional<std::wstring> query = BuildSelect(table, columns, order, condition);
+    const std::optional<WideText> query = BuildSelect(table, columns, order, condition);
     UniqueMsiHandle view;
     if (!query || !OpenAndExecute(database_, *query, whereValues, view)) return result;
 
     result.columns = ColumnInfo(view.get(), MSICOLINFO_NAMES);
-    std::wstring types;
-    for (const std::wstring& type : ColumnInfo(view.get(), MSICOLINFO_TYPES)) {
+    WideText types;
+    for (const WideText& type : ColumnInfo(view.get(), MSICOLINFO_TYPES)) {
         // An unreadable type gives a letter that fills no cell.
-        types.push_back(type.empty() ? L'\0' : LowerLetter(type[0]));
+        types.push_back(type.empty() ? u'\0' : LowerLetter(type[0]));
     }
     result.columns.resize(types.size());
 
@@ -99,15 +99,15 @@ TableRows MsiTableReader::Read(const std::wstring& table, const std::optional<st
         UniqueMsiHandle record;
         // ERROR_NO_MORE_ITEMS ends a complete read; any other failure keeps what came so far.
         if (MsiViewFetch(view.get(), record.put()) != ERROR_SUCCESS) break;
-        std::vector<std::wstring>& row = result.rows.emplace_back();
+        std::vector<WideText>& row = result.rows.emplace_back();
         row.reserve(types.size());
         for (std::size_t m = 0; m < types.size(); ++m) {
             const UINT field = static_cast<UINT>(m + 1);
             row.push_back(CellText(record.get(), field, types[m], result.columns[m]));
-            if (types[m] == L'v' && sink && MsiRecordDataSize(record.get(), field) <= sizeLimit) {
+            if (types[m] == u'v' && sink && MsiRecordDataSize(record.get(), field) <= sizeLimit) {
                 // The Binary table's Name column precedes its Data column.
-                const std::wstring name = result.Cell(row, L"Name");
-                const std::wstring path = sink->Folder() + L"\\" + name;
+                const WideText name = result.Cell(row, Widen("Name"));
+                const WideText path = sink->Folder() + Widen("\\") + name;
                 sink->Extracted(name, path, WriteBinaryField(record.get(), field, path));
             }
         }

@@ -2,6 +2,7 @@
 // Reads one table of an installer database at a time into rows of text, so
 // that callers can answer without holding installer handles between steps.
 
+#include "common/WideText.h"
 #include "common/Holders.h"
 
 #include <cstdint>
@@ -17,11 +18,11 @@ namespace proxy {
 // decimal text (empty for a null), streams as "{Binary Data}", anything else
 // empty.
 struct TableRows {
-    std::vector<std::wstring> columns;
-    std::vector<std::vector<std::wstring>> rows;
+    std::vector<WideText> columns;
+    std::vector<std::vector<WideText>> rows;
 
     // The cell of the last column named column in row, or the empty text.
-    const std::wstring& Cell(const std::vector<std::wstring>& row, const std::wstring& column) const;
+    const WideText& Cell(const std::vector<WideText>& row, const WideText& column) const;
 };
 
 // Where a Binary table read puts its streams. The caller owns the sink; it
@@ -30,10 +31,10 @@ class StreamSink {
 public:
     virtual ~StreamSink() = default;
     // The folder the streams are written into as files.
-    virtual std::wstring Folder() const = 0;
+    virtual WideText Folder() const = 0;
     // Called once per stream after its file was written; whole is true only
     // when every byte of the stream reached the file.
-    virtual void Extracted(const std::wstring& name, const std::wstring& path, bool whole) = 0;
+    virtual void Extracted(const WideText& name, const WideText& path, bool whole) = 0;
 };
 
 class MsiTableReader {
@@ -52,23 +53,23 @@ public:
     // empty; whereValues are bound in order to the condition's ? markers. A
     // query that fails, or a name that cannot be quoted, reads no rows; a
     // fetch that fails keeps the rows fetched before it.
-    TableRows ReadTable(const std::wstring& table, const std::optional<std::vector<std::wstring>>& columns = std::nullopt,
-                        const std::vector<std::wstring>& order = {}, const std::wstring& condition = {},
-                        const std::vector<std::wstring>& whereValues = {}) const;
+    TableRows ReadTable(const WideText& table, const std::optional<std::vector<WideText>>& columns = std::nullopt,
+                        const std::vector<WideText>& order = {}, const WideText& condition = {},
+                        const std::vector<WideText>& whereValues = {}) const;
 
     // Reads the Binary table rows that condition selects and writes every
     // stream not larger than sizeLimit bytes into the sink's folder, telling
     // the sink about each. Larger streams are left unread; their rows stay.
-    TableRows ReadBinaryTable(StreamSink& sink, std::uint32_t sizeLimit, const std::wstring& condition = {}) const;
+    TableRows ReadBinaryTable(StreamSink& sink, std::uint32_t sizeLimit, const WideText& condition = {}) const;
 
     // The Message text of the Error table row for number, or the empty text.
-    std::wstring ErrorMessage(std::uint32_t number) const;
+    WideText ErrorMessage(std::uint32_t number) const;
 
 private:
     MsiTableReader(UniqueMsiHandle owned) noexcept : owned_(std::move(owned)), database_(owned_.get()) {}
-    TableRows Read(const std::wstring& table, const std::optional<std::vector<std::wstring>>& columns,
-                   const std::vector<std::wstring>& order, const std::wstring& condition,
-                   const std::vector<std::wstring>& whereValues, StreamSink* sink, std::uint32_t sizeLimit) const;
+    TableRows Read(const WideText& table, const std::optional<std::vector<WideText>>& columns,
+                   const std::vector<WideText>& order, const WideText& condition,
+                   const std::vector<WideText>& whereValues, StreamSink* sink, std::uint32_t sizeLimit) const;
 
     UniqueMsiHandle owned_;  // set only when the reader opened the database itself
     MSIHANDLE database_ = 0;

@@ -4,7 +4,7 @@
 
 namespace proxy {
 
-bool OpenAndExecute(MSIHANDLE database, const std::wstring& query, const WideTextList& whereValues,
+bool OpenAndExecute(MSIHANDLE database, const WideText& query, const WideTextList& whereValues,
                     UniqueMsiHandle& view) {
     view.reset();
     if (MsiDatabaseOpenViewW(database, query.c_str(), view.put()) != ERROR_SUCCESS) {
@@ -21,19 +21,19 @@ bool OpenAndExecute(MSIHANDLE database, const std::wstring& query, const WideTex
     return MsiViewExecute(view.get(), parameters.get()) == ERROR_SUCCESS;
 }
 
-HRESULT ReadRecordString(MSIHANDLE record, UINT field, std::wstring& text) {
+HRESULT ReadRecordString(MSIHANDLE record, UINT field, WideText& text) {
     if (record == 0) return E_INVALIDARG;
     UINT status = ERROR_SUCCESS;
-    std::optional<std::wstring> read = ReadInstallerText(
-        [&](wchar_t* buffer, DWORD* length) { return MsiRecordGetStringW(record, field, buffer, length); }, &status);
+    std::optional<WideText> read = ReadInstallerText(
+        [&](WideChar* buffer, DWORD* length) { return MsiRecordGetStringW(record, field, buffer, length); }, &status);
     if (read) text = std::move(*read);
     return HRESULT_FROM_WIN32(status);
 }
 
-std::wstring FirstPrimaryKey(MSIHANDLE database, const std::wstring& table) {
+WideText FirstPrimaryKey(MSIHANDLE database, const WideText& table) {
     UniqueMsiHandle keys;
     if (MsiDatabaseGetPrimaryKeysW(database, table.c_str(), keys.put()) != ERROR_SUCCESS || !keys) return {};
-    std::wstring key;
+    WideText key;
     if (MsiRecordGetFieldCount(keys.get()) != 0) ReadRecordString(keys.get(), 1, key);
     return key;
 }

@@ -15,21 +15,21 @@ constexpr int kPropertyFromFormattedText = 0x33;
 constexpr int kLibraryInBinaryTable = 0x01;
 constexpr int kKindBits = 0x3F;  // higher bits are scheduling and return options
 // The library's own pipe server: never run as a custom action of the UI program.
-const wchar_t kHandleAccessServer[] = L"EmbeddedUIInstallHandleAccessServer";
+const WideText kHandleAccessServer = Widen("EmbeddedUIInstallHandleAccessServer");
 
 using CustomActionEntry = UINT(WINAPI*)(MSIHANDLE);
 
 // A decimal 32-bit number, an optional minus sign and digits only; anything
 // else (empty, letters, junk, out of range) makes the row unusable.
-std::optional<std::int32_t> ParseType(const std::wstring& text) {
+std::optional<std::int32_t> ParseType(const WideText& text) {
     std::size_t i = 0;
-    const bool negative = !text.empty() && text[0] == L'-';
+    const bool negative = !text.empty() && text[0] == u'-';
     if (negative) i = 1;
     if (i == text.size()) return std::nullopt;
     long long value = 0;
     for (; i < text.size(); ++i) {
-        if (text[i] < L'0' || text[i] > L'9') return std::nullopt;
-        value = value * 10 + (text[i] - L'0');
+        if (text[i] < u'0' || text[i] > u'9') return std::nullopt;
+        value = value * 10 + (text[i] - u'0');
         if (value > 2147483648LL) return std::nullopt;
     }
     if (negative) value = -value;
@@ -38,20 +38,20 @@ std::optional<std::int32_t> ParseType(const std::wstring& text) {
 }
 
 // The export name as the loader wants it: the low byte of every code unit.
-std::string ExportName(const std::wstring& target) {
+std::string ExportName(const WideText& target) {
     std::string name;
     name.reserve(target.size());
-    for (wchar_t unit : target) name.push_back(static_cast<char>(static_cast<unsigned char>(unit & 0xFF)));
+    for (WideChar unit : target) name.push_back(static_cast<char>(static_cast<unsigned char>(unit & 0xFF)));
     return name;
 }
 
 // Deletes a file when the scope ends, whichever way it ends.
 struct FileRemover {
-    const std::wstring& path;
+    const WideText& path;
     ~FileRemover() { DeleteFileW(path.c_str()); }
 };
 
-std::int32_t RunLibraryAction(MSIHANDLE install, const std::wstring& source, const std::wstring& target) {
+std::int32_t RunLibraryAction(MSIHANDLE install, const WideText& source, const WideText& target) {
     if (target == kHandleAccessServer) return 0;
     const PathResult path = CreateTempFile(source);
     if (!path) return -1;
@@ -70,14 +70,14 @@ std::int32_t RunLibraryAction(MSIHANDLE install, const std::wstring& source, con
     return static_cast<std::int32_t>(entry(install));
 }
 
-std::int32_t Run(const std::wstring& actionName, MSIHANDLE install) {
-    std::wstring source, target;
+std::int32_t Run(const WideText& actionName, MSIHANDLE install) {
+    WideText source, target;
     std::optional<std::int32_t> type;
     {
         TableRows read = MsiTableReader::OnInstallation(install).ReadTable(
-            L"CustomAction", WideTextList{L"Type", L"Source", L"Target"}, {}, L"`Action` = ?", {actionName});
+            Widen("CustomAction"), WideTextList{Widen("Type"), Widen("Source"), Widen("Target")}, {}, Widen("`Action` = ?"), {actionName});
         if (read.rows.empty()) return 0;
-        std::vector<std::wstring>& row = read.rows.front();
+        std::vector<WideText>& row = read.rows.front();
         type = ParseType(row[0]);
         source = std::move(row[1]);
         target = std::move(row[2]);
@@ -95,7 +95,7 @@ std::int32_t Run(const std::wstring& actionName, MSIHANDLE install) {
 
 }  // namespace
 
-std::int32_t RunCustomAction(const std::wstring& actionName, MSIHANDLE install) {
+std::int32_t RunCustomAction(const WideText& actionName, MSIHANDLE install) {
     try {
         return Run(actionName, install);
     } catch (...) {

@@ -2,6 +2,8 @@
 // Runs one custom action of the package by name: a property set from formatted
 // text, or an export of a library stored in the Binary table.
 
+#include "common/WideText.h"
+
 #include <windows.h>
 #include <msi.h>
 
@@ -10,6 +12,6 @@
 
 namespace proxy {
 
-std::int32_t RunCustomAction(const std::wstring& actionName, MSIHANDLE install);
+std::int32_t RunCustomAction(const WideText& actionName, MSIHANDLE install);
 
 }  // namespace proxy

@@ -9,12 +9,12 @@ namespace {
 std::atomic<MSIHANDLE> storedInstallHandle{0};
 }
 
-std::wstring EchoFirst(const wchar_t* const* texts) { return texts && texts[0] ? texts[0] : L""; }
+WideText EchoFirst(const WideChar* const* texts) { return texts && texts[0] ? WideText(texts[0]) : WideText(); }
 
-std::wstring EchoWithNumber(const std::wstring& text, std::int32_t number) { return text + DecimalText(number); }
+WideText EchoWithNumber(const WideText& text, std::int32_t number) { return text + DecimalText(number); }
 
-TextPair EchoPairWithNumber(std::int32_t number, const std::wstring& first, const std::wstring& second) {
-    const std::wstring suffix = DecimalText(number);
+TextPair EchoPairWithNumber(std::int32_t number, const WideText& first, const WideText& second) {
+    const WideText suffix = DecimalText(number);
     return {first + suffix, second + suffix};
 }
 

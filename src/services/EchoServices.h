@@ -2,6 +2,8 @@
 // Services that touch no installer state: echoes for the UI program's own
 // checks, and the install handle stored when serving began.
 
+#include "common/WideText.h"
+
 #include <windows.h>
 #include <msi.h>
 
@@ -12,14 +14,14 @@
 namespace proxy {
 
 struct TextPair {
-    std::wstring first;
-    std::wstring second;
+    WideText first;
+    WideText second;
     static auto Members(auto& self) { return std::tie(self.first, self.second); }
 };
 
-std::wstring EchoFirst(const wchar_t* const* texts);
-std::wstring EchoWithNumber(const std::wstring& text, std::int32_t number);
-TextPair EchoPairWithNumber(std::int32_t number, const std::wstring& first, const std::wstring& second);
+WideText EchoFirst(const WideChar* const* texts);
+WideText EchoWithNumber(const WideText& text, std::int32_t number);
+TextPair EchoPairWithNumber(std::int32_t number, const WideText& first, const WideText& second);
 
 // The installer's handle, stored by the UI program handler before it serves.
 void StoreInstallHandle(MSIHANDLE install) noexcept;

@@ -12,17 +12,17 @@ namespace {
 // The first buffer of GetRecordFields; it grows to the longest field read.
 constexpr std::size_t kFieldBufferLength = 50;
 
-std::wstring ReadFormatted(MSIHANDLE install, MSIHANDLE record) {
+WideText ReadFormatted(MSIHANDLE install, MSIHANDLE record) {
     return ReadInstallerText(
-               [&](wchar_t* buffer, DWORD* length) { return MsiFormatRecordW(install, record, buffer, length); })
-        .value_or(std::wstring());
+               [&](WideChar* buffer, DWORD* length) { return MsiFormatRecordW(install, record, buffer, length); })
+        .value_or(WideText());
 }
 
 }  // namespace
 
-std::wstring FormatRecord(MSIHANDLE install, MSIHANDLE record) { return ReadFormatted(install, record); }
+WideText FormatRecord(MSIHANDLE install, MSIHANDLE record) { return ReadFormatted(install, record); }
 
-std::wstring FormatText(MSIHANDLE install, const std::wstring& text) {
+WideText FormatText(MSIHANDLE install, const WideText& text) {
     if (text.empty()) return {};
     UniqueMsiHandle record(MsiCreateRecord(1));
     if (!record) return {};
@@ -37,20 +37,20 @@ RecordString GetRecordString(MSIHANDLE record, std::int32_t field) {
     return result;
 }
 
-std::wstring FormatRecordText(MSIHANDLE record, MSIHANDLE install) { return ReadFormatted(install, record); }
+WideText FormatRecordText(MSIHANDLE record, MSIHANDLE install) { return ReadFormatted(install, record); }
 
-std::vector<std::wstring> GetRecordFields(MSIHANDLE record) {
-    std::vector<std::wstring> fields;
+std::vector<WideText> GetRecordFields(MSIHANDLE record) {
+    std::vector<WideText> fields;
     const UINT count = MsiRecordGetFieldCount(record);
     // -1: not a record.
     if (count == static_cast<UINT>(-1)) return fields;
-    std::wstring buffer(kFieldBufferLength, L'\0');
+    WideText buffer(kFieldBufferLength, u'\0');
     for (UINT field = 0; field <= count; ++field) {
         DWORD size = static_cast<DWORD>(buffer.size());
         UINT status = MsiRecordGetStringW(record, field, buffer.data(), &size);
         if (status == ERROR_MORE_DATA) {
             // Grown to the reported length plus one; kept for the fields after.
-            buffer.assign(std::max<std::size_t>(buffer.size(), static_cast<std::size_t>(size) + 1), L'\0');
+            buffer.assign(std::max<std::size_t>(buffer.size(), static_cast<std::size_t>(size) + 1), u'\0');
             size = static_cast<DWORD>(buffer.size());
             status = MsiRecordGetStringW(record, field, buffer.data(), &size);
         }

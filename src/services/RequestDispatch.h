@@ -6,10 +6,11 @@
 // Parameter types and their wire shapes:
 //   4-byte integers and enums (handles, states, numbers)  Int32
 //   std::uint8_t                                          Byte
-//   const std::wstring&                                   WideString, as a text
-//   const wchar_t*                                        WideString, as its zero-terminated text
-//   const wchar_t* const*                                 List of WideString, as a null-terminated pointer array
+//   const WideText&                                   WideString, as a text
+//   const WideChar*                                        WideString, as its zero-terminated text
+//   const WideChar* const*                                 List of WideString, as a null-terminated pointer array
 
+#include "common/WideText.h"
 #include "protocol/ByteStream.h"
 #include "protocol/Codec.h"
 
@@ -30,28 +31,28 @@ struct Argument<T> {
 };
 
 template <>
-struct Argument<const std::wstring&> {
-    std::wstring value;
+struct Argument<const WideText&> {
+    WideText value;
     bool Read(ByteStream& stream) noexcept { return wire::Read(stream, value); }
-    const std::wstring& Pass() noexcept { return value; }
+    const WideText& Pass() noexcept { return value; }
 };
 
 template <>
-struct Argument<const wchar_t*> {
-    std::wstring value;
+struct Argument<const WideChar*> {
+    WideText value;
     bool Read(ByteStream& stream) noexcept { return wire::Read(stream, value); }
-    const wchar_t* Pass() noexcept { return value.c_str(); }
+    const WideChar* Pass() noexcept { return value.c_str(); }
 };
 
 template <>
-struct Argument<const wchar_t* const*> {
-    std::vector<std::wstring> values;
-    std::vector<const wchar_t*> pointers;
+struct Argument<const WideChar* const*> {
+    std::vector<WideText> values;
+    std::vector<const WideChar*> pointers;
     bool Read(ByteStream& stream) noexcept { return wire::Read(stream, values); }
     // Points into the decoded strings; valid until the reply has been written.
-    const wchar_t* const* Pass() {
+    const WideChar* const* Pass() {
         pointers.reserve(values.size() + 1);
-        for (const std::wstring& value : values) pointers.push_back(value.c_str());
+        for (const WideText& value : values) pointers.push_back(value.c_str());
         pointers.push_back(nullptr);
         return pointers.data();
     }

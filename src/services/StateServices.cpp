@@ -15,13 +15,13 @@ constexpr DWORD kDriveBufferLength = 100;
 
 }  // namespace
 
-std::wstring GetProperty(MSIHANDLE install, const std::wstring& name) {
+WideText GetProperty(MSIHANDLE install, const WideText& name) {
     return ReadInstallerText(
-               [&](wchar_t* buffer, DWORD* length) { return MsiGetPropertyW(install, name.c_str(), buffer, length); })
-        .value_or(std::wstring());
+               [&](WideChar* buffer, DWORD* length) { return MsiGetPropertyW(install, name.c_str(), buffer, length); })
+        .value_or(WideText());
 }
 
-ComponentState GetComponentState(MSIHANDLE install, const std::wstring& component) {
+ComponentState GetComponentState(MSIHANDLE install, const WideText& component) {
     INSTALLSTATE installed = INSTALLSTATE(0);
     INSTALLSTATE action = INSTALLSTATE(0);
     // The installer's answer is not part of the reply: a failure shows as the states left at 0.
@@ -32,7 +32,7 @@ ComponentState GetComponentState(MSIHANDLE install, const std::wstring& componen
     return result;
 }
 
-FeatureState GetFeatureState(MSIHANDLE install, const std::wstring& feature) {
+FeatureState GetFeatureState(MSIHANDLE install, const WideText& feature) {
     INSTALLSTATE installed = INSTALLSTATE(0);
     INSTALLSTATE action = INSTALLSTATE(0);
     FeatureState result;
@@ -42,9 +42,9 @@ FeatureState GetFeatureState(MSIHANDLE install, const std::wstring& feature) {
     return result;
 }
 
-ComponentCost EnumComponentCosts(MSIHANDLE install, const std::wstring& component, std::int32_t index,
+ComponentCost EnumComponentCosts(MSIHANDLE install, const WideText& component, std::int32_t index,
                                  std::int32_t state) {
-    std::wstring drive(kDriveBufferLength, L'\0');
+    WideText drive(kDriveBufferLength, u'\0');
     DWORD size = kDriveBufferLength;
     INT cost = 0;
     INT temporaryCost = 0;
@@ -57,14 +57,14 @@ ComponentCost EnumComponentCosts(MSIHANDLE install, const std::wstring& componen
     // holds the buffer length or a required length, not a drive text.
     if (result.returnCode == ERROR_SUCCESS) {
         drive.resize(std::min<DWORD>(size, kDriveBufferLength));
-        result.drive = std::wstring(drive.c_str());
+        result.drive = WideText(drive.c_str());
     }
     result.cost = cost;
     result.temporaryCost = temporaryCost;
     return result;
 }
 
-FeatureValidStates GetFeatureValidStates(MSIHANDLE install, const std::wstring& feature) {
+FeatureValidStates GetFeatureValidStates(MSIHANDLE install, const WideText& feature) {
     DWORD mask = 0;
     FeatureValidStates result;
     result.returnCode = static_cast<std::int32_t>(MsiGetFeatureValidStatesW(install, feature.c_str(), &mask));
@@ -72,7 +72,7 @@ FeatureValidStates GetFeatureValidStates(MSIHANDLE install, const std::wstring& 
     return result;
 }
 
-std::int32_t GetFeatureCost(MSIHANDLE install, const std::wstring& feature, std::uint8_t costTree) {
+std::int32_t GetFeatureCost(MSIHANDLE install, const WideText& feature, std::uint8_t costTree) {
     INSTALLSTATE installed = INSTALLSTATE_UNKNOWN;
     INSTALLSTATE action = INSTALLSTATE_UNKNOWN;
     if (MsiGetFeatureStateW(install, feature.c_str(), &installed, &action) != ERROR_SUCCESS) return 0;

@@ -2,6 +2,8 @@
 // Services that read and change the state of the running installation:
 // properties, component and feature states, costs.
 
+#include "common/WideText.h"
+
 #include <windows.h>
 #include <msi.h>
 
@@ -26,7 +28,7 @@ struct FeatureState {
 
 struct ComponentCost {
     std::int32_t returnCode = 0;
-    std::wstring drive;
+    WideText drive;
     std::int32_t cost = 0;
     std::int32_t temporaryCost = 0;
     static auto Members(auto& self) { return std::tie(self.returnCode, self.drive, self.cost, self.temporaryCost); }
@@ -38,13 +40,13 @@ struct FeatureValidStates {
     static auto Members(auto& self) { return std::tie(self.returnCode, self.mask); }
 };
 
-std::wstring GetProperty(MSIHANDLE install, const std::wstring& name);
-ComponentState GetComponentState(MSIHANDLE install, const std::wstring& component);
-FeatureState GetFeatureState(MSIHANDLE install, const std::wstring& feature);
-ComponentCost EnumComponentCosts(MSIHANDLE install, const std::wstring& component, std::int32_t index,
+WideText GetProperty(MSIHANDLE install, const WideText& name);
+ComponentState GetComponentState(MSIHANDLE install, const WideText& component);
+FeatureState GetFeatureState(MSIHANDLE install, const WideText& feature);
+ComponentCost EnumComponentCosts(MSIHANDLE install, const WideText& component, std::int32_t index,
                                  std::int32_t state);
-FeatureValidStates GetFeatureValidStates(MSIHANDLE install, const std::wstring& feature);
+FeatureValidStates GetFeatureValidStates(MSIHANDLE install, const WideText& feature);
 // The feature's cost in kilobytes; costTree is the installer's MSICOSTTREE selector.
-std::int32_t GetFeatureCost(MSIHANDLE install, const std::wstring& feature, std::uint8_t costTree);
+std::int32_t GetFeatureCost(MSIHANDLE install, const WideText& feature, std::uint8_t costTree);
 
 }  // namespace proxy

@@ -1,6 +1,8 @@
 #pragma once
 // Services that read the package's tables on a database handle the UI program lends.
 
+#include "common/WideText.h"
+
 #include <windows.h>
 #include <msi.h>
 
@@ -14,21 +16,21 @@ namespace proxy {
 // One stream of the Binary table written to a file; flag is 1 only when the
 // stream reached the file whole.
 struct ExtractedFile {
-    std::wstring name;
-    std::wstring path;
+    WideText name;
+    WideText path;
     std::uint8_t flag = 0;
     static auto Members(auto& self) { return std::tie(self.name, self.path, self.flag); }
 };
 
-std::wstring GetErrorMessage(MSIHANDLE database, std::int32_t number);
+WideText GetErrorMessage(MSIHANDLE database, std::int32_t number);
 // columns and order are null-terminated arrays of column names.
-std::vector<std::vector<std::wstring>> SelectRows(MSIHANDLE database, const std::wstring& table,
-                                                  const wchar_t* const* columns, const wchar_t* const* order,
-                                                  const std::wstring& condition);
-std::vector<ExtractedFile> ExtractBinaries(MSIHANDLE database, const std::wstring& folder, std::uint32_t sizeLimit,
-                                           const std::wstring& condition);
-std::wstring LookupValue(MSIHANDLE database, const std::wstring& keyColumn, const std::wstring& table,
-                         const std::wstring& valueColumn, const std::wstring& keyValue);
-std::int64_t CountRows(MSIHANDLE database, const std::wstring& table);
+std::vector<std::vector<WideText>> SelectRows(MSIHANDLE database, const WideText& table,
+                                                  const WideChar* const* columns, const WideChar* const* order,
+                                                  const WideText& condition);
+std::vector<ExtractedFile> ExtractBinaries(MSIHANDLE database, const WideText& folder, std::uint32_t sizeLimit,
+                                           const WideText& condition);
+WideText LookupValue(MSIHANDLE database, const WideText& keyColumn, const WideText& table,
+                         const WideText& valueColumn, const WideText& keyValue);
+std::int64_t CountRows(MSIHANDLE database, const WideText& table);
 
 }  // namespace proxy

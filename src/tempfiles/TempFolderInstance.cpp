@@ -11,6 +11,6 @@ TempFolderManager& TempFolderManager::Instance() {
     return manager;
 }
 
-PathResult CreateTempFile(const std::wstring& prefix) { return TempFolderManager::Instance().NewFile(prefix); }
+PathResult CreateTempFile(const WideText& prefix) { return TempFolderManager::Instance().NewFile(prefix); }
 
 }  // namespace proxy

@@ -44,9 +44,8 @@ private:
     TempFolderPlatform& platform_;
 };
 
-#ifdef _WIN32
-// TempFolderManager::Instance().NewFile.
-PathResult CreateTempFile(const std::wstring& prefix);
-#endif
+// TempFolderManager::Instance().NewFile: the temporary files of the custom
+// action runner.
+PathResult CreateTempFile(const WideText& prefix);
 
 }  // namespace proxy

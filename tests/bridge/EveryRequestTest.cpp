@@ -77,7 +77,7 @@ protected:
         const std::wstring id = UniqueClientProcessId();
         proxy::UniqueFile pipe = proxy::CreateRequestPipe(proxy::RequestPipeName(id));
         StartedProgram started = program.Start(id);
-        proxy::RequestServer(pipe.get(), started.processId, started.process.get());
+        proxy::ServeRequestPipe(pipe.get(), started.processId, started.process.get());
         pipe.reset();
         EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(started.process.get(), 30000));
         return program.Events("reply");

@@ -41,7 +41,7 @@ protected:
         proxy::UniqueFile pipe = proxy::CreateRequestPipe(proxy::RequestPipeName(id));
         ASSERT_TRUE(pipe);
         StartedProgram started = program->Start(id);
-        proxy::RequestServer(pipe.get(), started.processId, started.process.get());
+        proxy::ServeRequestPipe(pipe.get(), started.processId, started.process.get());
         servedWhileProgramRan = WaitForSingleObject(started.process.get(), 0) == WAIT_TIMEOUT;
         // As the library does when serving ends: the program sees its pipe close.
         pipe.reset();
@@ -163,7 +163,7 @@ TEST_F(RequestServerTest, AForeignClientIsTurnedAwayBeforeTheProgramIsServed) {
     StartedProgram foreign = intruder.Start(id);
     ASSERT_TRUE(intruder.WaitForLog("request-connected"));
     StartedProgram started = program->Start(id);
-    proxy::RequestServer(pipe.get(), started.processId, started.process.get());
+    proxy::ServeRequestPipe(pipe.get(), started.processId, started.process.get());
     pipe.reset();
     ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(started.process.get(), 30000));
     ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(foreign.process.get(), 30000));
