@@ -1,0 +1,2 @@
+// placeholder
+int wmain() { return 0; }
