@@ -11,9 +11,15 @@ build=${BUILD_DIR:-$root/build}
 cmake -S "$root" -B "$build/native" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build/native" -j "$jobs"
 
-cmake -S "$root" -B "$build/windows" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DCMAKE_TOOLCHAIN_FILE="$root/cmake/i686-w64-mingw32.cmake" >/dev/null
-cmake --build "$build/windows" -j "$jobs"
+# One configure for both Windows builds: the 64-bit tree holds the kit and
+# its programs, which the 32-bit tests also run (PROXY_UI_PROGRAMS_64).
+windows_build() {  # tree, toolchain, extra cmake arguments
+  cmake -S "$root" -B "$build/$1" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_TOOLCHAIN_FILE="$root/cmake/$2.cmake" "${@:3}" >/dev/null
+  cmake --build "$build/$1" -j "$jobs"
+}
+windows_build windows64 x86_64-w64-mingw32
+windows_build windows i686-w64-mingw32 -DPROXY_UI_PROGRAMS_64="$build/windows64/bin"
 
 export WINEPREFIX="$build/windows/wineprefix"
 stop_wine() { wineserver -k 2>/dev/null || true; }
