@@ -6,6 +6,7 @@
 #include "services/StateServices.h"
 #include "support/InstallablePackage.h"
 #include "support/PackageBuilder.h"
+#include "support/RequestPackage.h"
 #include "support/ProgramFolder.h"
 #include "support/TypedText.h"
 #include "support/WireBytes.h"
@@ -29,23 +30,7 @@ namespace {
 std::string Narrow(const std::wstring& text) { return TypedText(text); }
 
 TEST(KitRequests, EveryRequestAnswersWhatTheInstallerAnswersDirectly) {
-    Package package = PackageBuilder()
-                          .Property(L"Greeting", L"hello")
-                          .Property(L"CLIENTPROCESSID", UniqueClientProcessId())
-                          .FeatureWithComponent(L"Main", L"MainComponent")
-                          .Table(L"Pairs", {{L"A", L"CHAR(10) NOT NULL"}, {L"B", L"SHORT"}}, {L"A"})
-                          .Row({std::wstring(L"x"), 5})
-                          .Row({std::wstring(L"y"), Null{}})
-                          .Row({std::wstring(L"z'q"), -7})
-                          .Table(L"Error", {{L"Error", L"SHORT NOT NULL"}, {L"Message", L"CHAR(255)"}}, {L"Error"})
-                          .Row({1603, std::wstring(L"Failed [1]")})
-                          .Table(L"CustomAction",
-                                 {{L"Action", L"CHAR(72) NOT NULL"}, {L"Type", L"SHORT NOT NULL"},
-                                  {L"Source", L"CHAR(72)"}, {L"Target", L"CHAR(255)"}},
-                                 {L"Action"})
-                          .Row({std::wstring(L"SetIt"), 51, std::wstring(L"SET_BY_ACTION"), std::wstring(L"[Greeting]!")})
-                          .Binary(L"Small", PatternBytes(10))
-                          .Open();
+    Package package = RequestPackage().Property(L"CLIENTPROCESSID", UniqueClientProcessId()).Open();
     const MSIHANDLE install = package.Handle();
     for (const wchar_t* action : {L"CostInitialize", L"FileCost", L"CostFinalize"}) ASSERT_EQ(0u, package.Action(action));
     proxy::UniqueMsiHandle record(MsiCreateRecord(2));
