@@ -4,6 +4,7 @@
 // answers. One function per scenario.
 
 #include "protocol/Codec.h"
+#include "support/InstallablePackage.h"
 #include "support/PackageBuilder.h"
 #include "support/ProgramFolder.h"
 #include "support/WireBytes.h"
@@ -415,38 +416,10 @@ bool UIProgramInstallation() {
     std::string readme;
     for (int line = 1; line <= 300; ++line)
         readme += "Line " + std::to_string(line) + " of the file that the demo package installs.\r\n";
-    WriteFileBytes(work.Path() + L"readme.txt", Bytes(readme.begin(), readme.end()));
-
     // A small installable package: one feature, one component, one file
     // beside the package (not compressed), and the execute sequence.
-    PackageBuilder builder;
-    builder.FeatureWithComponent(L"Complete", L"MainComponent");
-    builder.Table(L"File",
-                  {{L"File", L"CHAR(72) NOT NULL"}, {L"Component_", L"CHAR(72) NOT NULL"},
-                   {L"FileName", L"CHAR(255) NOT NULL"}, {L"FileSize", L"LONG NOT NULL"}, {L"Version", L"CHAR(72)"},
-                   {L"Language", L"CHAR(20)"}, {L"Attributes", L"SHORT"}, {L"Sequence", L"SHORT NOT NULL"}},
-                  {L"File"})
-        .Row({std::wstring(L"ReadmeFile"), std::wstring(L"MainComponent"), std::wstring(L"readme.txt"),
-              static_cast<int>(readme.size()), Null{}, Null{}, 0x2000 /* not compressed */, 1});
-    builder.Table(L"Media",
-                  {{L"DiskId", L"SHORT NOT NULL"}, {L"LastSequence", L"SHORT NOT NULL"}, {L"DiskPrompt", L"CHAR(64)"},
-                   {L"Cabinet", L"CHAR(255)"}, {L"VolumeLabel", L"CHAR(32)"}, {L"Source", L"CHAR(72)"}},
-                  {L"DiskId"})
-        .Row({1, 1, Null{}, Null{}, Null{}, Null{}});
-    builder.Table(L"InstallExecuteSequence",
-                  {{L"Action", L"CHAR(72) NOT NULL"}, {L"Condition", L"CHAR(255)"}, {L"Sequence", L"SHORT"}},
-                  {L"Action"});
-    int sequence = 0;
-    for (const wchar_t* action : {L"CostInitialize", L"FileCost", L"CostFinalize", L"InstallValidate",
-                                  L"InstallInitialize", L"ProcessComponents", L"InstallFiles", L"InstallFinalize"})
-        builder.Row({std::wstring(action), Null{}, sequence += 100});
-
-    const std::wstring written = builder.Write();
-    const std::wstring packagePath = work.Path() + L"Demo.msi";
-    if (!MoveFileW(written.c_str(), packagePath.c_str())) {
-        DeleteFileW(written.c_str());
-        throw std::runtime_error("cannot move the package beside its file");
-    }
+    const std::wstring packagePath =
+        WriteInstallablePackage(work.Path(), L"Demo.msi", Bytes(readme.begin(), readme.end()));
 
     ProgramFolder program;  // the resource folder, with CorvelUI.exe
     const EmbeddedUIHost host(program.Folder());

@@ -11,10 +11,17 @@ bash "$root/scripts/setup.sh"
 
 # build_tree PRESET [TARGET...]: configures build_root/PRESET from the preset
 # of that name and builds the targets (all when none are named).
+# The Windows tree also runs the 64-bit UI programs, so the 64-bit tree is
+# built first.
 build_tree() {
   local preset=$1
   shift
-  cmake --preset "$preset" -S "$root" -B "$build_root/$preset" >/dev/null
+  local extra=()
+  if [ "$preset" = windows ]; then
+    build_tree windows64
+    extra=(-DPROXY_UI_PROGRAMS_64="$build_root/windows64/bin")
+  fi
+  cmake --preset "$preset" -S "$root" -B "$build_root/$preset" "${extra[@]}" >/dev/null
   if [ $# -eq 0 ]; then
     cmake --build "$build_root/$preset" -j "$jobs"
   else

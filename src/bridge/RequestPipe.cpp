@@ -5,25 +5,12 @@
 #include "common/CurrentUser.h"
 #include "protocol/BufferedStream.h"
 
-#include <sddl.h>
-
 namespace proxy {
 namespace {
 
 // Pipe buffer sizes are advisory: a larger reply still goes in one write.
 constexpr DWORD kPipeBufferBytes = 1024;
 constexpr DWORD kDefaultTimeoutMs = 5000;
-
-// Protected (no inherited entries): full access for LocalSystem and the user.
-UniqueLocal OwnerOnlyDescriptor() {
-    const std::optional<std::wstring> user = CurrentUserSidText();
-    if (!user) return {};
-    const std::wstring sddl = L"D:P(A;;GA;;;SY)(A;;GA;;;" + *user + L")";
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1, &descriptor, nullptr))
-        return {};
-    return UniqueLocal(descriptor);
-}
 
 }  // namespace
 

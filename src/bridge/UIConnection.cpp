@@ -1,5 +1,7 @@
 #include "bridge/UIConnection.h"
 
+#include "services/RecordServices.h"
+
 namespace proxy {
 namespace {
 
@@ -46,12 +48,20 @@ HandshakeResult UIConnection::Initialize(std::uint32_t installHandle, WideTextVi
     WriteInitializeCall(stream_, installHandle, resourceFolder, uiLevel, limitUiFlag);
     HandshakeResult reply;
     (void)ReadHandshakeResult(stream_, reply);
+    messageRecords_ = AsksForMessageRecords(reply);
     return reply;
 }
 
 std::optional<std::int32_t> UIConnection::Message(std::uint32_t messageType, std::uint32_t recordHandle) {
+    if (!messageRecords_) {
+        const std::lock_guard<std::mutex> call(lock_);
+        return MessageCall(stream_, messageType, recordHandle);
+    }
+    // As requests 24 and 25 answer them; a handle that is not a record gives empty texts.
+    const std::wstring text = FormatRecord(0, recordHandle);
+    const std::vector<std::wstring> fields = GetRecordFields(recordHandle);
     const std::lock_guard<std::mutex> call(lock_);
-    return MessageCall(stream_, messageType, recordHandle);
+    return MessageRecordCall(stream_, messageType, recordHandle, text, fields);
 }
 
 std::optional<std::int32_t> UIConnection::StartupDone() {

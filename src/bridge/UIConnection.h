@@ -29,9 +29,13 @@ public:
     UIConnection& operator=(const UIConnection&) = delete;
 
     // The initialize call; the reply holds what arrived of the program's answer.
+    // A reply that asks for the record's texts turns every later message call
+    // into the message-record call.
     HandshakeResult Initialize(std::uint32_t installHandle, WideTextView resourceFolder, std::uint32_t uiLevel,
                                bool limitUiFlag);
     // nullopt when the answer could not be read whole.
+    // With the record's texts, these are read from the installer (install
+    // handle 0) before the call is written.
     std::optional<std::int32_t> Message(std::uint32_t messageType, std::uint32_t recordHandle);
     std::optional<std::int32_t> StartupDone();
     std::optional<std::int32_t> Shutdown();
@@ -43,6 +47,8 @@ private:
     PipeTransport transport_;
     BufferedStream stream_;
     std::mutex lock_;
+    // Set by the initialize call, before any other thread makes a call.
+    bool messageRecords_ = false;
 };
 
 }  // namespace proxy

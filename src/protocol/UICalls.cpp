@@ -2,6 +2,8 @@
 
 #include "protocol/Codec.h"
 
+#include <algorithm>
+
 namespace proxy {
 
 namespace {
@@ -14,6 +16,14 @@ std::optional<std::int32_t> FinishCall(ByteStream& stream) noexcept {
 }
 
 }  // namespace
+
+bool AsksForMessageRecords(const HandshakeResult& reply) {
+    const WideText name = Widen(kMessageRecordsProperty);
+    const WideText on = Widen(kMessageRecordsOn);
+    for (std::size_t i = 0; i < reply.completePairs && i < reply.properties.size(); ++i)
+        if (reply.properties[i].name == name && reply.properties[i].value == on) return true;
+    return false;
+}
 
 void WriteInitializeCall(ByteStream& stream, std::uint32_t installHandle, WideTextView resourceFolder,
                          std::uint32_t uiLevel, bool limitUiFlag) noexcept {
@@ -36,6 +46,20 @@ std::optional<std::int32_t> MessageCall(ByteStream& stream, std::uint32_t messag
     (void)wire::Write(stream, UICall::Message);
     (void)wire::Write(stream, messageType);
     (void)wire::Write(stream, recordHandle);
+    return FinishCall(stream);
+}
+
+std::optional<std::int32_t> MessageRecordCall(ByteStream& stream, std::uint32_t messageType,
+                                              std::uint32_t recordHandle, WideTextView formattedText,
+                                              const WideTextList& fields) noexcept {
+    const auto cut = [](WideTextView text) { return text.substr(0, wire::kMaxStringUnits); };
+    const std::size_t count = std::min<std::size_t>(fields.size(), wire::kMaxListCount);
+    (void)wire::Write(stream, UICall::MessageRecord);
+    (void)wire::Write(stream, messageType);
+    (void)wire::Write(stream, recordHandle);
+    (void)wire::Write(stream, cut(formattedText));
+    (void)wire::WriteCount(stream, count);
+    for (std::size_t i = 0; i < count; ++i) (void)wire::Write(stream, cut(fields[i]));
     return FinishCall(stream);
 }
 
@@ -64,6 +88,10 @@ std::optional<ReceivedUICall> ReadUICall(ByteStream& stream) noexcept {
         break;
     case UICall::Message:
         complete = wire::Read(stream, call.messageType) && wire::Read(stream, call.recordHandle);
+        break;
+    case UICall::MessageRecord:
+        complete = wire::Read(stream, call.messageType) && wire::Read(stream, call.recordHandle) &&
+                   wire::Read(stream, call.formattedText) && wire::Read(stream, call.fields);
         break;
     default:
         stream.Fail();

@@ -20,7 +20,14 @@ enum class UICall : std::uint32_t {
     Initialize = 1,
     Message = 2,
     Shutdown = 3,
+    // The message call with the record's texts, for a program that asked for
+    // it with the property pair below in its handshake reply.
+    MessageRecord = 4,
 };
+
+// The handshake property pair by which a program asks for MessageRecord calls.
+inline constexpr char kMessageRecordsProperty[] = "EmbeddedUIMessageRecords";
+inline constexpr char kMessageRecordsOn[] = "1";
 
 struct PropertyPair {
     WideText name;
@@ -41,6 +48,10 @@ struct HandshakeResult {
     std::size_t completePairs = 0;
 };
 
+// Whether the reply asks for MessageRecord calls: a pair that arrived whole
+// names the property with the value 1.
+bool AsksForMessageRecords(const HandshakeResult& reply);
+
 // ---- the proxy's side -----------------------------------------------------
 
 // Writes the initialize call and flushes; a failure shows in the stream's state.
@@ -55,6 +66,11 @@ void WriteInitializeCall(ByteStream& stream, std::uint32_t installHandle, WideTe
 // reply could not be read whole.
 std::optional<std::int32_t> MessageCall(ByteStream& stream, std::uint32_t messageType,
                                         std::uint32_t recordHandle) noexcept;
+// The message call with the record's texts: the formatted text and the fields
+// go out cut to the codec's string bound, and the list to its list bound.
+std::optional<std::int32_t> MessageRecordCall(ByteStream& stream, std::uint32_t messageType,
+                                              std::uint32_t recordHandle, WideTextView formattedText,
+                                              const WideTextList& fields) noexcept;
 std::optional<std::int32_t> StartupDoneCall(ByteStream& stream) noexcept;
 std::optional<std::int32_t> ShutdownCall(ByteStream& stream) noexcept;
 
@@ -68,9 +84,12 @@ struct ReceivedUICall {
     WideText resourceFolder;
     std::uint32_t uiLevel = 0;
     bool limitUiFlag = false;
-    // message call
+    // message call and message-record call
     std::uint32_t messageType = 0;
     std::uint32_t recordHandle = 0;
+    // message-record call only
+    WideText formattedText;
+    WideTextList fields;
 };
 
 // Reads one call. nullopt when the id or an argument could not be read, or the

@@ -10,6 +10,7 @@
 #include "services/StateServices.h"
 #include "services/TableServices.h"
 #include "support/PackageBuilder.h"
+#include "support/RequestPackage.h"
 #include "support/ProgramFolder.h"
 #include "support/WireBytes.h"
 
@@ -37,22 +38,8 @@ class EveryRequestTest : public ::testing::Test {
 protected:
     void SetUp() override {
         package = std::make_unique<Package>(
-            PackageBuilder()
-                .Property(L"Greeting", L"hello")
+            RequestPackage()
                 .Property(L"Long", std::wstring(300, L'L'))
-                .FeatureWithComponent(L"Main", L"MainComponent")
-                .Table(L"Pairs", {{L"A", L"CHAR(10) NOT NULL"}, {L"B", L"SHORT"}}, {L"A"})
-                .Row({std::wstring(L"x"), 5})
-                .Row({std::wstring(L"y"), Null{}})
-                .Row({std::wstring(L"z'q"), -7})
-                .Table(L"Error", {{L"Error", L"SHORT NOT NULL"}, {L"Message", L"CHAR(255)"}}, {L"Error"})
-                .Row({1603, std::wstring(L"Failed [1]")})
-                .Table(L"CustomAction",
-                       {{L"Action", L"CHAR(72) NOT NULL"}, {L"Type", L"SHORT NOT NULL"}, {L"Source", L"CHAR(72)"},
-                        {L"Target", L"CHAR(255)"}},
-                       {L"Action"})
-                .Row({std::wstring(L"SetIt"), 51, std::wstring(L"SET_BY_ACTION"), std::wstring(L"[Greeting]!")})
-                .Binary(L"Small", PatternBytes(10))
                 .Binary(L"Large", PatternBytes(5000))
                 .Open());
         install = package->Handle();

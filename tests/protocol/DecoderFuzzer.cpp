@@ -97,6 +97,9 @@ void DecodeUICall(const Bytes& input, const Cuts& cuts) {
     case proxy::UICall::Message:
         (void)proxy::MessageCall(out, call->messageType, call->recordHandle);
         break;
+    case proxy::UICall::MessageRecord:
+        (void)proxy::MessageRecordCall(out, call->messageType, call->recordHandle, call->formattedText, call->fields);
+        break;
     case proxy::UICall::StartupDone:
         (void)proxy::StartupDoneCall(out);
         break;

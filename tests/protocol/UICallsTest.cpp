@@ -291,7 +291,7 @@ TEST(UIProgramSide, RefusesWhatItCannotRead) {
         std::size_t remaining;
     };
     const std::vector<Case> cases{
-        {"id beyond the table", "04 00 00 00, 00 00 00 00", 4},
+        {"id beyond the table", "05 00 00 00, 00 00 00 00", 4},
         {"id -1", "FF FF FF FF, 00 00 00 00", 4},
         {"id cut", "02 00", 0},
         {"message without its handle", "02 00 00 00, 00 00 00 0E, 01 00", 0},
@@ -335,3 +335,78 @@ TEST(UIProgramSide, ReplyIsOneInt32AndOneFlush) {
 }
 
 }  // namespace
+
+// ---- the message-record call ---------------------------------------------------------
+
+TEST(MessageRecordCall, BytesBothSidesAndReply) {
+    const std::string call =
+        "04 00 00 00, 00 00 00 08, 07 00 00 00, 02 00 00 00 41 00 42 00, 02 00 00 00, 01 00 00 00 78 00, 00 00 00 00";
+    MemoryStream proxySide(ParseHex("04 00 00 00"));
+    EXPECT_EQ(proxy::MessageRecordCall(proxySide, 0x08000000, 7, W("AB"), {W("x"), W("")}), 4);
+    ASSERT_EQ(proxySide.Flushes().size(), 1u);
+    EXPECT_EQ(ToHex(proxySide.Flushes()[0]), ToHex(ParseHex(call)));
+
+    const Bytes sent = proxySide.Sent();
+    for (const auto& cuts : PieceLayouts(sent.size())) {
+        SCOPED_TRACE(testsupport::LayoutName(cuts));
+        MemoryStream program(sent, cuts);
+        const auto received = proxy::ReadUICall(program);
+        ASSERT_TRUE(received.has_value());
+        EXPECT_EQ(received->id, UICall::MessageRecord);
+        EXPECT_EQ(received->messageType, 0x08000000u);
+        EXPECT_EQ(received->recordHandle, 7u);
+        EXPECT_EQ(received->formattedText, W("AB"));
+        EXPECT_EQ(received->fields, (std::vector<WideText>{W("x"), W("")}));
+        EXPECT_EQ(program.Remaining(), 0u);
+    }
+}
+
+TEST(MessageRecordCall, TextsAreCutToTheStringBound) {
+    const WideText longText(proxy::wire::kMaxStringUnits + 3, u'k');
+    MemoryStream proxySide(ParseHex("00 00 00 00"));
+    (void)proxy::MessageRecordCall(proxySide, 0x04000000, 0, longText, {longText});
+    MemoryStream program(proxySide.Sent());
+    const auto received = proxy::ReadUICall(program);
+    ASSERT_TRUE(received.has_value()) << "the receiver's bounds accept what the sender cut";
+    EXPECT_EQ(received->formattedText.size(), proxy::wire::kMaxStringUnits);
+    ASSERT_EQ(received->fields.size(), 1u);
+    EXPECT_EQ(received->fields[0].size(), proxy::wire::kMaxStringUnits);
+}
+
+TEST(MessageRecordCall, CountsOverTheBoundsFailBeforeAnyAllocation) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"text count over the bound", "04 00 00 00, 00 00 00 04, 00 00 00 00, FF FF FF FF"},
+        {"field count over the bound", "04 00 00 00, 00 00 00 04, 00 00 00 00, 00 00 00 00, FF FF FF 7F"},
+    };
+    for (const auto& [name, hex] : cases) {
+        SCOPED_TRACE(name);
+        MemoryStream program(ParseHex(hex));
+        EXPECT_EQ(proxy::ReadUICall(program), std::nullopt);
+        EXPECT_FALSE(program.Good());
+        EXPECT_EQ(program.Remaining(), 0u);
+    }
+}
+
+TEST(MessageRecordCall, AskedForOnlyByAWholePairNamingItWithOne) {
+    struct Case {
+        std::string name;
+        PropertyList properties;
+        std::size_t completePairs;
+        bool asks;
+    };
+    const std::vector<Case> cases{
+        {"no pairs", {}, 0, false},
+        {"the pair", {{W("EmbeddedUIMessageRecords"), W("1")}}, 1, true},
+        {"among others", {{W("A"), W("b")}, {W("EmbeddedUIMessageRecords"), W("1")}}, 2, true},
+        {"value 0", {{W("EmbeddedUIMessageRecords"), W("0")}}, 1, false},
+        {"other case", {{W("embeddeduimessagerecords"), W("1")}}, 1, false},
+        {"pair that broke off", {{W("EmbeddedUIMessageRecords"), W("1")}}, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HandshakeResult reply;
+        reply.properties = c.properties;
+        reply.completePairs = c.completePairs;
+        EXPECT_EQ(proxy::AsksForMessageRecords(reply), c.asks);
+    }
+}

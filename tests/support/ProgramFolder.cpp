@@ -2,14 +2,13 @@
 
 #include "bridge/PipeNames.h"
 
-#include <atomic>
 #include <fstream>
 #include <stdexcept>
 
 namespace testsupport {
 
 ProgramFolder::ProgramFolder(const std::wstring& programName) : programPath_(folder_.Path() + programName) {
-    if (!CopyFileW((BinaryFolder() + L"TestUIProgram.exe").c_str(), programPath_.c_str(), FALSE))
+    if (!CopyFileW((BinaryFolder() + TestUIProgramName()).c_str(), programPath_.c_str(), FALSE))
         throw std::runtime_error("cannot copy the test UI program");
     base_ = programPath_.substr(0, programPath_.size() - 4);
 }
@@ -48,7 +47,10 @@ bool ProgramFolder::WaitForLog(const std::string& line, DWORD timeoutMs) const {
 }
 
 StartedProgram ProgramFolder::Start(const std::wstring& clientProcessId) const {
-    std::wstring commandLine = proxy::UIProgramCommandLine(clientProcessId);
+    return StartWithCommandLine(proxy::UIProgramCommandLine(clientProcessId));
+}
+
+StartedProgram ProgramFolder::StartWithCommandLine(std::wstring commandLine) const {
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info = {};
@@ -63,8 +65,15 @@ StartedProgram ProgramFolder::Start(const std::wstring& clientProcessId) const {
 }
 
 std::wstring UniqueClientProcessId() {
-    static std::atomic<int> counter{0};
-    return std::to_wstring(GetCurrentProcessId()) + L"0" + std::to_wstring(++counter);
+    // A UI program accepts only the installer's own process on its pipes, so
+    // the id is this process's; CTest runs every test in a process of its own.
+    return std::to_wstring(GetCurrentProcessId());
+}
+
+std::wstring TestUIProgramName() {
+    wchar_t name[MAX_PATH] = {};
+    const DWORD length = GetEnvironmentVariableW(L"PROXY_TEST_UI_PROGRAM", name, MAX_PATH);
+    return length > 0 && length < MAX_PATH ? std::wstring(name) : std::wstring(L"TestUIProgram.exe");
 }
 
 }  // namespace testsupport

@@ -17,6 +17,7 @@ struct StartedProgram {
 
 class ProgramFolder {
 public:
+    // A copy of TestUIProgramName() under programName.
     explicit ProgramFolder(const std::wstring& programName = L"CorvelUI.exe");
 
     const std::wstring& Folder() const noexcept { return folder_.Path(); }
@@ -31,6 +32,8 @@ public:
 
     // Starts the program as the library would, for the installation id.
     StartedProgram Start(const std::wstring& clientProcessId) const;
+    // Starts the program with any command line.
+    StartedProgram StartWithCommandLine(std::wstring commandLine) const;
 
 private:
     TempFolder folder_;
@@ -38,7 +41,12 @@ private:
     std::wstring base_;
 };
 
-// An installation id no other test uses, so pipe names never collide.
+// The installation id of the installer that this test process plays: its
+// process id, which is also the pid on the UI program's command line.
 std::wstring UniqueClientProcessId();
+
+// The test UI program a test puts into its folder: TestUIProgram.exe, or the
+// build that the environment variable PROXY_TEST_UI_PROGRAM names (the 64-bit one).
+std::wstring TestUIProgramName();
 
 }  // namespace testsupport

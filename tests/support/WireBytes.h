@@ -3,6 +3,7 @@
 // and expected replies in tests.
 
 #include "protocol/Codec.h"
+#include "support/HexText.h"
 
 #include <cstdint>
 #include <string>
@@ -37,34 +38,6 @@ std::vector<std::uint8_t> Encode(const Values&... values) {
 template <typename... Arguments>
 std::vector<std::uint8_t> Request(std::int32_t id, const Arguments&... arguments) {
     return Encode(id, arguments...);
-}
-
-inline std::string Hex(const std::vector<std::uint8_t>& bytes) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string text;
-    for (auto b : bytes) {
-        text += digits[b >> 4];
-        text += digits[b & 15];
-    }
-    return text;
-}
-
-// "02 00 00 00 41 00" or "0200000041 00": hexadecimal bytes; every other
-// character is ignored.
-inline std::vector<std::uint8_t> FromHex(std::string_view hex) {
-    std::vector<std::uint8_t> bytes;
-    int high = -1;
-    for (char c : hex) {
-        const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-        if (digit < 0) continue;
-        if (high < 0) {
-            high = digit;
-        } else {
-            bytes.push_back(static_cast<std::uint8_t>(high * 16 + digit));
-            high = -1;
-        }
-    }
-    return bytes;
 }
 
 }  // namespace testsupport

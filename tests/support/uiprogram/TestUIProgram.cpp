@@ -1,4 +1,4 @@
-// Plays the UI program. It reads "<own name>.scenario" beside itself and
+// Plays the UI program on the kit. It reads "<own name>.scenario" beside itself and
 // appends what it receives to "<own name>.log" there, one line per event.
 //
 // Scenario lines (the UI connection is served on a thread of its own):
@@ -12,6 +12,7 @@
 //   answer-startup N / answer-shutdown N
 //   die-on-message K             end the process on the K-th message call, unanswered
 //   exit-after-shutdown MS       wait MS after answering the shutdown call; -1: never end
+//   message-records              ask for the record's texts with every message (logged as ui-message)
 // Request script, run in order on the main thread once the initialize call is answered
 // (not at all for UI level 3):
 //   no-request-connect           never connect; the script still runs
@@ -27,16 +28,18 @@
 //   release-message              let the held message call be answered
 //   wait-line PATH WORD          wait (at most 30 s) until the file PATH holds the line WORD
 //   sleep MS / die / exit CODE / close-requests
+//   typed-requests RECORD        every request once through the kit's typed client
+//                                (RECORD: a record handle of the installer), each result
+//                                logged as "typed ID TEXT"; then the client ends serving
 // After the script the request pipe is closed; the program ends when the UI
 // connection ends (after the shutdown call's answer) or, with no-ui, at once.
 
+#include "RequestPipe.h"
+#include "UIPipe.h"
 #include "bridge/PipeNames.h"
-#include "bridge/PipeTransport.h"
-#include "common/Holders.h"
-#include "protocol/BufferedStream.h"
-#include "protocol/Codec.h"
-#include "protocol/UICalls.h"
-#include "support/WireBytes.h"
+#include "support/HexText.h"
+#include "support/TypedText.h"
+#include "uikit/UIKit.h"
 
 #include <windows.h>
 
@@ -48,11 +51,10 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
-using namespace proxy;
 using testsupport::Hex;
+using testsupport::TypedText;
 
 namespace {
 
@@ -65,17 +67,14 @@ void Log(const std::string& line) {
     log << line << "\n";
 }
 
-std::string Narrow(const std::wstring& text) {
-    std::string out;
-    for (wchar_t c : text) out += c < 128 ? static_cast<char>(c) : '?';
-    return out;
-}
+std::string Narrow(const std::wstring& text) { return TypedText(text); }
 
 struct Scenario {
     bool noUi = false;
     int exitBeforeUiPipe = -1;
     int uiPipeDelay = 0;
     bool closeBeforeHandshake = false;
+    bool messageRecords = false;
     std::int32_t result = 0;
     std::int32_t uiLevel = 5;
     std::vector<std::pair<std::wstring, std::wstring>> properties;
@@ -102,6 +101,7 @@ Scenario LoadScenario() {
         else if (word == "exit-before-ui-pipe") words >> s.exitBeforeUiPipe;
         else if (word == "ui-pipe-delay") words >> s.uiPipeDelay;
         else if (word == "close-before-handshake") s.closeBeforeHandshake = true;
+        else if (word == "message-records") s.messageRecords = true;
         else if (word == "handshake") words >> s.result >> s.uiLevel;
         else if (word == "property") {
             std::string name;
@@ -120,119 +120,76 @@ Scenario LoadScenario() {
     return s;
 }
 
-// Collects the bytes that a decoder reads, so the log shows each call exactly.
-class RecordingStream final : public ByteStream {
-public:
-    explicit RecordingStream(ByteStream& inner) : inner_(inner) {}
-    std::vector<std::uint8_t> taken;
+std::string Describe(const uikit::Error& error) {
+    return std::to_string(uikit::ExitCode(error)) + " " + std::to_string(error.systemError) + " " +
+           Narrow(error.message);
+}
 
-protected:
-    bool DoWrite(const void* data, std::size_t count) noexcept override { return inner_.Write(data, count); }
-    bool DoRead(void* data, std::size_t count) noexcept override {
-        if (!inner_.Read(data, count)) return false;
-        auto* bytes = static_cast<const std::uint8_t*>(data);
-        taken.insert(taken.end(), bytes, bytes + count);
-        return true;
-    }
-    bool DoFlush() noexcept override { return inner_.Flush(); }
-
-private:
-    ByteStream& inner_;
-};
-
-// Shared between the UI thread and the request script.
+// Shared between the kit's thread (the handler) and the request script.
 std::atomic<std::uint32_t> heldRecord{0};
-UniqueHandle messageArrived(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-UniqueHandle messageReleased(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+proxy::UniqueHandle messageArrived(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+proxy::UniqueHandle messageReleased(CreateEventW(nullptr, TRUE, FALSE, nullptr));
 std::atomic<bool> holdNextMessage{false};
-UniqueHandle handshakeDone(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-std::atomic<bool> handshakeAnswered{false};
+proxy::UniqueHandle handshakeDone(CreateEventW(nullptr, TRUE, FALSE, nullptr));
 std::atomic<std::int32_t> answeredLevel{0};
 std::atomic<std::uint32_t> installHandle{0};
+std::wstring resourceFolder;
+HANDLE connectionEnded = nullptr;
 // Only the request script touches these.
 std::vector<std::uint8_t> lastReply;
 std::uint32_t databaseHandle = 0;
 
-void ServeUiConnection(const Scenario& s, const std::wstring& pipeName) {
-    UniqueFile pipe(CreateNamedPipeW(pipeName.c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED,
-                                     PIPE_TYPE_BYTE | PIPE_READMODE_BYTE, PIPE_UNLIMITED_INSTANCES, 4096, 4096, 0,
-                                     nullptr));
-    if (!pipe) {
-        Log("ui-pipe-failed " + std::to_string(GetLastError()));
-        SetEvent(handshakeDone.get());
-        return;
-    }
-    Log("ui-pipe-created");
-    OVERLAPPED connecting = {};
-    UniqueHandle connected(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-    connecting.hEvent = connected.get();
-    DWORD unused = 0;
-    if (!ConnectNamedPipe(pipe.get(), &connecting) && GetLastError() != ERROR_PIPE_CONNECTED &&
-        !(GetLastError() == ERROR_IO_PENDING && GetOverlappedResult(pipe.get(), &connecting, &unused, TRUE))) {
-        Log("ui-connect-failed");
-        SetEvent(handshakeDone.get());
-        return;
-    }
-    PipeTransport transport(pipe.get(), nullptr);
-    BufferedStream stream(transport);
-    int messages = 0;
-    for (;;) {
-        RecordingStream recording(stream);
-        const std::optional<ReceivedUICall> call = ReadUICall(recording);
-        if (!call) {
-            if (!recording.taken.empty()) Log("ui-call-partial " + Hex(recording.taken));
-            break;
-        }
-        Log("ui-call " + Hex(recording.taken));
-        std::int32_t answer = 0;
-        switch (call->id) {
-        case UICall::Initialize: {
-            installHandle = call->installHandle;
-            if (s.closeBeforeHandshake) {
-                Log("closing-before-handshake");
-                Log("ui-connection-ended");
-                SetEvent(handshakeDone.get());
-                return;
-            }
-            HandshakeResult reply;
-            reply.result = static_cast<std::uint32_t>(s.result);
-            reply.uiLevel = static_cast<std::uint32_t>(s.uiLevel);
-            for (const auto& [name, value] : s.properties) reply.properties.push_back({name, value});
-            (void)WriteHandshakeResult(stream, reply);
-            answeredLevel = s.uiLevel;
-            handshakeAnswered = true;
-            SetEvent(handshakeDone.get());
-            continue;
-        }
-        case UICall::Message:
-            ++messages;
-            if (s.dieOnMessage && messages == s.dieOnMessage) {
-                Log("dying-on-message");
-                ExitProcess(9);
-            }
-            if (holdNextMessage.exchange(false)) {
-                heldRecord = call->recordHandle;
-                SetEvent(messageArrived.get());
-                WaitForSingleObject(messageReleased.get(), 60000);
-            }
-            answer = s.answerMessage;
-            break;
-        case UICall::StartupDone:
-            answer = s.answerStartup;
-            break;
-        case UICall::Shutdown:
-            (void)WriteCallReply(stream, s.answerShutdown);
-            Log("shutdown-answered");
-            if (s.exitAfterShutdown < 0) Sleep(INFINITE);
-            Sleep(static_cast<DWORD>(s.exitAfterShutdown));
-            Log("exit");
+class ScenarioHandler final : public uikit::Handler {
+public:
+    explicit ScenarioHandler(const Scenario& s) : s_(s) {}
+
+    uikit::HandshakeAnswer OnInitialize(const uikit::InitializeCall& call) override {
+        installHandle = call.installHandle;
+        resourceFolder = call.resourceFolder;
+        if (s_.closeBeforeHandshake) {
+            Log("closing-before-handshake");
+            Log("ui-connection-ended");
             ExitProcess(0);
         }
-        if (!WriteCallReply(stream, answer)) break;
+        answeredLevel = s_.uiLevel;
+        SetEvent(handshakeDone.get());
+        return {static_cast<std::uint32_t>(s_.result), static_cast<std::uint32_t>(s_.uiLevel), s_.properties};
     }
-    Log("ui-connection-ended");
-    SetEvent(handshakeDone.get());
-}
+
+    int OnMessage(const uikit::Message& message) override {
+        ++messages_;
+        if (message.hasTexts)
+            Log("ui-message " + TypedText(std::tie(message.kind, message.buttons, message.icon,
+                                                   message.defaultButton)) +
+                " text=" + Narrow(message.text) + " fields=" + TypedText(message.fields));
+        if (s_.dieOnMessage && messages_ == s_.dieOnMessage) {
+            Log("dying-on-message");
+            ExitProcess(9);
+        }
+        if (holdNextMessage.exchange(false)) {
+            heldRecord = message.record;
+            SetEvent(messageArrived.get());
+            // The answer is held until the script lets go, or the connection ends meanwhile.
+            const HANDLE waits[2] = {messageReleased.get(), connectionEnded};
+            if (WaitForMultipleObjects(2, waits, FALSE, 60000) == WAIT_OBJECT_0 + 1) Log("held-message-ended");
+        }
+        return s_.answerMessage;
+    }
+
+    int OnStartupDone() override { return s_.answerStartup; }
+    int OnShutdown() override { return s_.answerShutdown; }
+
+    void OnEnded(const std::optional<uikit::Error>& reason) override {
+        if (!reason) return;
+        Log("ui-ended " + Describe(*reason));
+        Log("ui-connection-ended");
+        SetEvent(handshakeDone.get());
+    }
+
+private:
+    const Scenario& s_;
+    int messages_ = 0;
+};
 
 // A script's hex bytes with its markers replaced by the handles they stand for.
 std::vector<std::uint8_t> ScriptBytes(std::string hex) {
@@ -250,26 +207,28 @@ std::vector<std::uint8_t> ScriptBytes(std::string hex) {
     return testsupport::FromHex(hex);
 }
 
-class RequestClient {
+// The script's own bytes on the request pipe, opened as the kit opens it.
+class RawRequests {
 public:
-    explicit RequestClient(std::wstring name) : name_(std::move(name)) {}
+    RawRequests(std::wstring name, unsigned long installerId) : name_(std::move(name)), installerId_(installerId) {}
 
     bool EverConnected() const { return everConnected_; }
 
     bool Connect() {
         if (pipe_) return true;
         everConnected_ = true;
-        // The server may not have created its pipe yet: try for a while.
-        for (int attempt = 0; attempt < 200 && !pipe_; ++attempt) {
-            pipe_.reset(CreateFileW(name_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
-            if (!pipe_) Sleep(25);
-        }
-        if (!pipe_) {
-            Log("request-connect-failed " + std::to_string(GetLastError()));
+        Result<proxy::UniqueHandle> installer = uikit::OpenInstallerProcess(installerId_);
+        if (!installer) {
+            Log("request-connect-failed " + Describe(installer.error()));
             return false;
         }
-        DWORD mode = PIPE_READMODE_MESSAGE;
-        SetNamedPipeHandleState(pipe_.get(), &mode, nullptr, nullptr);
+        Result<proxy::UniqueFile> pipe = uikit::OpenRequestPipe(name_, installerId_, installer->get(), 5000);
+        if (!pipe) {
+            Log((pipe.error().failure == uikit::Failure::ServerRefused ? "request-refused " : "request-connect-failed ") +
+                Describe(pipe.error()));
+            return false;
+        }
+        pipe_ = std::move(*pipe);
         Log("request-connected");
         return true;
     }
@@ -277,7 +236,8 @@ public:
     void Send(const std::vector<std::uint8_t>& bytes) {
         if (!Connect()) return;
         DWORD written = 0;
-        if (!WriteFile(pipe_.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr))
+        if (!Complete(WriteFile(pipe_.get(), bytes.data(), static_cast<DWORD>(bytes.size()), nullptr, Fresh()),
+                      written))
             Log("send-failed " + std::to_string(GetLastError()));
     }
 
@@ -287,11 +247,12 @@ public:
         std::uint8_t chunk[512];
         for (;;) {
             DWORD got = 0;
-            const BOOL ok = ReadFile(pipe_.get(), chunk, sizeof chunk, &got, nullptr);
+            const bool whole = Complete(ReadFile(pipe_.get(), chunk, sizeof chunk, nullptr, Fresh()), got);
+            const DWORD error = GetLastError();
             message.insert(message.end(), chunk, chunk + got);
-            if (ok) break;
-            if (GetLastError() != ERROR_MORE_DATA) {
-                Log("reply-failed " + std::to_string(GetLastError()) + " " + Hex(message));
+            if (whole) break;
+            if (error != ERROR_MORE_DATA) {
+                Log("reply-failed " + std::to_string(error) + " " + Hex(message));
                 return;
             }
         }
@@ -305,8 +266,25 @@ public:
     }
 
 private:
+    template <typename T>
+    using Result = uikit::Result<T>;
+
+    OVERLAPPED* Fresh() {
+        overlapped_ = {};
+        overlapped_.hEvent = event_.get();
+        return &overlapped_;
+    }
+    bool Complete(BOOL started, DWORD& transferred) {
+        transferred = 0;
+        if (!started && GetLastError() != ERROR_IO_PENDING && GetLastError() != ERROR_MORE_DATA) return false;
+        return GetOverlappedResult(pipe_.get(), &overlapped_, &transferred, TRUE);
+    }
+
     std::wstring name_;
-    UniqueFile pipe_;
+    unsigned long installerId_;
+    proxy::UniqueFile pipe_;
+    proxy::UniqueHandle event_{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+    OVERLAPPED overlapped_{};
     bool everConnected_ = false;
 };
 
@@ -321,15 +299,59 @@ bool WaitForLine(const std::wstring& path, const std::string& text) {
     return false;
 }
 
-void RunScript(const Scenario& s, const std::wstring& requestPipe) {
-    RequestClient client(requestPipe);
+template <typename T>
+void LogTyped(int id, const uikit::Result<T>& result) {
+    Log("typed " + std::to_string(id) + " " + (result ? TypedText(*result) : "failed " + Describe(result.error())));
+}
+
+// Every request once, with the arguments the typed-request test prepares in its package.
+void TypedRequests(uikit::RequestClient& c, uikit::MsiHandle record) {
+    using uikit::InstallState;
+    const uikit::MsiHandle install = installHandle;
+    std::wstring folder = resourceFolder;
+    if (!folder.empty() && folder.back() == L'\\') folder.pop_back();
+    LogTyped(0, c.EchoFirst({L"p", L"q"}));
+    LogTyped(1, c.EchoWithNumber(L"x", -3));
+    LogTyped(2, c.EchoPairWithNumber(7, L"a", L"b"));
+    LogTyped(3, c.GetProperty(install, L"Greeting"));
+    LogTyped(4, c.FormatText(install, L"<[Greeting]>"));
+    LogTyped(5, c.GetComponentState(install, L"MainComponent"));
+    LogTyped(6, c.GetFeatureState(install, L"Main"));
+    LogTyped(7, c.EnumComponentCosts(install, L"MainComponent", 0, InstallState::Local));
+    const uikit::Result<uikit::MsiHandle> database = c.GetActiveDatabase(install);
+    Log(std::string("typed 21 ") + (database && *database ? "a database" : "no database"));
+    const uikit::MsiHandle db = database ? *database : 0;
+    LogTyped(8, c.GetErrorMessage(db, 1603));
+    LogTyped(9, c.FormatRecord(install, record));
+    LogTyped(10, c.SelectRows(db, L"Pairs", {L"B", L"A"}, {L"A"}, L""));
+    LogTyped(11, c.ExtractBinaries(db, folder, 4096, L"`Name` = 'Small'"));
+    LogTyped(12, c.GetRecordString(record, 1));
+    LogTyped(13, c.LookupValue(db, L"A", L"Pairs", L"B", L"z'q"));
+    LogTyped(14, c.GetFeatureValidStates(install, L"Main"));
+    LogTyped(15, c.CountRows(db, L"Pairs"));
+    LogTyped(16, c.GetFeatureCost(install, L"Main", uikit::CostTree::SelfOnly));
+    LogTyped(17, c.SetProperty(install, L"SETME", L"value"));
+    LogTyped(18, c.EvaluateCondition(install, L"Greeting = \"hello\""));
+    LogTyped(19, c.SetTargetPath(install, L"TARGETDIR", folder));
+    LogTyped(20, c.SetFeatureState(install, L"Main", InstallState::Absent));
+    LogTyped(22, c.RunCustomAction(L"SetIt", install));
+    LogTyped(23, c.GetInstallHandle());
+    LogTyped(24, c.FormatRecordText(record, install));
+    LogTyped(25, c.GetRecordFields(record));
+    LogTyped(26, c.GetRecordFieldCount(record));
+}
+
+void RunScript(const Scenario& s, const uikit::CommandLine& commandLine, uikit::Session* session) {
+    const std::wstring installerId = std::to_wstring(commandLine.installerProcessId);
+    RawRequests client(proxy::RequestPipeName(installerId), commandLine.installerProcessId);
     bool connectAllowed = true;
+    bool typedUsed = false;
     for (const std::string& line : s.script) {
         std::istringstream words(line);
         std::string word, argument;
         words >> word >> argument;
         if (word == "no-request-connect") connectAllowed = false;
-        else if (word == "request-pipe") client = RequestClient(Widen8(argument));
+        else if (word == "request-pipe") client = RawRequests(Widen8(argument), commandLine.installerProcessId);
         else if (word == "connect" && connectAllowed) client.Connect();
         else if (word == "request" && connectAllowed) {
             const std::vector<std::uint8_t> request = ScriptBytes(argument);
@@ -343,7 +365,17 @@ void RunScript(const Scenario& s, const std::wstring& requestPipe) {
                                  std::uint32_t{lastReply[2]} << 16 | std::uint32_t{lastReply[3]} << 24;
         } else if (word == "send" && connectAllowed) client.Send(ScriptBytes(argument));
         else if (word == "read-reply" && connectAllowed) client.ReadReply();
-        else if (word == "wait-message") {
+        else if (word == "typed-requests" && session) {
+            typedUsed = true;
+            uikit::Result<uikit::RequestClient> typed = session->OpenRequests();
+            if (!typed) {
+                Log("typed-open-failed " + Describe(typed.error()));
+                continue;
+            }
+            TypedRequests(*typed, static_cast<uikit::MsiHandle>(std::stoul(argument)));
+            typed->EndServing();
+            Log("typed-done");
+        } else if (word == "wait-message") {
             holdNextMessage = true;
             if (WaitForSingleObject(messageArrived.get(), 30000) == WAIT_OBJECT_0)
                 Log("message-held " + std::to_string(heldRecord.load()));
@@ -367,7 +399,7 @@ void RunScript(const Scenario& s, const std::wstring& requestPipe) {
         } else if (word == "close-requests") client.Close();
     }
     // A UI program always connects once, even when it has nothing to ask.
-    if (connectAllowed && !client.EverConnected()) client.Connect();
+    if (connectAllowed && !typedUsed && !client.EverConnected()) client.Connect();
     client.Close();
 }
 
@@ -383,27 +415,48 @@ int wmain() {
     Log("pid " + std::to_string(GetCurrentProcessId()));
     const Scenario s = LoadScenario();
 
-    // The installation's id is the last word of the command line.
-    std::wstring commandLine = GetCommandLineW();
-    std::wstring id;
-    if (auto at = commandLine.rfind(L"/embeddedui "); at != std::wstring::npos) id = commandLine.substr(at + 12);
-
+    const uikit::Result<uikit::CommandLine> commandLine = uikit::ParseCommandLine(GetCommandLineW());
+    if (!commandLine) {
+        Log("command-line-error " + Describe(commandLine.error()));
+        return uikit::ExitCode(commandLine.error());
+    }
     if (s.exitBeforeUiPipe >= 0) {
         Log("exit-before-ui-pipe");
         return s.exitBeforeUiPipe;
     }
-    const std::wstring requestPipe = RequestPipeName(id);
     if (s.noUi) {
-        RunScript(s, requestPipe);
+        RunScript(s, *commandLine, nullptr);
         Log("done");
         return 0;
     }
     if (s.uiPipeDelay) Sleep(static_cast<DWORD>(s.uiPipeDelay));
-    std::thread ui(ServeUiConnection, std::cref(s), UIPipeName(id));
+
+    ScenarioHandler handler(s);
+    uikit::Options options;
+    options.messageRecords = s.messageRecords;
+    options.traceCall = [](const std::vector<std::uint8_t>& bytes, bool complete) {
+        Log((complete ? "ui-call " : "ui-call-partial ") + Hex(bytes));
+    };
+    uikit::Result<uikit::Session> session = uikit::Session::Start(*commandLine, handler, options);
+    if (!session) {
+        Log("ui-pipe-failed " + Describe(session.error()));
+        return uikit::ExitCode(session.error());
+    }
+    connectionEnded = session->EndEvent();
+    Log("ui-pipe-created");
+
     WaitForSingleObject(handshakeDone.get(), INFINITE);
-    if (handshakeAnswered && answeredLevel != 3) RunScript(s, requestPipe);
+    if (WaitForSingleObject(connectionEnded, 0) == WAIT_TIMEOUT && answeredLevel != 3)
+        RunScript(s, *commandLine, &*session);
     Log("script-done");
-    ui.join();
+    const uikit::Result<void> ended = session->WaitForEnd();
+    if (ended) {
+        Log("shutdown-answered");
+        if (s.exitAfterShutdown < 0) Sleep(INFINITE);
+        Sleep(static_cast<DWORD>(s.exitAfterShutdown));
+        Log("exit");
+        return 0;
+    }
     Log("done");
-    return 0;
+    return uikit::ExitCode(ended.error());
 }

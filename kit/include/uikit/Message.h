@@ -1,0 +1,45 @@
+#pragma once
+// An installer message as the UI program receives it: its type split into
+// its parts, the record's handle and, when the program asked for them (the
+// default), the record's texts.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace uikit {
+
+// The kind of message: the top byte of the type.
+enum class MessageKind : std::uint8_t {
+    FatalExit = 0x00, Error = 0x01, Warning = 0x02, User = 0x03, Info = 0x04, FilesInUse = 0x05,
+    ResolveSource = 0x06, OutOfDiskSpace = 0x07, ActionStart = 0x08, ActionData = 0x09, Progress = 0x0A,
+    CommonData = 0x0B, Initialize = 0x0C, Terminate = 0x0D, ShowDialog = 0x0E, Performance = 0x0F,
+    RMFilesInUse = 0x19, InstallStart = 0x1A, InstallEnd = 0x1B,
+};
+
+// The buttons a message asks for (its MB_TYPEMASK bits).
+enum class Buttons : std::uint8_t { Ok = 0, OkCancel = 1, AbortRetryIgnore = 2, YesNoCancel = 3, YesNo = 4, RetryCancel = 5 };
+
+// The icon a message asks for (its MB_ICONMASK bits, shifted down).
+enum class Icon : std::uint8_t { None = 0, Error = 1, Question = 2, Warning = 3, Information = 4 };
+
+// What OnMessage answers: a button, "not handled" or an internal error. On a
+// message without buttons (progress, action data) Cancel asks the installer to stop.
+enum Answer : int {
+    NotHandled = 0, Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7, InternalError = -1,
+};
+
+struct Message {
+    std::uint32_t type = 0;         // exactly as the installer passed it
+    MessageKind kind = MessageKind::FatalExit;
+    Buttons buttons = Buttons::Ok;
+    Icon icon = Icon::None;
+    int defaultButton = 1;          // 1 to 4: which button is the default
+    std::uint32_t record = 0;       // the record's handle: a number valid in the installer's process only
+
+    bool hasTexts = false;          // whether the texts below came with the message
+    std::wstring text;              // the record formatted by the installer (empty when it has no record)
+    std::vector<std::wstring> fields;  // the record's fields 0 to its field count, as texts
+};
+
+}  // namespace uikit

@@ -1,0 +1,70 @@
+#pragma once
+// How the kit reports failure: every operation that can fail answers a
+// Result, which holds either its value or an Error, and must be looked at.
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+
+namespace uikit {
+
+// Why something failed. The number is also the exit code a UI program should
+// end with when it gives up because of it (see ExitCode).
+enum class Failure : int {
+    BadCommandLine = 2,   // the command line is not "<program> /embeddedui <process id>"
+    PipeNameTaken = 3,    // another process already holds the UI pipe's name
+    PipeFailed = 4,       // a pipe could not be created or opened
+    ProxyNeverCame = 5,   // the installer's process did not connect within the bound, or does not run
+    ConnectionEnded = 6,  // the UI connection ended before the installer's shutdown call
+    ProtocolError = 7,    // the installer sent a call the kit cannot read (unknown call, count over the bounds)
+    ServerRefused = 8,    // the request pipe is served by a process other than the installer's
+    RequestFailed = 9,    // a request's reply did not arrive whole; the request client stays failed
+    NotServing = 10,      // no request connection: UI level 3 was answered, or serving has ended
+    TimedOut = 11,        // a wait's bound passed
+};
+
+struct Error {
+    Failure failure = Failure::ConnectionEnded;
+    std::wstring message;        // for a person: what happened
+    unsigned long systemError = 0;  // the Windows error behind it, 0 when none
+};
+
+// The exit code for a program that ends because of error.
+inline int ExitCode(const Error& error) noexcept { return static_cast<int>(error.failure); }
+
+// A value or the Error that stands in its place.
+template <typename T>
+class [[nodiscard]] Result {
+public:
+    Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}
+    Result(Error error) : state_(std::in_place_index<1>, std::move(error)) {}
+
+    explicit operator bool() const noexcept { return state_.index() == 0; }
+    // The value; std::bad_variant_access when the result failed.
+    T& operator*() & { return std::get<0>(state_); }
+    const T& operator*() const& { return std::get<0>(state_); }
+    T&& operator*() && { return std::get<0>(std::move(state_)); }
+    T* operator->() { return &std::get<0>(state_); }
+    const T* operator->() const { return &std::get<0>(state_); }
+    // The error; std::bad_variant_access when the result holds a value.
+    const Error& error() const { return std::get<1>(state_); }
+
+private:
+    std::variant<T, Error> state_;
+};
+
+// Success without a value, or an Error.
+template <>
+class [[nodiscard]] Result<void> {
+public:
+    Result() = default;
+    Result(Error error) : error_(std::move(error)) {}
+    explicit operator bool() const noexcept { return !error_; }
+    const Error& error() const { return error_.value(); }
+
+private:
+    std::optional<Error> error_;
+};
+
+}  // namespace uikit

@@ -1,0 +1,37 @@
+#pragma once
+// What a RequestClient holds: the request pipe, a stream over it whose waits
+// end with the installer's process, and the failure that stopped it.
+
+#include "bridge/PipeTransport.h"
+#include "common/Holders.h"
+#include "protocol/BufferedStream.h"
+#include "uikit/RequestClient.h"
+
+#include <memory>
+#include <optional>
+
+namespace uikit {
+
+struct RequestClient::Connection {
+    // installer: not owned; duplicated for the connection's own waits. Null when that fails.
+    static std::unique_ptr<Connection> Make(proxy::UniqueFile pipe, HANDLE installer) {
+        proxy::UniqueHandle process;
+        if (!DuplicateHandle(GetCurrentProcess(), installer, GetCurrentProcess(), process.put(), SYNCHRONIZE, FALSE,
+                             0))
+            return nullptr;
+        return std::make_unique<Connection>(std::move(pipe), std::move(process));
+    }
+
+    Connection(proxy::UniqueFile p, proxy::UniqueHandle process) noexcept
+        : pipe(std::move(p)), installer(std::move(process)), transport(pipe.get(), installer.get()),
+          stream(transport) {}
+
+    proxy::UniqueFile pipe;
+    proxy::UniqueHandle installer;
+    proxy::PipeTransport transport;
+    proxy::BufferedStream stream;
+    std::optional<Error> failed;
+
+};
+
+}  // namespace uikit

@@ -1,0 +1,37 @@
+#include "RequestPipe.h"
+
+namespace uikit {
+namespace {
+
+constexpr DWORD kRetryPauseMs = 25;
+
+}  // namespace
+
+Result<proxy::UniqueFile> OpenRequestPipe(const std::wstring& name, unsigned long installerProcessId,
+                                          HANDLE installer, DWORD timeoutMs) {
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    for (;;) {
+        proxy::UniqueFile pipe(CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                           FILE_FLAG_OVERLAPPED | SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION,
+                                           nullptr));
+        if (pipe) {
+            ULONG server = 0;
+            if (!GetNamedPipeServerProcessId(pipe.get(), &server) || server != installerProcessId)
+                return Error{Failure::ServerRefused,
+                             L"the request pipe is served by process " + std::to_wstring(server) +
+                                 L", not by the installer's process " + std::to_wstring(installerProcessId),
+                             0};
+            DWORD mode = PIPE_READMODE_MESSAGE;
+            SetNamedPipeHandleState(pipe.get(), &mode, nullptr, nullptr);
+            return pipe;
+        }
+        const DWORD error = GetLastError();
+        // The pause is a wait on the installer, so it ends at once when the installer does.
+        if (WaitForSingleObject(installer, kRetryPauseMs) != WAIT_TIMEOUT)
+            return Error{Failure::ConnectionEnded, L"the installer's process ended", 0};
+        if (GetTickCount64() >= deadline)
+            return Error{Failure::PipeFailed, L"cannot open the request pipe " + name, error};
+    }
+}
+
+}  // namespace uikit

@@ -1,0 +1,18 @@
+#pragma once
+// The client end of the installer's request pipe.
+
+#include "common/Holders.h"
+#include "uikit/Result.h"
+
+#include <string>
+
+namespace uikit {
+
+// Opens name (overlapped, message read mode, identification level only, so
+// its server cannot act with our token) once it exists, for at most
+// timeoutMs; the wait ends when the installer's process (not owned) ends.
+// Refused (ServerRefused) when the server is not the installer's process.
+Result<proxy::UniqueFile> OpenRequestPipe(const std::wstring& name, unsigned long installerProcessId,
+                                          HANDLE installer, DWORD timeoutMs);
+
+}  // namespace uikit

@@ -1,0 +1,20 @@
+#pragma once
+// The server end of the UI pipe, and the installer's process it serves.
+
+#include "common/Holders.h"
+#include "uikit/Result.h"
+
+#include <string>
+
+namespace uikit {
+
+// The name's only instance: refused (PipeNameTaken) when any process already
+// serves the name, since Wine creates a second instance even against
+// FILE_FLAG_FIRST_PIPE_INSTANCE. Byte mode, overlapped, local clients only,
+// owner-only access list.
+Result<proxy::UniqueFile> CreateUIPipe(const std::wstring& name);
+
+// The installer's process, opened to wait for its end.
+Result<proxy::UniqueHandle> OpenInstallerProcess(unsigned long processId);
+
+}  // namespace uikit

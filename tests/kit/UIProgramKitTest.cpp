@@ -1,0 +1,176 @@
+// A UI program on the kit, as a process with real pipes, facing the real
+// proxy code, other processes that take its names, and an installer that
+// breaks the protocol or ends mid-way (FaultyProxy).
+
+#include "bridge/PipeNames.h"
+#include "bridge/UIConnection.h"
+#include "support/PackageBuilder.h"
+#include "support/ProgramFolder.h"
+#include "support/WireBytes.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace testsupport;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+namespace {
+
+DWORD WaitForExitCode(const StartedProgram& started, DWORD timeoutMs = 20000) {
+    if (WaitForSingleObject(started.process.get(), timeoutMs) != WAIT_OBJECT_0) return STILL_ACTIVE;
+    DWORD code = STILL_ACTIVE;
+    GetExitCodeProcess(started.process.get(), &code);
+    return code;
+}
+
+bool AnyLogLineStartsWith(const ProgramFolder& program, const std::string& prefix) {
+    for (const std::string& line : program.Log())
+        if (line.rfind(prefix, 0) == 0) return true;
+    return false;
+}
+
+// A process started from a command line of words, as FaultyProxy takes its steps.
+StartedProgram StartFaultyProxy(const std::vector<std::wstring>& steps) {
+    std::wstring commandLine = L"FaultyProxy.exe";
+    for (const std::wstring& step : steps) commandLine += L" \"" + step + L"\"";
+    const std::wstring path = BinaryFolder() + L"FaultyProxy.exe";
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info = {};
+    if (!CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &info))
+        throw std::runtime_error("cannot start FaultyProxy");
+    CloseHandle(info.hThread);
+    StartedProgram started;
+    started.process.reset(info.hProcess);
+    started.processId = info.dwProcessId;
+    return started;
+}
+
+TEST(KitProgram, ABadCommandLineEndsWithItsExitCodeAndCreatesNothing) {
+    const std::wstring id = UniqueClientProcessId();
+    const std::vector<std::wstring> lines = {
+        L"EmbeddedUI.exe", L"EmbeddedUI.exe /embeddedui", L"EmbeddedUI.exe /embeddedui 0",
+        L"EmbeddedUI.exe /embeddedui 0x" + id, L"EmbeddedUI.exe /embeddedui " + id + L" extra",
+        L"EmbeddedUI.exe /ui " + id};
+    for (const std::wstring& line : lines) {
+        SCOPED_TRACE(std::string(line.begin(), line.end()));
+        ProgramFolder program;
+        program.WriteScenario({"handshake 0 3"});
+        const StartedProgram started = program.StartWithCommandLine(line);
+        EXPECT_EQ(WaitForExitCode(started), 2u);
+        EXPECT_TRUE(AnyLogLineStartsWith(program, "command-line-error 2 0 bad command line"));
+        EXPECT_FALSE(program.Logged("ui-pipe-created"));
+        EXPECT_FALSE(WaitNamedPipeW(proxy::UIPipeName(id).c_str(), 0));
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND)) << "no pipe of the installer's name";
+    }
+}
+
+TEST(KitProgram, ASquatterOnThePipeNameMakesTheProgramFailAtStart) {
+    const std::wstring id = UniqueClientProcessId();
+    // Served by this process with room for many instances, as a squatter would.
+    proxy::UniqueFile squatter(CreateNamedPipeW(proxy::UIPipeName(id).c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE,
+                                                PIPE_UNLIMITED_INSTANCES, 4096, 4096, 0, nullptr));
+    ASSERT_TRUE(squatter);
+    ProgramFolder program;
+    program.WriteScenario({"handshake 0 3"});
+    EXPECT_EQ(WaitForExitCode(program.Start(id)), 3u);
+    EXPECT_TRUE(AnyLogLineStartsWith(program, "ui-pipe-failed 3 183 another process already serves the pipe"));
+    EXPECT_FALSE(program.Logged("ui-pipe-created"));
+}
+
+TEST(KitProgram, AForeignClientIsTurnedAwayAndTheInstallerIsStillServed) {
+    const std::wstring id = UniqueClientProcessId();
+    ProgramFolder program;
+    program.WriteScenario({"handshake 4 3", "answer-shutdown 8"});
+    const StartedProgram started = program.Start(id);
+    ASSERT_TRUE(program.WaitForLog("ui-pipe-created"));
+    // Connects first, sends a shutdown call and waits for an answer that never comes.
+    const StartedProgram foreign = StartFaultyProxy({L"connect-of", id, L"send", L"03000000", L"read", L"4"});
+    EXPECT_EQ(WaitForExitCode(foreign), 1u) << "its read failed: it was disconnected";
+
+    // The real proxy's client side, in the installer's process.
+    const auto connection =
+        proxy::UIConnection::Connect(proxy::UIPipeName(id), started.processId, started.process.get(), 10000);
+    ASSERT_TRUE(connection);
+    const proxy::HandshakeResult handshake = connection->Initialize(1, L"", 5, false);
+    EXPECT_EQ(handshake.result, 4u);
+    EXPECT_EQ(handshake.uiLevel, 3u);
+    EXPECT_EQ(connection->Shutdown(), 8);
+    EXPECT_EQ(WaitForExitCode(started), 0u);
+    EXPECT_THAT(program.Events("ui-call"), ElementsAre(Hex(Encode(std::int32_t{1}, std::uint32_t{1}, std::wstring(),
+                                                                  std::uint32_t{5}, std::uint8_t{0})),
+                                                       "03000000"));
+}
+
+TEST(KitProgram, ARequestServerOtherThanTheInstallerIsRefused) {
+    const std::wstring id = UniqueClientProcessId();
+    const StartedProgram server = StartFaultyProxy({L"request-pipe-of", id, L"sleep", L"20000"});
+    bool created = false;
+    for (int attempt = 0; attempt < 200 && !created; ++attempt) {
+        created = WaitNamedPipeW(proxy::RequestPipeName(id).c_str(), 0) || GetLastError() != ERROR_FILE_NOT_FOUND;
+        if (!created) Sleep(25);
+    }
+    ASSERT_TRUE(created);
+    ProgramFolder program;
+    program.WriteScenario({"no-ui", "connect"});
+    EXPECT_EQ(WaitForExitCode(program.Start(id)), 0u);
+    TerminateProcess(server.process.get(), 0);
+    EXPECT_TRUE(AnyLogLineStartsWith(program, "request-refused 8 0 the request pipe is served by process " +
+                                                  std::to_string(server.processId)));
+    EXPECT_FALSE(program.Logged("request-connected"));
+}
+
+// An initialize call with an empty folder, and the reply without properties.
+const std::wstring kInitialize = L"01000000 01000000 00000000 05000000 00";
+
+TEST(KitProgram, AnInstallerThatFailsOrEndsMidWayEndsTheProgramWithinItsBound) {
+    struct Case {
+        std::string name;
+        std::vector<std::string> scenario;
+        std::vector<std::wstring> steps;  // after "start <program>"
+        std::string logged;               // a line that starts so
+    };
+    const std::vector<Case> cases{
+        {"ends in the middle of a call", {"handshake 0 3"}, {L"connect", L"send", L"01000000 05000000", L"die"},
+         "ui-call-partial 0100000005000000"},
+        {"ends in the middle of a request",
+         {"handshake 0 5", "typed-requests 0"},
+         {L"request-pipe", L"connect", L"send", kInitialize, L"read", L"12", L"accept", L"read-request", L"4", L"die"},
+         "typed 0 failed 9"},
+        {"ends while the program holds its answer",
+         {"handshake 0 5", "no-request-connect", "wait-message"},
+         {L"request-pipe", L"connect", L"send", kInitialize, L"read", L"12", L"sleep", L"300", L"send", L"02000000 0000000E 05000000",
+          L"sleep", L"300", L"die"},
+         "held-message-ended"},
+        {"sends an unknown call", {"handshake 0 3"}, {L"connect", L"send", L"09000000", L"sleep", L"20000"},
+         "ui-ended 7"},
+        {"announces a folder longer than the bound", {"handshake 0 3"},
+         {L"connect", L"send", L"01000000 05000000 FFFFFFFF", L"sleep", L"20000"}, "ui-ended 7"},
+        {"announces more fields than the bound",
+         {"handshake 0 3", "message-records"},
+         // The reply carries the pair EmbeddedUIMessageRecords = 1: 12 + 52 + 6 bytes.
+         {L"connect", L"send", kInitialize, L"read", L"70", L"send", L"04000000 00000004 00000000 00000000 FFFFFF7F",
+          L"sleep", L"20000"},
+         "ui-ended 7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramFolder program;
+        program.WriteScenario(c.scenario);
+        std::vector<std::wstring> steps = {L"start", program.ProgramPath()};
+        steps.insert(steps.end(), c.steps.begin(), c.steps.end());
+        const StartedProgram installer = StartFaultyProxy(steps);
+        // Generous: the program ends at once, long before the installer's last sleep.
+        EXPECT_TRUE(program.WaitForLog("done", 15000));
+        EXPECT_TRUE(AnyLogLineStartsWith(program, c.logged));
+        TerminateProcess(installer.process.get(), 0);
+        WaitForSingleObject(installer.process.get(), 5000);
+    }
+}
+
+}  // namespace

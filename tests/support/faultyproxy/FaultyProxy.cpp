@@ -1,0 +1,108 @@
+// Plays a faulty installer towards a UI program: it starts the program with
+// its own process id on the command line, and then follows its steps, given
+// as arguments, on raw pipes. Ending the process mid-way is the fault.
+//
+//   start PATH        start the program at PATH
+//   connect           open the program's UI pipe as its client
+//   connect-of ID     open the UI pipe of installer ID (played by another process)
+//   send HEX          write bytes to the UI pipe
+//   read N            read N bytes from the UI pipe
+//   request-pipe      create the request pipe of this installer
+//   request-pipe-of ID  create the request pipe of installer ID (played by another process)
+//   accept            wait until the program has connected to the request pipe
+//   read-request N    read N bytes from the request pipe
+//   sleep MS
+//   die               end now (exit code 3)
+// Exit code 0 when every step was done, 1 when a step failed.
+
+#include "bridge/PipeNames.h"
+#include "bridge/PipeTransport.h"
+#include "bridge/RequestPipe.h"
+#include "common/Holders.h"
+#include "support/HexText.h"
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+using namespace proxy;
+
+namespace {
+
+bool ReadExactly(Transport& transport, std::size_t count) {
+    std::vector<std::uint8_t> buffer(count);
+    for (std::size_t got = 0; got < count;) {
+        const std::size_t read = transport.ReadSome(buffer.data() + got, count - got);
+        if (read == 0) return false;
+        got += read;
+    }
+    return true;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    const std::wstring ownId = std::to_wstring(GetCurrentProcessId());
+    UniqueHandle program;
+    DWORD programId = 0;
+    UniqueFile ui;
+    UniqueFile requests;
+    for (int i = 1; i < argc; ++i) {
+        const std::wstring step = argv[i];
+        const std::wstring argument = i + 1 < argc ? argv[i + 1] : L"";
+        bool done = true;
+        if (step == L"start") {
+            std::wstring commandLine = UIProgramCommandLine(ownId);
+            STARTUPINFOW startup = {};
+            startup.cb = sizeof startup;
+            PROCESS_INFORMATION started = {};
+            done = CreateProcessW(argument.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                  &startup, &started);
+            if (done) {
+                CloseHandle(started.hThread);
+                program.reset(started.hProcess);
+                programId = started.dwProcessId;
+            }
+            ++i;
+        } else if (step == L"connect" || step == L"connect-of") {
+            const std::wstring id = step == L"connect" ? ownId : argument;
+            if (step == L"connect-of") ++i;
+            for (int attempt = 0; attempt < 200 && !ui; ++attempt) {
+                ui.reset(CreateFileW(UIPipeName(id).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                     OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr));
+                if (!ui) Sleep(50);
+            }
+            done = static_cast<bool>(ui);
+        } else if (step == L"send") {
+            const std::string hex(argument.begin(), argument.end());
+            const std::vector<std::uint8_t> bytes = testsupport::FromHex(hex);
+            PipeTransport transport(ui.get(), program.get());
+            done = transport.WriteAll(bytes.data(), bytes.size());
+            ++i;
+        } else if (step == L"read") {
+            PipeTransport transport(ui.get(), program.get());
+            done = ReadExactly(transport, std::stoul(argument));
+            ++i;
+        } else if (step == L"request-pipe" || step == L"request-pipe-of") {
+            const std::wstring id = step == L"request-pipe" ? ownId : argument;
+            requests = CreateRequestPipe(RequestPipeName(id));
+            done = static_cast<bool>(requests);
+            if (step == L"request-pipe-of") ++i;
+        } else if (step == L"accept") {
+            PipeTransport transport(requests.get(), program.get());
+            done = transport.AcceptClient(programId, 20000);
+        } else if (step == L"read-request") {
+            PipeTransport transport(requests.get(), program.get());
+            done = ReadExactly(transport, std::stoul(argument));
+            ++i;
+        } else if (step == L"sleep") {
+            Sleep(std::stoul(argument));
+            ++i;
+        } else if (step == L"die") {
+            ExitProcess(3);
+        }
+        if (!done) return 1;
+    }
+    return 0;
+}
