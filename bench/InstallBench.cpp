@@ -3,7 +3,7 @@
 // answers at once, through the host with the embedded UI disabled
 // (MSIDISABLEEEUI=1), and through Wine's own msiexec /qn. Each installation
 // gets a package of its own (a new product code) into a folder of its own.
-// Usage: InstallBench [rounds] [files]
+// Usage: InstallBench [rounds] [files] [host log of the embedded-UI installations, for where the time goes]
 
 #include "host/HostProcess.h"
 #include "host/HostTestPackage.h"
@@ -119,6 +119,7 @@ int wmain(int argc, wchar_t** argv) {
             } else {
                 std::vector<std::wstring> arguments = {L"/i", package, L"TARGETDIR=" + target};
                 if (variant == 1) arguments.push_back(L"MSIDISABLEEEUI=1");
+                if (variant == 0 && argc > 3) arguments.insert(arguments.end(), {L"/l", argv[3]});
                 code = hosttest::StartedHost(arguments, temp).Finish().exitCode;
             }
             QueryPerformanceCounter(&end);
