@@ -12,6 +12,7 @@
 #include <windows.h>
 #include <psapi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -61,18 +62,33 @@ int wmain(int argc, wchar_t** argv) {
     DWORD exitCode = 1;
     GetExitCodeProcess(client.hProcess, &exitCode);
 
-    const Bytes text = ReadFileBytes(report);
+    const Bytes bytes = ReadFileBytes(report);
+    const std::string text(bytes.begin(), bytes.end());
     std::fwrite(text.data(), 1, text.size(), stdout);
 
-    // The service's own share of a round trip: the two installer calls alone.
+    // The direct installer call the service makes: the two-call read of the property.
     LARGE_INTEGER frequency, start, end;
     QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&start);
-    std::size_t length = 0;
-    for (int i = 0; i < iterations; ++i) length += proxy::GetProperty(package.Handle(), L"Greeting").size();
-    QueryPerformanceCounter(&end);
-    std::printf("%-28s n=%d  mean %.1f us (%zu characters read)\n", "the service alone, in process", iterations,
-                1e6 * double(end.QuadPart - start.QuadPart) / double(frequency.QuadPart) / iterations, length);
+    std::vector<double> direct;
+    for (int i = 0; i < iterations; ++i) {
+        QueryPerformanceCounter(&start);
+        wchar_t empty[1] = {};
+        DWORD size = 0;
+        MsiGetPropertyW(package.Handle(), L"Greeting", empty, &size);
+        std::wstring value(size + 1, L'\0');
+        size = static_cast<DWORD>(value.size());
+        MsiGetPropertyW(package.Handle(), L"Greeting", value.data(), &size);
+        QueryPerformanceCounter(&end);
+        direct.push_back(1e6 * double(end.QuadPart - start.QuadPart) / double(frequency.QuadPart));
+    }
+    std::sort(direct.begin(), direct.end());
+    const double directMedian = direct[direct.size() / 2];
+    std::printf("%-28s n=%d  median %.1f us\n", "direct MsiGetPropertyW x2", iterations, directMedian);
+    double served = 0, echoed = 0;
+    if (const auto at = text.find("medians "); at != std::string::npos &&
+        std::sscanf(text.c_str() + at, "medians %lf %lf", &served, &echoed) == 2)
+        std::printf("request round trip / (bare echo + direct call): %.1f / (%.1f + %.1f) us = %.3f (goal 1.05)\n",
+                    served, echoed, directMedian, served / (echoed + directMedian));
 
     PROCESS_MEMORY_COUNTERS memory = {};
     memory.cb = sizeof memory;

@@ -45,6 +45,12 @@ std::vector<double> Time(HANDLE pipe, const std::vector<std::uint8_t>& message, 
     return times;
 }
 
+double Median(std::vector<double> times) {
+    if (times.empty()) return 0;
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
 void Report(FILE* out, const char* what, std::vector<double> times, std::size_t requestBytes, DWORD replyBytes) {
     if (times.empty()) {
         std::fprintf(out, "%s: no round trip completed\n", what);
@@ -83,6 +89,8 @@ int wmain(int argc, wchar_t** argv) {
     if (!out) return 5;
     Report(out, "request 3 through the server", served, request.size(), requestReply);
     Report(out, "bare echo, same pipe kind", echoed, request.size(), echoReply);
+    // For the serving side's ratio.
+    std::fprintf(out, "medians %.3f %.3f\n", Median(served), Median(echoed));
     std::fclose(out);
     return 0;
 }

@@ -1,8 +1,25 @@
 #!/usr/bin/env bash
-# Builds the Windows build and runs the benchmarks under Wine: the request
-# round trip, then the message call against the message-record call.
-# Usage: scripts/bench.sh [iterations]
-set -euo pipefail
-here=$(dirname "$0")
-bash "$here/run-windows.sh" RoundTripBench RoundTripBench.exe "$@"
-bash "$here/run-windows.sh" MessageCallBench MessageCallBench.exe "$@"
+# Builds the Windows build and runs every benchmark under Wine, one after the
+# other (each figure is a ratio of two measurements made side by side in the
+# same run; timings are noisy on a loaded machine, so read the medians).
+# Usage: scripts/bench.sh [soak requests (default 100000)]
+source "$(dirname "$0")/build.sh"
+build_tree windows RoundTripBench MessageCallBench InstallBench SoakBench ConcurrentBench
+run() { timeout 900 bash "$root/scripts/wine-run.sh" "$build_root/windows/bin/$1" "${@:2}"; }
+
+status=0
+echo "== request round trip (request 3), median of 5 rounds of 3000"
+for round in 1 2 3 4 5; do run RoundTripBench.exe 3000 | grep '^request round trip' || status=1; done
+echo
+echo "== one installer message: the message call against the message-record call"
+run MessageCallBench.exe || status=1
+echo
+echo "== a whole installation of 200 files, 5 rounds"
+run InstallBench.exe 5 200 || status=1
+echo
+echo "== soak: ${1:-100000} mixed requests in one serving"
+run SoakBench.exe "${1:-100000}" || status=1
+echo
+echo "== eight installations at once"
+run ConcurrentBench.exe 8 || status=1
+exit $status

@@ -1,8 +1,5 @@
 #include "host/HostProcess.h"
 
-#include "common/Holders.h"
-#include "support/PackageBuilder.h"
-
 #include <stdexcept>
 
 namespace hosttest {
@@ -41,38 +38,42 @@ std::wstring Environment(const std::wstring& tempFolder) {
 
 }  // namespace
 
-HostRun RunHost(const std::vector<std::wstring>& arguments, const std::wstring& tempFolder) {
-    const testsupport::TempFolder outputFolder;
-    const std::wstring outPath = outputFolder.Path() + L"out.txt", errPath = outputFolder.Path() + L"err.txt";
+StartedHost::StartedHost(const std::vector<std::wstring>& arguments, const std::wstring& tempFolder) {
     const std::wstring program = testsupport::BinaryFolder() + L"EmbeddedUIHost.exe";
     std::wstring commandLine = Quoted(program);
     for (const auto& word : arguments) commandLine += L" " + Quoted(word);
     std::wstring environment = Environment(tempFolder);
+    proxy::UniqueFile out = InheritableFile(outPath_), err = InheritableFile(errPath_);
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = nullptr;
+    startup.hStdOutput = out.get();
+    startup.hStdError = err.get();
+    PROCESS_INFORMATION info = {};
+    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
+                        environment.data(), nullptr, &startup, &info))
+        throw std::runtime_error("cannot start EmbeddedUIHost.exe");
+    process_.reset(info.hProcess);
+    const proxy::UniqueHandle thread(info.hThread);
+}
 
+HostRun StartedHost::Finish() {
     HostRun run;
-    {
-        proxy::UniqueFile out = InheritableFile(outPath), err = InheritableFile(errPath);
-        STARTUPINFOW startup = {};
-        startup.cb = sizeof startup;
-        startup.dwFlags = STARTF_USESTDHANDLES;
-        startup.hStdInput = nullptr;
-        startup.hStdOutput = out.get();
-        startup.hStdError = err.get();
-        PROCESS_INFORMATION info = {};
-        if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                            CREATE_UNICODE_ENVIRONMENT, environment.data(), nullptr, &startup, &info))
-            throw std::runtime_error("cannot start EmbeddedUIHost.exe");
-        proxy::UniqueHandle process(info.hProcess), thread(info.hThread);
-        // A hang guard only: a run takes a few seconds.
-        if (WaitForSingleObject(process.get(), 90000) != WAIT_OBJECT_0) {
-            TerminateProcess(process.get(), 1);
-            throw std::runtime_error("EmbeddedUIHost.exe did not end");
-        }
-        GetExitCodeProcess(process.get(), &run.exitCode);
+    // A hang guard only: a run takes a few seconds.
+    if (WaitForSingleObject(process_.get(), 90000) != WAIT_OBJECT_0) {
+        TerminateProcess(process_.get(), 1);
+        throw std::runtime_error("EmbeddedUIHost.exe did not end");
     }
-    run.output = Text(testsupport::ReadFileBytes(outPath));
-    run.errors = Text(testsupport::ReadFileBytes(errPath));
+    GetExitCodeProcess(process_.get(), &run.exitCode);
+    process_.reset();
+    run.output = Text(testsupport::ReadFileBytes(outPath_));
+    run.errors = Text(testsupport::ReadFileBytes(errPath_));
     return run;
+}
+
+HostRun RunHost(const std::vector<std::wstring>& arguments, const std::wstring& tempFolder) {
+    return StartedHost(arguments, tempFolder).Finish();
 }
 
 }  // namespace hosttest

@@ -2,6 +2,9 @@
 // Runs the built EmbeddedUIHost.exe as a child process and reports its real
 // exit code (not cut to 8 bits) and what it printed.
 
+#include "common/Holders.h"
+#include "support/PackageBuilder.h"
+
 #include <windows.h>
 
 #include <string>
@@ -13,6 +16,20 @@ struct HostRun {
     DWORD exitCode = 0;
     std::string output;  // standard output, UTF-8
     std::string errors;  // standard error, UTF-8
+};
+
+// A host started and not yet waited for, so that several can run at once.
+class StartedHost {
+public:
+    StartedHost(const std::vector<std::wstring>& arguments, const std::wstring& tempFolder);
+    // Waits (bounded) for the host to end.
+    HostRun Finish();
+
+private:
+    testsupport::TempFolder outputFolder_;
+    std::wstring outPath_ = outputFolder_.Path() + L"out.txt";
+    std::wstring errPath_ = outputFolder_.Path() + L"err.txt";
+    proxy::UniqueHandle process_;
 };
 
 // arguments: the words after the program name, each quoted as needed.
