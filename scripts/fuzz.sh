@@ -11,10 +11,12 @@ seconds=${2:-60}
 declare -A seeds=(
   [protocol_decoder_fuzzer]="$root/tests/protocol/corpus"
   [request_dispatch_fuzzer]="$root/tests/services/corpus"
+  [program_side_fuzzer]="$root/tests/kit/corpus"
 )
 declare -A options=(
   [protocol_decoder_fuzzer]="-max_len=512 -malloc_limit_mb=4"
   [request_dispatch_fuzzer]="-max_len=2048"
+  [program_side_fuzzer]="-max_len=1024 -malloc_limit_mb=4"
 )
 targets=("${!seeds[@]}")
 if [ "$which" != all ]; then

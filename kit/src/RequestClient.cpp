@@ -1,5 +1,6 @@
 #include "uikit/RequestClient.h"
 
+#include "ReplyShapes.h"
 #include "RequestClientConnection.h"
 #include "protocol/Codec.h"
 
@@ -30,19 +31,21 @@ const Error* RequestClient::Failed() const noexcept {
 // Writes the request, flushes it as one message and reads its reply. The
 // first reply that does not arrive whole stops the client and closes the
 // pipe, so the installer stops serving too.
-template <typename Reply, typename... Arguments>
-Result<Reply> RequestClient::Ask(std::int32_t id, const Arguments&... arguments) {
-    if (!connection_) return Error{Failure::NotServing, L"serving has ended", 0};
-    if (connection_->failed) return *connection_->failed;
+template <int Id, typename... Arguments>
+auto RequestClient::Ask(const Arguments&... arguments) {
+    using Reply = replies::Shape<Id, std::wstring>;
+    using Answer = Result<Reply>;
+    if (!connection_) return Answer(Error{Failure::NotServing, L"serving has ended", 0});
+    if (connection_->failed) return Answer(*connection_->failed);
     proxy::ByteStream& stream = connection_->stream;
-    (void)(Write(stream, id) && (Write(stream, arguments) && ...));
+    (void)(Write(stream, std::int32_t{Id}) && (Write(stream, arguments) && ...));
     (void)stream.Flush();
     Reply reply{};
-    if (Read(stream, reply)) return reply;
+    if (Read(stream, reply)) return Answer(std::move(reply));
     connection_->failed = Error{Failure::RequestFailed,
-                                L"the reply to request " + std::to_wstring(id) + L" did not arrive whole", 0};
+                                L"the reply to request " + std::to_wstring(Id) + L" did not arrive whole", 0};
     connection_->pipe.reset();
-    return *connection_->failed;
+    return Answer(*connection_->failed);
 }
 
 // Converts a reply that arrived into the caller's type; a failure passes through.
@@ -52,36 +55,36 @@ Result<To> Then(Result<From> reply, Convert convert) {
     return convert(*reply);
 }
 
-Result<std::wstring> RequestClient::EchoFirst(const Texts& texts) { return Ask<std::wstring>(0, texts); }
+Result<std::wstring> RequestClient::EchoFirst(const Texts& texts) { return Ask<0>(texts); }
 
 Result<std::wstring> RequestClient::EchoWithNumber(const std::wstring& text, std::int32_t number) {
-    return Ask<std::wstring>(1, text, number);
+    return Ask<1>(text, number);
 }
 
 Result<std::pair<std::wstring, std::wstring>> RequestClient::EchoPairWithNumber(std::int32_t number,
                                                                                 const std::wstring& first,
                                                                                 const std::wstring& second) {
     return Then<std::pair<std::wstring, std::wstring>>(
-        Ask<std::tuple<std::wstring, std::wstring>>(2, number, first, second),
+        Ask<2>(number, first, second),
         [](auto& pair) { return std::make_pair(std::get<0>(pair), std::get<1>(pair)); });
 }
 
 Result<std::wstring> RequestClient::GetProperty(MsiHandle install, const std::wstring& name) {
-    return Ask<std::wstring>(3, install, name);
+    return Ask<3>(install, name);
 }
 
 Result<std::wstring> RequestClient::FormatText(MsiHandle install, const std::wstring& text) {
-    return Ask<std::wstring>(4, install, text);
+    return Ask<4>(install, text);
 }
 
 Result<ComponentState> RequestClient::GetComponentState(MsiHandle install, const std::wstring& component) {
-    return Then<ComponentState>(Ask<std::tuple<std::int32_t, std::int32_t>>(5, install, component), [](auto& r) {
+    return Then<ComponentState>(Ask<5>(install, component), [](auto& r) {
         return ComponentState{State(std::get<0>(r)), State(std::get<1>(r))};
     });
 }
 
 Result<FeatureState> RequestClient::GetFeatureState(MsiHandle install, const std::wstring& feature) {
-    return Then<FeatureState>(Ask<std::tuple<std::uint32_t, std::int32_t, std::int32_t>>(6, install, feature),
+    return Then<FeatureState>(Ask<6>(install, feature),
                               [](auto& r) {
                                   return FeatureState{std::get<0>(r), State(std::get<1>(r)), State(std::get<2>(r))};
                               });
@@ -90,28 +93,27 @@ Result<FeatureState> RequestClient::GetFeatureState(MsiHandle install, const std
 Result<ComponentCost> RequestClient::EnumComponentCosts(MsiHandle install, const std::wstring& component,
                                                         std::int32_t index, InstallState state) {
     return Then<ComponentCost>(
-        Ask<std::tuple<std::uint32_t, std::wstring, std::int32_t, std::int32_t>>(7, install, component, index, state),
+        Ask<7>(install, component, index, state),
         [](auto& r) { return ComponentCost{std::get<0>(r), std::get<1>(r), std::get<2>(r), std::get<3>(r)}; });
 }
 
 Result<std::wstring> RequestClient::GetErrorMessage(MsiHandle database, std::int32_t errorNumber) {
-    return Ask<std::wstring>(8, database, errorNumber);
+    return Ask<8>(database, errorNumber);
 }
 
 Result<std::wstring> RequestClient::FormatRecord(MsiHandle install, MsiHandle record) {
-    return Ask<std::wstring>(9, install, record);
+    return Ask<9>(install, record);
 }
 
 Result<std::vector<Row>> RequestClient::SelectRows(MsiHandle database, const std::wstring& table, const Texts& columns,
                                                    const Texts& order, const std::wstring& condition) {
-    return Ask<std::vector<Row>>(10, database, table, columns, order, condition);
+    return Ask<10>(database, table, columns, order, condition);
 }
 
 Result<std::vector<ExtractedFile>> RequestClient::ExtractBinaries(MsiHandle database, const std::wstring& folder,
                                                                   std::uint32_t sizeLimit,
                                                                   const std::wstring& condition) {
-    using Wire = std::vector<std::tuple<std::wstring, std::wstring, std::uint8_t>>;
-    return Then<std::vector<ExtractedFile>>(Ask<Wire>(11, database, folder, sizeLimit, condition), [](auto& list) {
+    return Then<std::vector<ExtractedFile>>(Ask<11>(database, folder, sizeLimit, condition), [](auto& list) {
         std::vector<ExtractedFile> files;
         for (auto& [name, path, flag] : list) files.push_back({name, path, flag != 0});
         return files;
@@ -119,64 +121,64 @@ Result<std::vector<ExtractedFile>> RequestClient::ExtractBinaries(MsiHandle data
 }
 
 Result<RecordString> RequestClient::GetRecordString(MsiHandle record, std::int32_t field) {
-    return Then<RecordString>(Ask<std::tuple<std::uint32_t, std::wstring>>(12, record, field),
+    return Then<RecordString>(Ask<12>(record, field),
                               [](auto& r) { return RecordString{std::get<0>(r), std::get<1>(r)}; });
 }
 
 Result<std::wstring> RequestClient::LookupValue(MsiHandle database, const std::wstring& keyColumn,
                                                 const std::wstring& table, const std::wstring& valueColumn,
                                                 const std::wstring& keyValue) {
-    return Ask<std::wstring>(13, database, keyColumn, table, valueColumn, keyValue);
+    return Ask<13>(database, keyColumn, table, valueColumn, keyValue);
 }
 
 Result<FeatureValidStates> RequestClient::GetFeatureValidStates(MsiHandle install, const std::wstring& feature) {
-    return Then<FeatureValidStates>(Ask<std::tuple<std::uint32_t, std::uint32_t>>(14, install, feature),
+    return Then<FeatureValidStates>(Ask<14>(install, feature),
                                     [](auto& r) { return FeatureValidStates{std::get<0>(r), std::get<1>(r)}; });
 }
 
 Result<std::int64_t> RequestClient::CountRows(MsiHandle database, const std::wstring& table) {
-    return Ask<std::int64_t>(15, database, table);
+    return Ask<15>(database, table);
 }
 
 Result<std::int32_t> RequestClient::GetFeatureCost(MsiHandle install, const std::wstring& feature, CostTree tree) {
-    return Ask<std::int32_t>(16, install, feature, tree);
+    return Ask<16>(install, feature, tree);
 }
 
 Result<std::uint32_t> RequestClient::SetProperty(MsiHandle install, const std::wstring& name,
                                                  const std::wstring& value) {
-    return Ask<std::uint32_t>(17, install, name, value);
+    return Ask<17>(install, name, value);
 }
 
 Result<Condition> RequestClient::EvaluateCondition(MsiHandle install, const std::wstring& condition) {
-    return Ask<Condition>(18, install, condition);
+    return Then<Condition>(Ask<18>(install, condition), [](auto& r) { return static_cast<Condition>(r); });
 }
 
 Result<std::uint32_t> RequestClient::SetTargetPath(MsiHandle install, const std::wstring& folder,
                                                    const std::wstring& path) {
-    return Ask<std::uint32_t>(19, install, folder, path);
+    return Ask<19>(install, folder, path);
 }
 
 Result<std::uint32_t> RequestClient::SetFeatureState(MsiHandle install, const std::wstring& feature,
                                                      InstallState state) {
-    return Ask<std::uint32_t>(20, install, feature, state);
+    return Ask<20>(install, feature, state);
 }
 
-Result<MsiHandle> RequestClient::GetActiveDatabase(MsiHandle install) { return Ask<MsiHandle>(21, install); }
+Result<MsiHandle> RequestClient::GetActiveDatabase(MsiHandle install) { return Ask<21>(install); }
 
 Result<std::int32_t> RequestClient::RunCustomAction(const std::wstring& action, MsiHandle install) {
-    return Ask<std::int32_t>(22, action, install);
+    return Ask<22>(action, install);
 }
 
-Result<MsiHandle> RequestClient::GetInstallHandle() { return Ask<MsiHandle>(23); }
+Result<MsiHandle> RequestClient::GetInstallHandle() { return Ask<23>(); }
 
 Result<std::wstring> RequestClient::FormatRecordText(MsiHandle record, MsiHandle install) {
-    return Ask<std::wstring>(24, record, install);
+    return Ask<24>(record, install);
 }
 
 Result<std::vector<std::wstring>> RequestClient::GetRecordFields(MsiHandle record) {
-    return Ask<Texts>(25, record);
+    return Ask<25>(record);
 }
 
-Result<std::uint32_t> RequestClient::GetRecordFieldCount(MsiHandle record) { return Ask<std::uint32_t>(26, record); }
+Result<std::uint32_t> RequestClient::GetRecordFieldCount(MsiHandle record) { return Ask<26>(record); }
 
 }  // namespace uikit

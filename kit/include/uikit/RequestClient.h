@@ -146,8 +146,9 @@ private:
     friend class Session;
     struct Connection;
     explicit RequestClient(std::unique_ptr<Connection> connection) noexcept;
-    template <typename Reply, typename... Arguments>
-    Result<Reply> Ask(std::int32_t id, const Arguments&... arguments);
+    // Writes request Id and reads its reply, of the shape the reply table gives.
+    template <int Id, typename... Arguments>
+    auto Ask(const Arguments&... arguments);
 
     std::unique_ptr<Connection> connection_;
 };
