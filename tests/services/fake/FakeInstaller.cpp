@@ -79,6 +79,7 @@ struct State {
     std::map<Text, Bytes> files;  // the file system: full paths
     std::map<HANDLE, Text> openFiles;
     std::uintptr_t nextFile = 0x1000;
+    bool propertiesChanged = false;
     std::size_t calls = 0;
     DWORD lastError = 0;
     const std::map<Text, Table>& tables() const { return *tablesOf; }
@@ -270,9 +271,13 @@ MSIHANDLE Reset() {
     static const std::map<Text, Table> tables = MakeTables();
     static const std::map<Text, Text> properties = FirstProperties();
     State& s = Current();
+    // The properties are copied again only when a run changed them: the long
+    // value makes the copy the dearest part of a run that did not.
+    std::map<Text, Text> kept = s.propertiesChanged ? properties : std::move(s.properties);
+    if (kept.empty()) kept = properties;
     s = State{};
     s.tablesOf = &tables;
-    s.properties = properties;
+    s.properties = std::move(kept);
     s.features[U("Main")] = Feature{};
     s.features[U("Child")] = Feature{INSTALLSTATE_LOCAL, INSTALLSTATE_UNKNOWN, 7};
     s.files[U("C:\\Temp")] = {};  // folders are names without contents
@@ -551,6 +556,7 @@ UINT WINAPI MsiGetPropertyW(MSIHANDLE install, LPCWSTR name, LPWSTR buffer, DWOR
 UINT WINAPI MsiSetPropertyW(MSIHANDLE install, LPCWSTR name, LPCWSTR value) {
     if (!fake::Find<fake::Install>(install)) return ERROR_INVALID_HANDLE;
     if (!name || !*name) return ERROR_INVALID_PARAMETER;
+    Current().propertiesChanged = true;
     if (!value || !*value)
         Current().properties.erase(name);
     else
@@ -575,6 +581,7 @@ UINT WINAPI MsiSetTargetPathW(MSIHANDLE install, LPCWSTR folder, LPCWSTR path) {
     fake::Text value = fake::Read(path);
     if (value.empty()) return ERROR_INVALID_PARAMETER;
     if (value.back() != u'\\') value.push_back(u'\\');
+    Current().propertiesChanged = true;
     Current().properties[fake::U("TARGETDIR")] = value;
     return ERROR_SUCCESS;
 }
