@@ -1,9 +1,15 @@
 // Round trip per installer message through the real DLL to a UI program on
-// the kit: the message call (type and handle) against the message-record
-// call (with the record's formatted text and fields), side by side in one run.
+// the kit: the message call (type and handle) and the message-record call
+// (with the record's formatted text and fields), each against a bare echo of
+// the same bytes over a byte pipe between the same two processes, side by
+// side in one run.
 // Usage: MessageCallBench [iterations]
 
+#include "bridge/PipeNames.h"
+#include "common/Holders.h"
+#include "database/InstallerText.h"
 #include "support/PackageBuilder.h"
+#include "support/WireBytes.h"
 #include "support/ProgramFolder.h"
 #include "support/uilibrary/EmbeddedUIHost.h"
 
@@ -23,7 +29,61 @@ namespace {
 
 struct Figures {
     double median = 0, p99 = 0;
+    double echoMedian = 0;
+    std::size_t callBytes = 0;
 };
+
+double Median(std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    return times.empty() ? 0 : times[times.size() / 2];
+}
+
+// Microseconds of each round trip of callBytes out and 4 back on the program's echo pipe.
+std::vector<double> TimeEcho(const std::wstring& name, std::size_t callBytes, int iterations) {
+    std::vector<double> times;
+    proxy::UniqueFile pipe;
+    for (int attempt = 0; attempt < 400 && !pipe; ++attempt) {
+        pipe.reset(CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        if (!pipe) Sleep(10);
+    }
+    if (!pipe) return times;
+    const std::vector<std::uint8_t> call(callBytes, 0x42);
+    std::uint8_t reply[4];
+    LARGE_INTEGER frequency, start, end;
+    QueryPerformanceFrequency(&frequency);
+    for (int i = 0; i < iterations; ++i) {
+        DWORD written = 0, read = 0;
+        QueryPerformanceCounter(&start);
+        if (!WriteFile(pipe.get(), call.data(), static_cast<DWORD>(call.size()), &written, nullptr)) break;
+        for (DWORD got = 0; got < sizeof reply; got += read)
+            if (!ReadFile(pipe.get(), reply + got, sizeof reply - got, &read, nullptr) || read == 0) return times;
+        QueryPerformanceCounter(&end);
+        times.push_back(1e6 * double(end.QuadPart - start.QuadPart) / double(frequency.QuadPart));
+    }
+    return times;
+}
+
+std::wstring RecordText(MSIHANDLE record, UINT field) {
+    return proxy::ReadInstallerText([&](wchar_t* buffer, DWORD* length) {
+               return MsiRecordGetStringW(record, field, buffer, length);
+           })
+        .value_or(std::wstring());
+}
+
+std::wstring Formatted(MSIHANDLE record) {
+    return proxy::ReadInstallerText(
+               [&](wchar_t* buffer, DWORD* length) { return MsiFormatRecordW(0, record, buffer, length); })
+        .value_or(std::wstring());
+}
+
+// The bytes of the call the proxy writes for record: type and handle, and
+// with the record's texts its formatted text and fields 0 to 3.
+std::size_t CallBytes(bool records, MSIHANDLE record) {
+    if (!records) return Encode(std::int32_t{2}, std::uint32_t{0}, std::uint32_t{0}).size();
+    std::vector<std::wstring> fields;
+    for (UINT field = 0; field <= 3; ++field) fields.push_back(RecordText(record, field));
+    return Encode(std::int32_t{4}, std::uint32_t{0}, std::uint32_t{0}, Formatted(record), fields).size();
+}
 
 Figures Measure(bool records, int iterations) {
     Package package = PackageBuilder().Property(L"CLIENTPROCESSID", UniqueClientProcessId()).Open();
@@ -32,16 +92,20 @@ Figures Measure(bool records, int iterations) {
     if (!CopyFileW((BinaryFolder() + L"BenchUIProgram.exe").c_str(), program.c_str(), FALSE))
         throw std::runtime_error("cannot copy BenchUIProgram.exe");
     if (records) WriteFileBytes(program + L".records", {});
-    const EmbeddedUIHost host(resources.Path());
-    DWORD level = 5;
-    host.Initialize(package.Handle(), resources.Path().c_str(), &level);
-
     // An action-start record as the installer sends it: a template and three fields.
     proxy::UniqueMsiHandle record(MsiCreateRecord(3));
     MsiRecordSetStringW(record.get(), 0, L"Action [Time]: [1]. [2]");
     MsiRecordSetStringW(record.get(), 1, L"InstallFiles");
     MsiRecordSetStringW(record.get(), 2, L"Copying new files");
     MsiRecordSetStringW(record.get(), 3, L"File: [1],  Directory: [9],  Size: [6]");
+    Figures figures;
+    figures.callBytes = CallBytes(records, record.get());
+    const std::string size = std::to_string(figures.callBytes);
+    WriteFileBytes(program + L".echo", Bytes(size.begin(), size.end()));
+    const EmbeddedUIHost host(resources.Path());
+    DWORD level = 5;
+    host.Initialize(package.Handle(), resources.Path().c_str(), &level);
+
     LARGE_INTEGER frequency, start, end;
     QueryPerformanceFrequency(&frequency);
     std::vector<double> times;
@@ -51,9 +115,13 @@ Figures Measure(bool records, int iterations) {
         QueryPerformanceCounter(&end);
         times.push_back(1e6 * double(end.QuadPart - start.QuadPart) / double(frequency.QuadPart));
     }
+    figures.echoMedian = Median(TimeEcho(proxy::UIPipeName(PropertyOf(package.Handle(), L"CLIENTPROCESSID")) + L"echo",
+                                         figures.callBytes, iterations));
     host.Shutdown();
     std::sort(times.begin(), times.end());
-    return {times[times.size() / 2], times[times.size() * 99 / 100]};
+    figures.median = times[times.size() / 2];
+    figures.p99 = times[times.size() * 99 / 100];
+    return figures;
 }
 
 }  // namespace
@@ -68,6 +136,10 @@ int wmain(int argc, wchar_t** argv) {
         std::printf("  call 4 (with text and 4 fields):    median %8.1f  p99 %8.1f\n", call4.median, call4.p99);
         std::printf("  call 4 costs %+.1f us (%+.0f%%) per message at the median\n", call4.median - call2.median,
                     100.0 * (call4.median - call2.median) / call2.median);
+        for (const auto& [name, figures] : {std::pair{"call 2", call2}, std::pair{"call 4", call4}})
+            std::printf("message %s / bare echo of its %zu bytes: %.1f / %.1f us = %.3f (goal 1.05)\n", name,
+                        figures.callBytes, figures.median, figures.echoMedian,
+                        figures.echoMedian > 0 ? figures.median / figures.echoMedian : 0.0);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;
