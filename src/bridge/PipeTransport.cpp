@@ -1,5 +1,7 @@
 #include "bridge/PipeTransport.h"
 
+#include "common/DiagnosticLog.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -78,6 +80,8 @@ bool PipeTransport::AcceptClient(DWORD clientProcessId, DWORD timeoutMs) noexcep
         ULONG connected = 0;
         if (GetNamedPipeClientProcessId(pipe_, &connected) && connected == clientProcessId) return true;
         // Not the expected process: turned away before anything is read or written.
+        LogEvent(L"request pipe: turned away a client of process ", connected,
+                 L", which is not the program; waiting on");
         DisconnectNamedPipe(pipe_);
     }
 }
