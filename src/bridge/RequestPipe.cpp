@@ -47,7 +47,13 @@ private:
     Transport& inner_;
 };
 
-bool Ended(HANDLE process) noexcept { return process && WaitForSingleObject(process, 0) == WAIT_OBJECT_0; }
+// A process that is ending closes its pipe a moment before it is signalled:
+// the log waits this long to tell "closed the pipe" from "ended".
+constexpr DWORD kEndingGraceMs = 50;
+
+bool Ended(HANDLE process) noexcept {
+    return process && WaitForSingleObject(process, kEndingGraceMs) == WAIT_OBJECT_0;
+}
 
 void LogServingEnd(const ServingSummary& summary, const CountingTransport& counted, HANDLE programProcess,
                    ULONGLONG startTick) {

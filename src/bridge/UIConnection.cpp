@@ -40,10 +40,8 @@ std::shared_ptr<UIConnection> UIConnection::Connect(const std::wstring& pipeName
         }
         // A program that has ended will never create its pipe.
         if (WaitForSingleObject(process.get(), kConnectPauseMs) != WAIT_TIMEOUT) {
-            DWORD exitCode = 0;
-            GetExitCodeProcess(process.get(), &exitCode);
             LogEvent(L"connect: gave up after ", attempt, L" attempts, ", GetTickCount64() - start,
-                     L" ms: the program ended (exit code ", exitCode, L") without creating ", pipeName);
+                     L" ms: the program ended without creating ", pipeName);
             return nullptr;
         }
         if (GetTickCount64() >= deadline) {
