@@ -1,20 +1,20 @@
 // The request round trip with the diagnostic log off and on, side by side:
-// the same client process times request 3 against the request server in
-// alternating rounds, so drift of the machine falls on both alike.
-// Usage: RoundTripLogBench [iterations per round]  (the client: RoundTripLogBench client PIPE HANDLE N)
+// the round-trip client times request 3 on two request pipes in turn, both
+// served by the request server, one with the log off and one with it on;
+// which comes first alternates from run to run, so drift falls on both alike.
+// Usage: RoundTripLogBench [iterations per pipe]
 
 #include "bridge/PipeNames.h"
 #include "bridge/RequestPipe.h"
 #include "common/DiagnosticLog.h"
 #include "services/EchoServices.h"
-#include "services/StateServices.h"
 #include "support/PackageBuilder.h"
-#include "support/WireBytes.h"
 
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -22,73 +22,59 @@ using namespace testsupport;
 
 namespace {
 
-constexpr int kRounds = 6;  // alternating: off, on, off, on, ...
+constexpr int kRuns = 4;
 
-// Client side: the median microseconds of n round trips, as the exit code's report line.
-int RunClient(const wchar_t* pipeName, std::uint32_t install, int iterations) {
-    HANDLE pipe = INVALID_HANDLE_VALUE;
-    for (int attempt = 0; attempt < 400 && pipe == INVALID_HANDLE_VALUE; ++attempt) {
-        pipe = CreateFileW(pipeName, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-        if (pipe == INVALID_HANDLE_VALUE) Sleep(10);
-    }
-    const proxy::UniqueFile held(pipe);
-    if (!held) return 3;
-    DWORD mode = PIPE_READMODE_MESSAGE;
-    SetNamedPipeHandleState(pipe, &mode, nullptr, nullptr);
-    const auto request = Request(3, install, std::wstring(L"Greeting"));
-    LARGE_INTEGER frequency, start, end;
-    QueryPerformanceFrequency(&frequency);
-    std::vector<double> times;
-    std::uint8_t reply[4096];
-    for (int i = 0; i < iterations; ++i) {
-        DWORD written = 0, read = 0;
-        QueryPerformanceCounter(&start);
-        if (!WriteFile(pipe, request.data(), static_cast<DWORD>(request.size()), &written, nullptr)) break;
-        if (!ReadFile(pipe, reply, sizeof reply, &read, nullptr)) break;
-        QueryPerformanceCounter(&end);
-        times.push_back(1e6 * double(end.QuadPart - start.QuadPart) / double(frequency.QuadPart));
-    }
-    if (times.empty()) return 4;
-    std::sort(times.begin(), times.end());
-    std::printf("%.2f %.2f\n", times[times.size() / 2], times[times.size() * 9 / 10]);
-    return 0;
-}
-
-struct Round {
+struct Timing {
     double median = 0;
     double p90 = 0;
 };
 
-// One round: a fresh request pipe served on this thread, the client a child process.
-bool ServeRound(MSIHANDLE install, int iterations, int index, Round& round) {
-    const std::wstring name = proxy::RequestPipeName(L"logbench" + std::to_wstring(GetCurrentProcessId()) + L"_" +
-                                                     std::to_wstring(index));
-    proxy::UniqueFile pipe = proxy::CreateRequestPipe(name);
-    if (!pipe) return false;
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+// The median and p90 of the report line that starts with what.
+bool ParseReport(const std::string& report, const char* what, Timing& timing) {
+    const std::size_t at = report.find(what);
+    if (at == std::string::npos) return false;
+    const std::size_t median = report.find("median ", at);
+    const std::size_t p90 = report.find("p90 ", at);
+    if (median == std::string::npos || p90 == std::string::npos) return false;
+    return std::sscanf(report.c_str() + median, "median %lf", &timing.median) == 1 &&
+           std::sscanf(report.c_str() + p90, "p90 %lf", &timing.p90) == 1;
+}
+
+// One client run: its first pipe served with the log as firstLogged says, the second the other way.
+bool Run(MSIHANDLE install, int iterations, int index, bool firstLogged, const std::wstring& logPath, Timing& off,
+         Timing& on) {
+    const std::wstring base = L"logbench" + std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(index);
+    const std::wstring names[2] = {proxy::RequestPipeName(base + L"a"), proxy::RequestPipeName(base + L"b")};
+    proxy::UniqueFile pipes[2] = {proxy::CreateRequestPipe(names[0]), proxy::CreateRequestPipe(names[1])};
+    if (!pipes[0] || !pipes[1]) return false;
     TempFolder folder;
-    const std::wstring reportPath = folder.Path() + L"round.txt";
-    proxy::UniqueFile report(CreateFileW(reportPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
-                                         FILE_ATTRIBUTE_NORMAL, nullptr));
-    wchar_t self[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, self, MAX_PATH);
-    std::wstring commandLine = L"RoundTripLogBench client \"" + name + L"\" " + std::to_wstring(install) + L" " +
-                               std::to_wstring(iterations);
+    const std::wstring report = folder.Path() + L"report.txt";
+    std::wstring commandLine = L"RoundTripClient.exe \"" + names[0] + L"\" \"" + names[1] + L"\" " +
+                               std::to_wstring(install) + L" " + std::to_wstring(iterations) + L" \"" + report + L"\"";
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = report.get();
-    startup.hStdError = report.get();
     PROCESS_INFORMATION client = {};
-    if (!CreateProcessW(self, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &client))
+    const std::wstring clientPath = BinaryFolder() + L"RoundTripClient.exe";
+    if (!CreateProcessW(clientPath.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &client))
         return false;
     const proxy::UniqueHandle process(client.hProcess);
     const proxy::UniqueHandle thread(client.hThread);
-    proxy::ServeRequestPipe(pipe.get(), client.dwProcessId, client.hProcess);
+    for (int pipe = 0; pipe < 2; ++pipe) {
+        if ((pipe == 0) == firstLogged) proxy::OpenDiagnosticLog(logPath);
+        proxy::ServeRequestPipe(pipes[pipe].get(), client.dwProcessId, client.hProcess);
+        proxy::CloseDiagnosticLog();
+    }
     WaitForSingleObject(client.hProcess, 60000);
-    report.reset();
-    const Bytes text = ReadFileBytes(reportPath);
-    return std::sscanf(std::string(text.begin(), text.end()).c_str(), "%lf %lf", &round.median, &round.p90) == 2;
+    const Bytes bytes = ReadFileBytes(report);
+    const std::string text(bytes.begin(), bytes.end());
+    // The client names its two pipes "through the server" and "bare echo".
+    Timing first, second;
+    if (!ParseReport(text, "request 3 through the server", first) || !ParseReport(text, "bare echo", second))
+        return false;
+    off = firstLogged ? second : first;
+    on = firstLogged ? first : second;
+    return true;
 }
 
 double MedianOf(std::vector<double> values) {
@@ -99,8 +85,6 @@ double MedianOf(std::vector<double> values) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    if (argc >= 5 && std::wstring(argv[1]) == L"client")
-        return RunClient(argv[2], static_cast<std::uint32_t>(std::wcstoul(argv[3], nullptr, 10)), _wtoi(argv[4]));
     const int iterations = argc > 1 ? _wtoi(argv[1]) : 3000;
     Package package = PackageBuilder().Property(L"Greeting", L"hello from the installation").Open();
     proxy::StoreInstallHandle(package.Handle());
@@ -108,26 +92,25 @@ int wmain(int argc, wchar_t** argv) {
     const std::wstring logPath = logFolder.Path() + L"proxy.log";
 
     std::vector<double> off, on, offP90, onP90;
-    for (int index = 0; index < kRounds; ++index) {
-        const bool logging = index % 2 == 1;
-        if (logging) proxy::OpenDiagnosticLog(logPath);
-        Round round;
-        const bool served = ServeRound(package.Handle(), iterations, index, round);
-        proxy::CloseDiagnosticLog();
-        if (!served) {
-            std::fprintf(stderr, "round %d failed\n", index);
+    for (int index = 0; index < kRuns; ++index) {
+        const bool firstLogged = index % 2 == 1;
+        Timing withoutLog, withLog;
+        if (!Run(package.Handle(), iterations, index, firstLogged, logPath, withoutLog, withLog)) {
+            std::fprintf(stderr, "run %d failed\n", index);
             return 1;
         }
-        (logging ? on : off).push_back(round.median);
-        (logging ? onP90 : offP90).push_back(round.p90);
-        std::printf("round %d, log %-3s  n=%d  median %.1f us  p90 %.1f us\n", index, logging ? "on" : "off",
-                    iterations, round.median, round.p90);
+        off.push_back(withoutLog.median);
+        offP90.push_back(withoutLog.p90);
+        on.push_back(withLog.median);
+        onP90.push_back(withLog.p90);
+        std::printf("run %d (log %s first)  n=%d  log off: median %.1f us, p90 %.1f us   log on: median %.1f us, p90 %.1f us\n",
+                    index, firstLogged ? "on" : "off", iterations, withoutLog.median, withoutLog.p90, withLog.median,
+                    withLog.p90);
     }
     const double offMedian = MedianOf(off), onMedian = MedianOf(on);
-    std::printf("request 3 round trip, log off: median of rounds %.1f us (p90 %.1f us)\n", offMedian, MedianOf(offP90));
-    std::printf("request 3 round trip, log on:  median of rounds %.1f us (p90 %.1f us)\n", onMedian, MedianOf(onP90));
+    std::printf("request 3 round trip, log off: median of runs %.1f us (p90 %.1f us)\n", offMedian, MedianOf(offP90));
+    std::printf("request 3 round trip, log on:  median of runs %.1f us (p90 %.1f us)\n", onMedian, MedianOf(onP90));
     std::printf("cost of the log: %+.1f %% (bound: 5 %%)\n", 100.0 * (onMedian - offMedian) / offMedian);
-    const Bytes log = ReadFileBytes(logPath);
-    std::printf("the log of the rounds with it on: %zu bytes\n", log.size());
+    std::printf("the log of the served pipes with it on: %zu bytes\n", ReadFileBytes(logPath).size());
     return 0;
 }
