@@ -78,6 +78,8 @@ bool PipeTransport::AcceptClient(DWORD clientProcessId, DWORD timeoutMs) noexcep
         ULONG connected = 0;
         if (GetNamedPipeClientProcessId(pipe_, &connected) && connected == clientProcessId) return true;
         // Not the expected process: turned away before anything is read or written.
+        ++turnedAway_;
+        lastTurnedAway_ = connected;
         DisconnectNamedPipe(pipe_);
     }
 }

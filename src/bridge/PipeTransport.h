@@ -24,6 +24,9 @@ public:
     // and the wait goes on. False when the peer process ends, timeoutMs
     // passes (INFINITE: no bound) or the pipe fails.
     bool AcceptClient(DWORD clientProcessId, DWORD timeoutMs = INFINITE) noexcept;
+    // Clients of other processes that AcceptClient turned away, and the process of the last.
+    DWORD TurnedAway() const noexcept { return turnedAway_; }
+    DWORD LastTurnedAway() const noexcept { return lastTurnedAway_; }
 
 private:
     enum class Io { Done, MoreData, Failed };
@@ -32,6 +35,8 @@ private:
     HANDLE pipe_;
     HANDLE peerProcess_;
     UniqueHandle event_;
+    DWORD turnedAway_ = 0;
+    DWORD lastTurnedAway_ = 0;
 };
 
 }  // namespace proxy

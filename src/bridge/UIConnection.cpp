@@ -1,5 +1,6 @@
 #include "bridge/UIConnection.h"
 
+#include "common/DiagnosticLog.h"
 #include "services/RecordServices.h"
 
 namespace proxy {
@@ -15,8 +16,10 @@ UniqueFile OpenProgramPipe(const std::wstring& pipeName, DWORD programProcessId)
                                 FILE_FLAG_OVERLAPPED | SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION, nullptr));
     // Only the program we started may serve this pipe.
     ULONG serverProcessId = 0;
-    if (pipe && (!GetNamedPipeServerProcessId(pipe.get(), &serverProcessId) || serverProcessId != programProcessId))
+    if (pipe && (!GetNamedPipeServerProcessId(pipe.get(), &serverProcessId) || serverProcessId != programProcessId)) {
+        LogEvent(L"connect: the pipe is served by process ", serverProcessId, L", not the program; closed, trying on");
         pipe.reset();
+    }
     return pipe;
 }
 
@@ -28,13 +31,25 @@ std::shared_ptr<UIConnection> UIConnection::Connect(const std::wstring& pipeName
     if (!DuplicateHandle(GetCurrentProcess(), programProcess, GetCurrentProcess(), process.put(), SYNCHRONIZE, FALSE,
                          0))
         return nullptr;
-    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
-    for (;;) {
-        if (UniqueFile pipe = OpenProgramPipe(pipeName, programProcessId))
+    const ULONGLONG start = GetTickCount64();
+    const ULONGLONG deadline = start + timeoutMs;
+    for (unsigned attempt = 1;; ++attempt) {
+        if (UniqueFile pipe = OpenProgramPipe(pipeName, programProcessId)) {
+            LogEvent(L"connect: connected to ", pipeName, L" on attempt ", attempt, L", ", GetTickCount64() - start,
+                     L" ms after the start");
             return std::make_shared<UIConnection>(std::move(pipe), std::move(process));
+        }
         // A program that has ended will never create its pipe.
-        if (WaitForSingleObject(process.get(), kConnectPauseMs) != WAIT_TIMEOUT) return nullptr;
-        if (GetTickCount64() >= deadline) return nullptr;
+        if (WaitForSingleObject(process.get(), kConnectPauseMs) != WAIT_TIMEOUT) {
+            LogEvent(L"connect: gave up after ", attempt, L" attempts, ", GetTickCount64() - start,
+                     L" ms: the program ended without creating ", pipeName);
+            return nullptr;
+        }
+        if (GetTickCount64() >= deadline) {
+            LogEvent(L"connect: gave up after ", attempt, L" attempts: the program did not create ", pipeName,
+                     L" within ", timeoutMs, L" ms");
+            return nullptr;
+        }
     }
 }
 
@@ -47,7 +62,8 @@ HandshakeResult UIConnection::Initialize(std::uint32_t installHandle, WideTextVi
     const std::lock_guard<std::mutex> call(lock_);
     WriteInitializeCall(stream_, installHandle, resourceFolder, uiLevel, limitUiFlag);
     HandshakeResult reply;
-    (void)ReadHandshakeResult(stream_, reply);
+    if (!ReadHandshakeResult(stream_, reply))
+        LogEvent(L"handshake: the answer could not be read whole (the program closed its pipe or ended)");
     messageRecords_ = AsksForMessageRecords(reply);
     return reply;
 }

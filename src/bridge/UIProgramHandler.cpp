@@ -4,6 +4,7 @@
 #include "bridge/RequestPipe.h"
 #include "bridge/RequestServer.h"
 #include "bridge/UIConnection.h"
+#include "bridge/UIProgramDiagnostics.h"
 #include "database/MsiTableReader.h"
 #include "services/EchoServices.h"
 #include "services/StateServices.h"
@@ -30,8 +31,9 @@ DWORD WINAPI PrepareDialogThread(LPVOID parameter) {
         MsiRecordSetStringW(record.get(), 0, L"PrepareDlg");
         // The record stays valid until both answers are in: the program reads
         // it through the request services meanwhile.
-        (void)block->connection->Message(INSTALLMESSAGE_SHOWDIALOG, record.get());
-        (void)block->connection->StartupDone();
+        const auto shown = block->connection->Message(INSTALLMESSAGE_SHOWDIALOG, record.get());
+        const auto done = block->connection->StartupDone();
+        LogStartupCalls(shown, done);
     } catch (...) {
     }
     return 0;
@@ -53,11 +55,14 @@ bool UIProgramHandler::Start(const std::wstring& clientProcessId) {
     startup.cb = sizeof startup;
     PROCESS_INFORMATION started = {};
     if (!CreateProcessW(programPath_.c_str(), commandLine.data(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS,
-                        nullptr, nullptr, &startup, &started))
+                        nullptr, nullptr, &startup, &started)) {
+        LogProgramStart(programPath_, commandLine, std::nullopt);
         return false;
+    }
     const UniqueHandle thread(started.hThread);
     process_.reset(started.hProcess);
     processId_ = started.dwProcessId;
+    LogProgramStart(programPath_, commandLine, processId_);
     return true;
 }
 
@@ -66,6 +71,7 @@ bool UIProgramHandler::StartPrepareDialogThread() {
     prepareThread_.reset(CreateThread(nullptr, 0, PrepareDialogThread, block.get(), 0, nullptr));
     // Once the thread runs, the block is its own.
     if (prepareThread_) (void)block.release();
+    else LogEvent(L"serving: the start-up thread cannot be started (system error ", GetLastError(), L"); not serving");
     return static_cast<bool>(prepareThread_);
 }
 
@@ -89,6 +95,7 @@ UINT UIProgramHandler::Initialize(MSIHANDLE hInstall, LPCWSTR wzResourcePath, LP
     connection_ = UIConnection::Connect(UIPipeName(clientProcessId), processId_, process_.get(), limits_.connectMs);
     if (!connection_) {
         // Given up on: a program left running would wait for us forever.
+        LogEvent(L"connect: no connection; the program is ended and this handler answers 0 from now on");
         StopProgram(0);
         return 0;
     }
@@ -98,11 +105,15 @@ UINT UIProgramHandler::Initialize(MSIHANDLE hInstall, LPCWSTR wzResourcePath, LP
     const UniqueFile requestPipe = CreateRequestPipe(RequestPipeName(clientProcessId));
     const HandshakeResult handshake = connection_->Initialize(
         hInstall, wzResourcePath ? wzResourcePath : L"", pdwInternalUILevel ? *pdwInternalUILevel : 0, limitUi);
+    if (DiagnosticLogOn()) LogHandshake(handshake, limitUi);
     // Only pairs that arrived whole: a cut-off name or value must not be written.
     for (std::size_t i = 0; i < handshake.completePairs && i < handshake.properties.size(); ++i)
         MsiSetPropertyW(hInstall, handshake.properties[i].name.c_str(), handshake.properties[i].value.c_str());
     if (pdwInternalUILevel) *pdwInternalUILevel = handshake.uiLevel;
-    if (handshake.uiLevel == INSTALLUILEVEL_BASIC) return handshake.result;
+    if (handshake.uiLevel == INSTALLUILEVEL_BASIC) {
+        LogEvent(L"handshake: UI level 3 (basic), so no request pipe and no start-up messages");
+        return handshake.result;
+    }
 
     ServeRequests(hInstall, requestPipe.get());
     return handshake.result;
@@ -111,28 +122,42 @@ UINT UIProgramHandler::Initialize(MSIHANDLE hInstall, LPCWSTR wzResourcePath, LP
 INT UIProgramHandler::HandleMessage(UINT uiMessageType, MSIHANDLE hRecord) {
     if (!connection_) return 0;
     // An answer that cannot be read (the program died) is "not handled".
-    return connection_->Message(uiMessageType, hRecord).value_or(0);
+    const std::optional<std::int32_t> answer = connection_->Message(uiMessageType, hRecord);
+    if (DiagnosticLogOn() && tally_.Count(uiMessageType, answer))
+        LogEvent(L"messages: the answer to message type ", HexNumber{uiMessageType},
+                 L" cannot be read (the program closed its pipe or ended); this and later messages answer 0");
+    return answer.value_or(0);
 }
 
 DWORD UIProgramHandler::Shutdown() {
-    if (!connection_) return 0;
+    if (!connection_) {
+        LogEvent(L"shutdown: the program was never connected; answers 0");
+        return 0;
+    }
+    if (DiagnosticLogOn()) LogEvent(L"messages: forwarded ", tally_.Summary());
     const std::optional<std::int32_t> answer = connection_->Shutdown();
+    LogShutdownAnswer(answer);
     connection_.reset();
     StopProgram(limits_.exitWaitMs);
     return static_cast<DWORD>(answer.value_or(0));
 }
 void UIProgramHandler::StopProgram(DWORD exitWaitMs) noexcept {
     if (process_) {
+        const ULONGLONG start = DiagnosticLogOn() ? GetTickCount64() : 0;
         if (WaitForSingleObject(process_.get(), exitWaitMs) == WAIT_TIMEOUT) {
             TerminateProcess(process_.get(), ERROR_TIMEOUT);
             WaitForSingleObject(process_.get(), kThreadWaitMs);
+            LogEvent(L"shutdown: the program did not end within ", exitWaitMs, L" ms; ended it");
+        } else if (DiagnosticLogOn()) {
+            LogProgramEnded(process_.get(), GetTickCount64() - start);
         }
         process_.reset();
     }
     // With the program gone its pipe is closed, so the start-up thread's calls
     // fail at once; the library is not unloaded under a running thread.
     if (prepareThread_) {
-        WaitForSingleObject(prepareThread_.get(), kThreadWaitMs);
+        if (WaitForSingleObject(prepareThread_.get(), kThreadWaitMs) == WAIT_TIMEOUT)
+            LogEvent(L"shutdown: the start-up thread did not end within ", kThreadWaitMs, L" ms; going on");
         prepareThread_.reset();
     }
 }

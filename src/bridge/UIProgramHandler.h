@@ -5,6 +5,7 @@
 // every other wait has a bound, so the program cannot hang the installation.
 
 #include "common/Holders.h"
+#include "common/MessageTally.h"
 #include "entry/UIHandler.h"
 
 #include <memory>
@@ -47,6 +48,8 @@ private:
     // Shared with the start-up thread, which may still be making its calls.
     std::shared_ptr<UIConnection> connection_;
     UniqueHandle prepareThread_;
+    // Kept only while the diagnostic log is on.
+    MessageTally tally_;
 };
 
 }  // namespace proxy

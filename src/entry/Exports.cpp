@@ -2,9 +2,11 @@
 // Nothing raised below may reach the installer: each entry point catches all,
 // a failed allocation included.
 
+#include "common/DiagnosticLog.h"
 #include "entry/HandlerChain.h"
 #include "entry/ModuleHandle.h"
 #include "entry/ResourceFolder.h"
+#include "services/StateServices.h"
 
 #include <memory>
 
@@ -24,13 +26,22 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
 extern "C" UINT WINAPI InitializeEmbeddedUI(MSIHANDLE hInstall, LPCWSTR wzResourcePath,
                                             LPDWORD pdwInternalUILevel) {
     try {
+        // Read once per installation; while it is unset this is all the log costs.
+        proxy::OpenDiagnosticLog(proxy::GetProperty(hInstall, proxy::kDiagnosticLogProperty));
+        proxy::LogEvent(L"InitializeEmbeddedUI: install handle ", hInstall, L", resource folder \"",
+                        wzResourcePath ? wzResourcePath : L"(none)", L"\", UI level ",
+                        pdwInternalUILevel ? static_cast<long long>(*pdwInternalUILevel) : -1LL);
         // Held until the scan is done, so a scan that raises leaves no chain
         // and no loaded library behind.
         auto created = std::make_unique<proxy::HandlerChain>(hInstall, wzResourcePath);
         proxy::BuildHandlerChain(*created);
         chain = std::move(created);
-        return chain->Initialize(pdwInternalUILevel);
+        const UINT answer = chain->Initialize(pdwInternalUILevel);
+        proxy::LogEvent(L"InitializeEmbeddedUI answers ", answer, L", UI level ",
+                        pdwInternalUILevel ? static_cast<long long>(*pdwInternalUILevel) : -1LL);
+        return answer;
     } catch (...) {
+        proxy::LogEvent(L"InitializeEmbeddedUI: stopped by an internal error (such as no memory); answers 0");
         return 0;
     }
 }
@@ -40,12 +51,15 @@ extern "C" INT WINAPI EmbeddedUIHandler(UINT uiMessageType, MSIHANDLE hRecord) {
     try {
         return chain->HandleMessage(uiMessageType, hRecord);
     } catch (...) {
+        proxy::LogEvent(L"EmbeddedUIHandler: stopped by an internal error at message type ", proxy::HexNumber{uiMessageType},
+                        L"; answers 0");
         return 0;
     }
 }
 
 extern "C" DWORD WINAPI ShutdownEmbeddedUI() {
     if (!chain) return 0;
+    proxy::LogEvent(L"ShutdownEmbeddedUI");
     DWORD result = 0;
     try {
         result = chain->Shutdown();
@@ -55,5 +69,7 @@ extern "C" DWORD WINAPI ShutdownEmbeddedUI() {
         chain.reset();
     } catch (...) {
     }
+    proxy::LogEvent(L"ShutdownEmbeddedUI answers ", result);
+    proxy::CloseDiagnosticLog();
     return result;
 }

@@ -1,5 +1,7 @@
 #include "entry/HandlerChain.h"
 
+#include "common/DiagnosticLog.h"
+
 namespace proxy {
 
 HandlerChain::~HandlerChain() {
@@ -21,6 +23,7 @@ Result HandlerChain::FanOut(Call call) {
         try {
             combined |= call(*handler);
         } catch (...) {
+            LogEvent(L"chain: a handler stopped with an internal error (such as no memory); it adds 0");
         }
     }
     return combined;

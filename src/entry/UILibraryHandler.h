@@ -3,6 +3,7 @@
 // the chain's calls go to its own three entry points.
 
 #include "common/Holders.h"
+#include "common/MessageTally.h"
 #include "entry/UIHandler.h"
 
 #include <string>
@@ -27,6 +28,9 @@ private:
     MessageEntry messageEntry_ = nullptr;
     InitializeEntry initializeEntry_ = nullptr;
     ShutdownEntry shutdownEntry_ = nullptr;
+    // For the diagnostic log only; empty while it is off.
+    std::wstring name_;
+    MessageTally tally_;
 };
 
 }  // namespace proxy

@@ -15,6 +15,7 @@ public:
     // Creates or replaces the file; false when it cannot be written.
     bool Open(const std::wstring& path);
     void Line(const std::wstring& text);
+    bool IsOpen() const noexcept { return static_cast<bool>(file_); }
 
 private:
     proxy::UniqueFile file_;

@@ -6,8 +6,9 @@
 #include "host/EmbeddedUIModule.h"
 #include "host/EmbeddedUITable.h"
 #include "host/MessageFilter.h"
-#include "host/MessageNames.h"
+#include "common/MessageNames.h"
 #include "host/PrivateFolder.h"
+#include "host/ProxyLogCapture.h"
 #include "host/Text.h"
 
 #include <msi.h>
@@ -21,6 +22,7 @@
 namespace host {
 namespace {
 
+using proxy::MessageKindName;
 using proxy::UniqueMsiHandle;
 
 std::wstring Hex(unsigned long value) {
@@ -214,10 +216,14 @@ UINT InstallWithEmbeddedUI(MSIHANDLE install, MSIHANDLE database, const Embedded
                 return Fail(log, ERROR_INSTALL_FAILURE, std::wstring(action) + L" failed: " + std::to_wstring(costed));
         }
 
+        const std::optional<ProxyLogCapture> proxyLog =
+            ProxyLogCapture::Begin(install, folder->Path() + plan.Dll().fileName, log);
         DWORD level = uiLevel;
         const CallResult initialized = ui.Initialize(install, folder->Path(), level);
-        if (initialized.crash)
+        if (initialized.crash) {
+            if (proxyLog) proxyLog->AppendTo(log);
             return Fail(log, ERROR_INSTALL_FAILURE, L"InitializeEmbeddedUI crashed: " + Describe(*initialized.crash));
+        }
         log.Line(L"InitializeEmbeddedUI(install " + std::to_wstring(install) + L", \"" + folder->Path() +
                  L"\", UI level " + std::to_wstring(uiLevel) + L") -> " + std::to_wstring(initialized.answer) +
                  L", UI level out " + std::to_wstring(level) + L", " + std::to_wstring(initialized.milliseconds) +
@@ -250,6 +256,7 @@ UINT InstallWithEmbeddedUI(MSIHANDLE install, MSIHANDLE database, const Embedded
         }
         if (const auto crash = ui.Unload()) log.Line(L"the DLL crashed while it was unloaded: " + Describe(*crash));
         else log.Line(L"unloaded " + plan.Dll().fileName);
+        if (proxyLog) proxyLog->AppendTo(log);
     }
     log.Line(folder->Remove() ? L"resource folder removed" : L"the resource folder could not be removed completely");
     return exitCode;

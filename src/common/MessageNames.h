@@ -1,13 +1,13 @@
 #pragma once
-// Readable names of installer message kinds, for the log and the basic UI.
+// Readable names of installer message kinds, for the logs and the basic UI.
 
 #include <windows.h>
 
 #include <string>
 
-namespace host {
+namespace proxy {
 
 // "ACTIONSTART", "PROGRESS", ..., or "kind 0xNN" for a kind without a name.
 std::wstring MessageKindName(UINT messageType);
 
-}  // namespace host
+}  // namespace proxy

@@ -1,11 +1,11 @@
-#include "host/MessageNames.h"
+#include "common/MessageNames.h"
 
 #include <msi.h>
 
 #include <cstdio>
 #include <iterator>
 
-namespace host {
+namespace proxy {
 
 std::wstring MessageKindName(UINT messageType) {
     static const wchar_t* const kinds[] = {
@@ -26,4 +26,4 @@ std::wstring MessageKindName(UINT messageType) {
     }
 }
 
-}  // namespace host
+}  // namespace proxy
