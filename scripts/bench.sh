@@ -4,12 +4,15 @@
 # same run; timings are noisy on a loaded machine, so read the medians).
 # Usage: scripts/bench.sh [soak requests (default 100000)]
 source "$(dirname "$0")/build.sh"
-build_tree windows RoundTripBench MessageCallBench InstallBench SoakBench ConcurrentBench
+build_tree windows RoundTripBench RoundTripLogBench MessageCallBench InstallBench SoakBench ConcurrentBench
 run() { timeout 900 bash "$root/scripts/wine-run.sh" "$build_root/windows/bin/$1" "${@:2}"; }
 
 status=0
 echo "== request round trip (request 3), median of 5 rounds of 3000"
 for round in 1 2 3 4 5; do run RoundTripBench.exe 3000 | grep '^request round trip' || status=1; done
+echo
+echo "== the same round trip with the proxy's diagnostic log off and on"
+run RoundTripLogBench.exe || status=1
 echo
 echo "== one installer message: the message call against the message-record call"
 run MessageCallBench.exe || status=1
