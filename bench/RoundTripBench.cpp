@@ -2,6 +2,8 @@
 // then a bare echo on a pipe of the same kind, to the same client process.
 // Usage: RoundTripBench [iterations]
 
+#include "BareEcho.h"
+#include "RoundTripClientProcess.h"
 #include "bridge/PipeNames.h"
 #include "bridge/RequestPipe.h"
 #include "bridge/RequestServer.h"
@@ -31,39 +33,16 @@ int wmain(int argc, wchar_t** argv) {
     proxy::UniqueFile echoPipe(CreateNamedPipeW(echoPipeName.c_str(), PIPE_ACCESS_DUPLEX,
                                                 PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_REJECT_REMOTE_CLIENTS,
                                                 1, 1024, 1024, 5000, nullptr));
-    TempFolder folder;
-    const std::wstring report = folder.Path() + L"report.txt";
-    std::wstring commandLine = L"RoundTripClient.exe \"" + requestPipeName + L"\" \"" + echoPipeName + L"\" " +
-                               std::to_wstring(package.Handle()) + L" " + std::to_wstring(iterations) + L" \"" +
-                               report + L"\"";
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION client = {};
-    const std::wstring clientPath = BinaryFolder() + L"RoundTripClient.exe";
-    if (!CreateProcessW(clientPath.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &client)) {
+    const RoundTripClientProcess client(requestPipeName, echoPipeName, package.Handle(), iterations);
+    if (!client.Started()) {
         std::fprintf(stderr, "cannot start the client\n");
         return 1;
     }
-    const proxy::UniqueHandle clientProcess(client.hProcess);
-    const proxy::UniqueHandle clientThread(client.hThread);
-    proxy::ServeRequestPipe(requestPipe.get(), client.dwProcessId, client.hProcess);
+    proxy::ServeRequestPipe(requestPipe.get(), client.ProcessId(), client.Process());
     requestPipe.reset();
-
-    if (ConnectNamedPipe(echoPipe.get(), nullptr) || GetLastError() == ERROR_PIPE_CONNECTED) {
-        std::vector<std::uint8_t> message(4096);
-        for (;;) {
-            DWORD read = 0, written = 0;
-            if (!ReadFile(echoPipe.get(), message.data(), static_cast<DWORD>(message.size()), &read, nullptr)) break;
-            if (!WriteFile(echoPipe.get(), message.data(), read, &written, nullptr)) break;
-        }
-    }
-    WaitForSingleObject(client.hProcess, 60000);
-    DWORD exitCode = 1;
-    GetExitCodeProcess(client.hProcess, &exitCode);
-
-    const Bytes bytes = ReadFileBytes(report);
-    const std::string text(bytes.begin(), bytes.end());
+    ServeBareEcho(echoPipe.get());
+    bool succeeded = false;
+    const std::string text = client.Report(succeeded);
     std::fwrite(text.data(), 1, text.size(), stdout);
 
     // The direct installer call the service makes: the two-call read of the property.
@@ -96,5 +75,5 @@ int wmain(int argc, wchar_t** argv) {
         std::printf("%-28s peak working set %lu KB, peak pagefile use %lu KB\n", "the serving process",
                     static_cast<unsigned long>(memory.PeakWorkingSetSize / 1024),
                     static_cast<unsigned long>(memory.PeakPagefileUsage / 1024));
-    return exitCode == 0 ? 0 : 1;
+    return succeeded ? 0 : 1;
 }

@@ -1,6 +1,7 @@
-// The UI program's side of the round-trip benchmark: times request 3 on the
-// request pipe, then a message of the same size on a bare echo pipe.
-// Arguments: request pipe, echo pipe, install handle, iterations, report file.
+// The UI program's side of the round-trip benchmarks: times a request on the
+// request pipe, then the same bytes on a bare echo pipe.
+// Arguments: request pipe, echo pipe, install handle, iterations, report file
+// [, a file holding the request's bytes; default: request 3 of "Greeting"].
 
 #include "common/Holders.h"
 #include "support/WireBytes.h"
@@ -32,12 +33,20 @@ std::vector<double> Time(HANDLE pipe, const std::vector<std::uint8_t>& message, 
     LARGE_INTEGER frequency, start, end;
     QueryPerformanceFrequency(&frequency);
     std::vector<double> times;
-    std::uint8_t reply[4096];
+    std::vector<std::uint8_t> reply(65536);
     for (int i = 0; i < iterations; ++i) {
-        DWORD written = 0, read = 0;
+        DWORD written = 0, read = 0, got = 0;
         QueryPerformanceCounter(&start);
         if (!WriteFile(pipe, message.data(), static_cast<DWORD>(message.size()), &written, nullptr)) break;
-        if (!ReadFile(pipe, reply, sizeof reply, &read, nullptr)) break;
+        // A reply longer than the buffer comes in pieces of one message.
+        bool whole = false;
+        while (!whole) {
+            if (got == reply.size()) reply.resize(reply.size() * 2);
+            whole = ReadFile(pipe, reply.data() + got, static_cast<DWORD>(reply.size() - got), &read, nullptr);
+            if (!whole && GetLastError() != ERROR_MORE_DATA) return times;
+            got += read;
+        }
+        read = got;
         QueryPerformanceCounter(&end);
         replyBytes = read;
         times.push_back(1e6 * double(end.QuadPart - start.QuadPart) / double(frequency.QuadPart));
@@ -70,7 +79,16 @@ int wmain(int argc, wchar_t** argv) {
     if (argc < 6) return 2;
     const auto install = static_cast<std::uint32_t>(std::wcstoul(argv[3], nullptr, 10));
     const int iterations = _wtoi(argv[4]);
-    const auto request = testsupport::Request(3, install, std::wstring(L"Greeting"));
+    std::vector<std::uint8_t> request = testsupport::Request(3, install, std::wstring(L"Greeting"));
+    if (argc > 6) {
+        request.clear();
+        const proxy::UniqueFile file(
+            CreateFileW(argv[6], GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+        std::uint8_t buffer[4096];
+        DWORD read = 0;
+        while (file && ReadFile(file.get(), buffer, sizeof buffer, &read, nullptr) && read)
+            request.insert(request.end(), buffer, buffer + read);
+    }
 
     DWORD requestReply = 0, echoReply = 0;
     std::vector<double> served, echoed;
@@ -87,7 +105,7 @@ int wmain(int argc, wchar_t** argv) {
 
     FILE* out = _wfopen(argv[5], L"w");
     if (!out) return 5;
-    Report(out, "request 3 through the server", served, request.size(), requestReply);
+    Report(out, "the request through the server", served, request.size(), requestReply);
     Report(out, "bare echo, same pipe kind", echoed, request.size(), echoReply);
     // For the serving side's ratio.
     std::fprintf(out, "medians %.3f %.3f\n", Median(served), Median(echoed));

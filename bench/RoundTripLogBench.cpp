@@ -4,6 +4,7 @@
 // which comes first alternates from run to run, so drift falls on both alike.
 // Usage: RoundTripLogBench [iterations per pipe]
 
+#include "RoundTripClientProcess.h"
 #include "bridge/PipeNames.h"
 #include "bridge/RequestPipe.h"
 #include "common/DiagnosticLog.h"
@@ -47,30 +48,18 @@ bool Run(MSIHANDLE install, int iterations, int index, bool firstLogged, const s
     const std::wstring names[2] = {proxy::RequestPipeName(base + L"a"), proxy::RequestPipeName(base + L"b")};
     proxy::UniqueFile pipes[2] = {proxy::CreateRequestPipe(names[0]), proxy::CreateRequestPipe(names[1])};
     if (!pipes[0] || !pipes[1]) return false;
-    TempFolder folder;
-    const std::wstring report = folder.Path() + L"report.txt";
-    std::wstring commandLine = L"RoundTripClient.exe \"" + names[0] + L"\" \"" + names[1] + L"\" " +
-                               std::to_wstring(install) + L" " + std::to_wstring(iterations) + L" \"" + report + L"\"";
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION client = {};
-    const std::wstring clientPath = BinaryFolder() + L"RoundTripClient.exe";
-    if (!CreateProcessW(clientPath.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &client))
-        return false;
-    const proxy::UniqueHandle process(client.hProcess);
-    const proxy::UniqueHandle thread(client.hThread);
+    const RoundTripClientProcess client(names[0], names[1], install, iterations);
+    if (!client.Started()) return false;
     for (int pipe = 0; pipe < 2; ++pipe) {
         if ((pipe == 0) == firstLogged) proxy::OpenDiagnosticLog(logPath);
-        proxy::ServeRequestPipe(pipes[pipe].get(), client.dwProcessId, client.hProcess);
+        proxy::ServeRequestPipe(pipes[pipe].get(), client.ProcessId(), client.Process());
         proxy::CloseDiagnosticLog();
     }
-    WaitForSingleObject(client.hProcess, 60000);
-    const Bytes bytes = ReadFileBytes(report);
-    const std::string text(bytes.begin(), bytes.end());
+    bool succeeded = false;
+    const std::string text = client.Report(succeeded);
     // The client names its two pipes "through the server" and "bare echo".
     Timing first, second;
-    if (!ParseReport(text, "request 3 through the server", first) || !ParseReport(text, "bare echo", second))
+    if (!ParseReport(text, "the request through the server", first) || !ParseReport(text, "bare echo", second))
         return false;
     off = firstLogged ? second : first;
     on = firstLogged ? first : second;

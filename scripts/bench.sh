@@ -4,7 +4,7 @@
 # same run; timings are noisy on a loaded machine, so read the medians).
 # Usage: scripts/bench.sh [soak requests (default 100000)]
 source "$(dirname "$0")/build.sh"
-build_tree windows RoundTripBench RoundTripLogBench MessageCallBench InstallBench SoakBench ConcurrentBench
+build_tree windows RoundTripBench RoundTripLogBench MessageCallBench SelectRowsBench InstallBench SoakBench ConcurrentBench
 run() { timeout 900 bash "$root/scripts/wine-run.sh" "$build_root/windows/bin/$1" "${@:2}"; }
 
 status=0
@@ -16,6 +16,9 @@ run RoundTripLogBench.exe || status=1
 echo
 echo "== one installer message: the message call against the message-record call"
 run MessageCallBench.exe || status=1
+echo
+echo "== a 10,000-row SelectRows"
+run SelectRowsBench.exe || status=1
 echo
 echo "== a whole installation of 200 files, 5 rounds"
 run InstallBench.exe 5 200 || status=1
