@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # The main job, end to end: builds everything, builds the sample package with
 # wixl and msibuild, installs it under Wine through EmbeddedUIHost.exe, the
-# proxy DLL and the package's UI program (for now the test UI program,
-# non-interactive), then shows the host's log in brief and compares what the
-# package holds with the files and registry values found in the prefix.
+# proxy DLL and the package's UI program, the sample wizard, driven through
+# its windows on a virtual display of its own (Xvfb) with each page printed
+# and photographed into build/sample-package/shots; then shows the host's log
+# in brief and compares what the package holds with the files and registry
+# values found in the prefix. DEMO_DISPLAY=:0 bash scripts/demo.sh shows the
+# wizard on that (visible) display instead and leaves the clicking to you.
 # Exits non-zero when anything is missing. Repeatable: each run builds a new
 # package (a new product code) and clears the previous run's files first.
 source "$(dirname "$0")/build.sh"
@@ -29,12 +32,31 @@ winpath() { echo "Z:${1//\//\\}"; }
 echo
 echo "== EmbeddedUIHost.exe /i sample.msi /l host.log"
 # Through cmd, which prints the real exit code (the shell would see it cut to 8 bits).
+bin=$build/bin shots=$out/shots
+source "$root/tests/wizard/session.sh"
 started=$(date +%s%N)
-result=$(run cmd /c "$(winpath "$build/bin/EmbeddedUIHost.exe") /i $(winpath "$package") /l $(winpath "$log") & echo code=%ERRORLEVEL%" | tr -d '\r')
+if [ -n "${DEMO_DISPLAY:-}" ]; then
+  export DISPLAY=$DEMO_DISPLAY
+  start_install "$package" "$log"
+  echo "   the wizard is on $DISPLAY: click through it"
+else
+  trap 'stop_display; stop_wine' EXIT
+  start_display
+  rm -rf "$shots"
+  start_install "$package" "$log"
+  for step in "Welcome:next" "Install folder:next" "Features:next" "Disk space:next" "Ready:next" "Installation complete:next"; do
+    title=${step%%:*}
+    drive wait-page "$title" print | sed 's/^/   /'
+    [ "$title" = Features ] && drive features | sed 's/^/   /'
+    shot "$(echo "$title" | tr 'A-Z ' 'a-z-')"
+    drive press "${step##*:}"
+  done
+  drive wait-closed
+fi
+wait_install
+code=$install_code
 elapsed=$(( ($(date +%s%N) - started) / 1000000 ))
-echo "$result" | grep -v '^code=' || true
-code=$(echo "$result" | sed -n 's/^code=//p')
-echo "   exit code ${code:-unknown} after $elapsed ms"
+echo "   exit code ${code:-unknown} after $elapsed ms; screenshots in ${shots#"$root/"}"
 
 echo
 echo "== the host's log, in brief (the EmbeddedUIHandler lines counted)"

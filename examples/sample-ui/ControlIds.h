@@ -1,0 +1,38 @@
+#pragma once
+// The wizard's control ids. Tests drive the wizard through these controls, so
+// they are part of what the wizard promises: change one and the driver too.
+
+namespace wizard {
+
+enum ControlId : int {
+    // The buttons of every page. Cancel is IDCANCEL so that Escape presses it.
+    IdBack = 10,
+    IdNext = 11,  // the default button: Next, Install, Finish
+    IdCancel = 2,
+
+    IdPageTitle = 100,  // the page's title, what tests recognise a page by
+    IdPageText = 101,   // the page's explanation
+
+    IdFolderEdit = 200,
+    IdBrowse = 201,
+    IdFolderStatus = 202,  // the installer's refusal of a folder
+
+    IdFeatureTree = 300,
+    IdFeatureInfo = 301,  // the selected feature: title, state, cost, description
+    IdFeatureToggle = 302,
+
+    IdDiskList = 400,
+
+    IdActionText = 500,
+    IdActionData = 501,
+    IdProgressBar = 502,
+    IdProgressText = 503,
+};
+
+// The top-level window's class, by which tests find it.
+inline constexpr wchar_t kWindowClass[] = L"CorvelSampleWizard";
+
+// The progress bar's range: positions are thousandths of the installation.
+inline constexpr int kProgressRange = 1000;
+
+}  // namespace wizard

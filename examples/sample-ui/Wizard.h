@@ -1,0 +1,101 @@
+#pragma once
+// The setup wizard: one window whose page changes, filled from the live
+// installation through the kit. It is also the kit's Handler: with a
+// WindowThreadDispatcher every installer call runs on the window's thread,
+// so the callbacks update the pages directly.
+
+#include "FeatureList.h"
+#include "ProgressMeter.h"
+
+#include "uikit/UIKit.h"
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace wizard {
+
+enum class Page { Welcome, Folder, Features, Disk, Ready, Progress, Finish, Count };
+
+class Wizard final : public uikit::Handler {
+public:
+    explicit Wizard(HINSTANCE instance);
+    ~Wizard() override;
+    Wizard(const Wizard&) = delete;
+    Wizard& operator=(const Wizard&) = delete;
+
+    // Makes the (still hidden) window; false when Windows refuses.
+    bool Create();
+    // The session whose requests the pages read; set before pumping.
+    void Attach(uikit::Session& session) noexcept { session_ = &session; }
+    // Pumps the window's messages until the user has closed the wizard and the
+    // installer is done with it; the program's exit code.
+    int Run(HANDLE endEvent);
+
+    uikit::HandshakeAnswer OnInitialize(const uikit::InitializeCall& call) override;
+    int OnMessage(const uikit::Message& message) override;
+    int OnShutdown() override;
+    void OnEnded(const std::optional<uikit::Error>& reason) override;
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+    HWND Add(std::optional<Page> page, const wchar_t* className, const wchar_t* text, DWORD style, int id, int x,
+             int y, int width, int height);
+    void Layout();
+    void PumpWaiting();
+
+    void Start();
+    void Show(Page page);
+    void OnNext();
+    void OnBack();
+    void OnCancel();
+    bool ApplyFolder();
+    void Browse();
+    void FillFeatures();
+    void ShowFeatureInfo();
+    void ToggleFeature();
+    void FillDisk();
+    void FillReady();
+    void StartInstall();
+    void UpdateProgress();
+    void ShowFinish(const wchar_t* title, const std::wstring& text);
+    void ShowResult();
+    void Close();
+    std::wstring ProductOrDefault() const;
+    HWND Item(int id) const { return GetDlgItem(window_, id); }
+    void SetText(int id, const std::wstring& text) const { SetWindowTextW(Item(id), text.c_str()); }
+
+    HINSTANCE instance_;
+    HWND window_ = nullptr;
+    HFONT font_ = nullptr;
+    HFONT titleFont_ = nullptr;
+    std::array<std::vector<HWND>, static_cast<std::size_t>(Page::Count)> pages_;
+    Page page_ = Page::Welcome;
+
+    uikit::Session* session_ = nullptr;
+    std::optional<uikit::RequestClient> requests_;
+    uikit::MsiHandle install_ = 0;
+    uikit::MsiHandle database_ = 0;
+    std::wstring productName_, version_, manufacturer_;
+    std::wstring folderProperty_, folder_;
+    FeatureList features_;
+    std::vector<HTREEITEM> featureItems_;
+
+    ProgressMeter progress_;
+    bool cancelPending_ = false;   // the user confirmed Cancel; the next message answers it
+    bool cancelSent_ = false;
+    bool cancelledBeforeInstall_ = false;
+    std::optional<bool> installSucceeded_;  // from the installation's end message
+    bool userGaveUp_ = false;      // the user answered Cancel or Abort to one of the installer's questions
+    bool finished_ = false;        // the Finish page is up
+    bool closed_ = false;          // the user has closed the wizard
+    bool ended_ = false;           // the UI connection has ended
+};
+
+}  // namespace wizard
