@@ -34,3 +34,11 @@ build_tree() {
 export WINEPREFIX="$build_root/windows/wineprefix"
 stop_wine() { wineserver -k 2>/dev/null || true; }
 trap stop_wine EXIT
+
+# Starts the prefix's server and its services once, before many programs
+# start at the same time: Wine programs that all find no server and start it
+# together can hang for good.
+start_wine() {
+  wineserver -p >/dev/null 2>&1 || true
+  bash "$root/scripts/wine-run.sh" cmd /c exit >/dev/null 2>&1 || true
+}
