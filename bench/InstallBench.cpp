@@ -28,26 +28,10 @@ std::wstring WritePackage(const std::wstring& folder, const std::wstring& name, 
     const std::string scenario = "handshake 0 5\n";
     PackageBuilder builder;
     builder.FeatureWithComponent(L"Complete", L"MainComponent");
-    builder.Table(L"File",
-                  {{L"File", L"CHAR(72) NOT NULL"}, {L"Component_", L"CHAR(72) NOT NULL"},
-                   {L"FileName", L"CHAR(255) NOT NULL"}, {L"FileSize", L"LONG NOT NULL"}, {L"Version", L"CHAR(72)"},
-                   {L"Language", L"CHAR(20)"}, {L"Attributes", L"SHORT"}, {L"Sequence", L"SHORT NOT NULL"}},
-                  {L"File"});
     for (int i = 1; i <= files; ++i)
-        builder.Row({L"F" + std::to_wstring(i), std::wstring(L"MainComponent"), L"file" + std::to_wstring(i) + L".dat",
-                     kFileSize, Null{}, Null{}, 0x2000, i});
-    builder.Table(L"Media",
-                  {{L"DiskId", L"SHORT NOT NULL"}, {L"LastSequence", L"SHORT NOT NULL"}, {L"DiskPrompt", L"CHAR(64)"},
-                   {L"Cabinet", L"CHAR(255)"}, {L"VolumeLabel", L"CHAR(32)"}, {L"Source", L"CHAR(72)"}},
-                  {L"DiskId"})
-        .Row({1, files, Null{}, Null{}, Null{}, Null{}});
-    builder.Table(L"InstallExecuteSequence",
-                  {{L"Action", L"CHAR(72) NOT NULL"}, {L"Condition", L"CHAR(255)"}, {L"Sequence", L"SHORT"}},
-                  {L"Action"});
-    int sequence = 0;
-    for (const wchar_t* action : {L"CostInitialize", L"FileCost", L"CostFinalize", L"InstallValidate",
-                                  L"InstallInitialize", L"ProcessComponents", L"InstallFiles", L"InstallFinalize"})
-        builder.Row({std::wstring(action), Null{}, sequence += 100});
+        builder.File(L"F" + std::to_wstring(i), L"MainComponent", L"file" + std::to_wstring(i) + L".dat", kFileSize,
+                     kUncompressedFile);
+    builder.UncompressedMedia(files).ExecuteSequence(kInstallActions);
     builder.Table(L"MsiEmbeddedUI",
                   {{L"MsiEmbeddedUI", L"CHAR(72) NOT NULL"}, {L"FileName", L"CHAR(255) NOT NULL"},
                    {L"Attributes", L"SHORT NOT NULL"}, {L"MessageFilter", L"LONG"}, {L"Data", L"OBJECT"}},

@@ -4,6 +4,7 @@
 // author runs into is diagnosed by one line of the log.
 
 #include "support/PackageBuilder.h"
+#include "support/ProxyInstallation.h"
 #include "support/ProgramFolder.h"
 #include "support/WireBytes.h"
 #include "support/uilibrary/EmbeddedUIHost.h"
@@ -24,47 +25,27 @@ using ::testing::Not;
 
 namespace {
 
-// The installer's side with the log asked for; logPath null: the proxy's own test file.
-class LoggedInstallation {
+// The log's own folder, made before the installation that writes into it.
+struct LogFolderHolder {
+    TempFolder folder;
+};
+
+// The installer's side with the log asked for; logPath null: a file in the log's own folder.
+class LoggedInstallation : private LogFolderHolder, public ProxyInstallation {
 public:
     explicit LoggedInstallation(PackageBuilder builder = PackageBuilder(), const wchar_t* logPath = nullptr)
-        : id_(UniqueClientProcessId()), logPath_(logPath ? logPath : logFolder_.Path() + L"proxy.log") {
-        builder.Property(L"CLIENTPROCESSID", id_).Property(L"EMBEDDEDUIPROXYLOG", logPath_);
-        package_ = std::make_unique<Package>(builder.Open());
-        proxy_ = std::make_unique<EmbeddedUIHost>(program_.Folder());
-    }
-    ~LoggedInstallation() {
-        if (initialized_ && !shutDown_) proxy_->Shutdown();
-    }
+        : ProxyInstallation(builder.Property(L"EMBEDDEDUIPROXYLOG", PathFor(logPath))), logPath_(PathFor(logPath)) {}
 
-    const ProgramFolder& Program() const { return program_; }
     const std::wstring& LogPath() const { return logPath_; }
-    const std::wstring& LogFolder() const { return logFolder_.Path(); }
-    MSIHANDLE Handle() const { return package_->Handle(); }
-
-    UINT Initialize(DWORD& level) {
-        initialized_ = true;
-        return proxy_->Initialize(Handle(), program_.Folder().c_str(), &level);
-    }
-    INT Message(UINT type, MSIHANDLE record) { return proxy_->Message(type, record); }
-    DWORD Shutdown() {
-        shutDown_ = true;
-        return proxy_->Shutdown();
-    }
+    const std::wstring& LogFolder() const { return folder.Path(); }
     std::string Log() const {
         const Bytes bytes = ReadFileBytes(logPath_);
         return std::string(bytes.begin(), bytes.end());
     }
 
 private:
-    TempFolder logFolder_;
-    std::wstring id_;
+    std::wstring PathFor(const wchar_t* logPath) const { return logPath ? logPath : folder.Path() + L"proxy.log"; }
     std::wstring logPath_;
-    ProgramFolder program_;
-    std::unique_ptr<Package> package_;
-    std::unique_ptr<EmbeddedUIHost> proxy_;
-    bool initialized_ = false;
-    bool shutDown_ = false;
 };
 
 // A real library of the test kit whose header says it was built for x64.

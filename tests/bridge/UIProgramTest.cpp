@@ -3,8 +3,7 @@
 // the three exports, a real program process and real pipes.
 
 #include "support/PackageBuilder.h"
-#include "support/uilibrary/EmbeddedUIHost.h"
-#include "support/ProgramFolder.h"
+#include "support/ProxyInstallation.h"
 #include "support/WireBytes.h"
 
 #include <msidefs.h>
@@ -25,46 +24,7 @@ namespace {
 
 std::string Ask(const Bytes& bytes) { return "request " + Hex(bytes); }
 
-// The installer's side: a package, a resource folder holding the proxy and
-// the UI program, and the proxy's three exports.
-class Installation {
-public:
-    explicit Installation(PackageBuilder builder = PackageBuilder()) : id_(UniqueClientProcessId()) {
-        builder.Property(L"CLIENTPROCESSID", id_);
-        package_ = std::make_unique<Package>(builder.Open());
-        proxy_ = std::make_unique<EmbeddedUIHost>(program_.Folder());
-    }
-    ~Installation() {
-        if (initialized_ && !shutDown_) proxy_->Shutdown();
-    }
-
-    const ProgramFolder& Program() const { return program_; }
-    const std::wstring& Id() const { return id_; }
-    MSIHANDLE Handle() const { return package_->Handle(); }
-    std::wstring Property(const wchar_t* name) const { return PropertyOf(Handle(), name); }
-
-    UINT Initialize(DWORD& level) {
-        initialized_ = true;
-        return proxy_->Initialize(Handle(), program_.Folder().c_str(), &level);
-    }
-    INT Message(UINT type, MSIHANDLE record) { return proxy_->Message(type, record); }
-    DWORD Shutdown() {
-        shutDown_ = true;
-        return proxy_->Shutdown();
-    }
-
-    // The UI calls the program received, as hex, in order.
-    std::vector<std::string> Calls() const { return program_.Events("ui-call"); }
-    std::vector<std::string> Replies() const { return program_.Events("reply"); }
-
-private:
-    std::wstring id_;
-    ProgramFolder program_;
-    std::unique_ptr<Package> package_;
-    std::unique_ptr<EmbeddedUIHost> proxy_;
-    bool initialized_ = false;
-    bool shutDown_ = false;
-};
+using Installation = ProxyInstallation;
 
 std::string InitializeCall(MSIHANDLE handle, const std::wstring& folder, std::uint32_t level, std::uint8_t flag) {
     return Hex(Encode(std::int32_t{1}, static_cast<std::uint32_t>(handle), folder, level, flag));

@@ -27,20 +27,9 @@ std::wstring HostTestPackage::Write() {
     CreateDirectoryW(temp_.c_str(), nullptr);
     WriteFileBytes(work_.Path() + L"readme.txt", Bytes(kReadme.begin(), kReadme.end()));
     PackageBuilder builder;
-    builder.FeatureWithComponent(L"Complete", L"MainComponent");
-    // Not compressed (0x2000): the file lies beside the package.
-    builder.Table(L"File",
-                  {{L"File", L"CHAR(72) NOT NULL"}, {L"Component_", L"CHAR(72) NOT NULL"},
-                   {L"FileName", L"CHAR(255) NOT NULL"}, {L"FileSize", L"LONG NOT NULL"}, {L"Version", L"CHAR(72)"},
-                   {L"Language", L"CHAR(20)"}, {L"Attributes", L"SHORT"}, {L"Sequence", L"SHORT NOT NULL"}},
-                  {L"File"})
-        .Row({std::wstring(L"ReadmeFile"), std::wstring(L"MainComponent"), std::wstring(L"readme.txt"),
-              static_cast<int>(kReadme.size()), Null{}, Null{}, 0x2000, 1});
-    builder.Table(L"Media",
-                  {{L"DiskId", L"SHORT NOT NULL"}, {L"LastSequence", L"SHORT NOT NULL"}, {L"DiskPrompt", L"CHAR(64)"},
-                   {L"Cabinet", L"CHAR(255)"}, {L"VolumeLabel", L"CHAR(32)"}, {L"Source", L"CHAR(72)"}},
-                  {L"DiskId"})
-        .Row({1, 1, Null{}, Null{}, Null{}, Null{}});
+    builder.FeatureWithComponent(L"Complete", L"MainComponent")
+        .File(L"ReadmeFile", L"MainComponent", L"readme.txt", static_cast<int>(kReadme.size()), kUncompressedFile)
+        .UncompressedMedia(1);
     std::vector<const wchar_t*> actions = {L"CostInitialize", L"FileCost", L"CostFinalize", L"InstallValidate",
                                            L"InstallInitialize", L"ProcessComponents", L"InstallFiles"};
     if (!registryValues_.empty()) {
@@ -57,11 +46,7 @@ std::wstring HostTestPackage::Write() {
         actions.push_back(L"WriteRegistryValues");
     }
     actions.push_back(L"InstallFinalize");
-    builder.Table(L"InstallExecuteSequence",
-                  {{L"Action", L"CHAR(72) NOT NULL"}, {L"Condition", L"CHAR(255)"}, {L"Sequence", L"SHORT"}},
-                  {L"Action"});
-    int sequence = 0;
-    for (const wchar_t* action : actions) builder.Row({std::wstring(action), Null{}, sequence += 100});
+    builder.ExecuteSequence(actions);
     if (!rows_.empty()) {
         builder.Table(L"MsiEmbeddedUI",
                       {{L"MsiEmbeddedUI", L"CHAR(72) NOT NULL"}, {L"FileName", L"CHAR(255) NOT NULL"},

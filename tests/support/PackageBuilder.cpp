@@ -181,7 +181,7 @@ PackageBuilder& PackageBuilder::FeatureLevel(const std::wstring& feature, int le
 }
 
 PackageBuilder& PackageBuilder::File(const std::wstring& file, const std::wstring& component,
-                                     const std::wstring& fileName, int size) {
+                                     const std::wstring& fileName, int size, int attributes) {
     TableDefinition* previous = last_;
     Table(L"File",
           {{L"File", L"CHAR(72) NOT NULL"}, {L"Component_", L"CHAR(72) NOT NULL"}, {L"FileName", L"CHAR(255) NOT NULL"},
@@ -189,8 +189,24 @@ PackageBuilder& PackageBuilder::File(const std::wstring& file, const std::wstrin
            {L"Attributes", L"SHORT"}, {L"Sequence", L"SHORT NOT NULL"}},
           {L"File"});
     const int sequence = static_cast<int>(last_->rows.size()) + 1;
-    last_->rows.push_back({file, component, fileName, size, Null{}, Null{}, 0, sequence});
+    last_->rows.push_back({file, component, fileName, size, Null{}, Null{}, attributes, sequence});
     last_ = previous ? previous : last_;
+    return *this;
+}
+
+PackageBuilder& PackageBuilder::UncompressedMedia(int lastSequence) {
+    return Table(L"Media",
+                 {{L"DiskId", L"SHORT NOT NULL"}, {L"LastSequence", L"SHORT NOT NULL"}, {L"DiskPrompt", L"CHAR(64)"},
+                  {L"Cabinet", L"CHAR(255)"}, {L"VolumeLabel", L"CHAR(32)"}, {L"Source", L"CHAR(72)"}},
+                 {L"DiskId"})
+        .Row({1, lastSequence, Null{}, Null{}, Null{}, Null{}});
+}
+
+PackageBuilder& PackageBuilder::ExecuteSequence(const std::vector<const wchar_t*>& actions) {
+    Table(L"InstallExecuteSequence",
+          {{L"Action", L"CHAR(72) NOT NULL"}, {L"Condition", L"CHAR(255)"}, {L"Sequence", L"SHORT"}}, {L"Action"});
+    int sequence = 0;
+    for (const wchar_t* action : actions) Row({std::wstring(action), Null{}, sequence += 100});
     return *this;
 }
 

@@ -36,6 +36,13 @@ struct TableDefinition {
 
 class Package;
 
+// File attributes of a file that lies uncompressed beside its package.
+inline constexpr int kUncompressedFile = 0x2000;
+// The execute sequence of a small real installation.
+inline const std::vector<const wchar_t*> kInstallActions = {
+    L"CostInitialize",    L"FileCost",          L"CostFinalize", L"InstallValidate",
+    L"InstallInitialize", L"ProcessComponents", L"InstallFiles", L"InstallFinalize"};
+
 class PackageBuilder {
 public:
     // Starts with the properties every package needs (ProductCode, ProductName, ...).
@@ -54,7 +61,12 @@ public:
     // A row of the File table (made on first use): a file of size bytes that
     // component installs into its folder, for cost tests.
     PackageBuilder& File(const std::wstring& file, const std::wstring& component, const std::wstring& fileName,
-                         int size);
+                         int size, int attributes = 0);
+    // The one disk of a package whose files lie uncompressed beside it
+    // (File attributes 0x2000), up to file sequence lastSequence.
+    PackageBuilder& UncompressedMedia(int lastSequence);
+    // The InstallExecuteSequence table: the actions in order, 100 apart.
+    PackageBuilder& ExecuteSequence(const std::vector<const wchar_t*>& actions);
 
     // Writes the package to a new file and opens it for installation.
     Package Open() const;
