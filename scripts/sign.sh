@@ -36,6 +36,9 @@ else
 fi
 ca_file=${SIGN_CA_FILE:-/etc/ssl/certs/ca-certificates.crt}
 [ -f "$ca_file" ] || fail "the trusted roots file $ca_file does not exist (SIGN_CA_FILE)"
+# osslsigncode reads the password from standard input only when there is one.
+password=()
+if [ -n "${SIGN_PASSWORD:-}" ]; then password=(-readpass -); fi
 timestamp=()
 verify_timestamp=()
 if [ -n "${SIGN_TIMESTAMP_URL:-}" ]; then
@@ -61,7 +64,7 @@ for binary in "${binaries[@]}"; do
   fi
   # The password on standard input (a builtin's output, so on no command line).
   if ! printf '%s' "${SIGN_PASSWORD:-}" |
-       osslsigncode sign "${identity[@]}" -readpass - -h sha256 -n "EmbeddedUIProxy" \
+       osslsigncode sign "${identity[@]}" "${password[@]}" -h sha256 -n "EmbeddedUIProxy" \
                     "${timestamp[@]}" -in "$in" -out "$in.signed" >"$work/log" 2>&1; then
     fail "signing $binary failed (wrong certificate, key or password?): $(grep -v '^$' "$work/log" | tail -1)"
   fi
