@@ -1,14 +1,3 @@
-# Builds UI programs on the kit for x86_64 Windows with Debian's mingw-w64
-# (g++-mingw-w64-x86-64-posix). The posix thread model: the win32 model lacks
-# std::mutex and std::thread, which the kit uses.
-set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR x86_64)
-set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
-set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
-set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-# The release is found through CMAKE_PREFIX_PATH or uikit_DIR, outside the mingw root.
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
+# UI programs on the kit for 64-bit Windows (g++-mingw-w64-x86-64-posix).
+set(UIKIT_MINGW_ARCH x86_64)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64.cmake)
