@@ -74,7 +74,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::wstring>& arguments) {
 }
 
 std::wstring UsageText() {
-    return L"Installs a package through its embedded user interface.\n"
+    return L"EmbeddedUIHost " PROXY_VERSION L"\n"
+           L"Installs a package through its embedded user interface.\n"
            L"\n"
            L"EmbeddedUIHost.exe /i <package.msi> [/qn | /qb | /qr | /qf] [/l <logfile>] [PROPERTY=VALUE ...]\n"
            L"\n"

@@ -7,4 +7,5 @@
 #include "uikit/RequestClient.h"
 #include "uikit/Result.h"
 #include "uikit/Session.h"
+#include "uikit/Version.h"
 #include "uikit/WindowThreadDispatcher.h"

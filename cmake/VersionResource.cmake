@@ -1,0 +1,22 @@
+# proxy_version_resource(TARGET DESCRIPTION): compiles the project's version
+# into the target's version resource, so Explorer, the installer's logs and
+# the release test all read the one version set in CMakeLists.txt.
+function(proxy_version_resource target description)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "SHARED_LIBRARY")
+    set(resource_file_type VFT_DLL)
+    set(suffix .dll)
+  else()
+    set(resource_file_type VFT_APP)
+    set(suffix .exe)
+  endif()
+  get_target_property(resource_name ${target} OUTPUT_NAME)
+  if(NOT resource_name)
+    set(resource_name ${target})
+  endif()
+  set(resource_file_name ${resource_name}${suffix})
+  set(resource_description "${description}")
+  set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}.Version.rc)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/VersionResource.rc.in ${rc} @ONLY)
+  target_sources(${target} PRIVATE ${rc})
+endfunction()
