@@ -408,10 +408,13 @@ void Wizard::FillFeatures() {
     HWND tree = Item(IdFeatureTree);
     const std::vector<Feature>& all = features_.All();
     if (featureItems_.size() == all.size() && !all.empty()) {
-        // Same features, new states and costs: relabel in place, keeping the selection and the scroll.
+        // Same features, new states and costs: relabel in place, keeping the selection and the scroll;
+        // only the labels that changed, as each relabelling lays the whole tree out again.
         for (std::size_t i = 0; i < all.size(); ++i) {
             if (!featureItems_[i]) continue;
             std::wstring label = FeatureLabel(features_, i);
+            if (label == featureLabels_[i]) continue;
+            featureLabels_[i] = label;
             TVITEMW item{};
             item.mask = TVIF_TEXT;
             item.hItem = featureItems_[i];
@@ -422,6 +425,7 @@ void Wizard::FillFeatures() {
     }
     TreeView_DeleteAllItems(tree);
     featureItems_.assign(all.size(), nullptr);
+    featureLabels_.assign(all.size(), std::wstring());
     std::multimap<std::size_t, std::size_t> children;  // parent index (SIZE_MAX: top) -> child, in Display order
     for (std::size_t i = 0; i < all.size(); ++i) children.emplace(all[i].parentIndex, i);
     // Parents before children, without recursion: a tree may be deeper than any stack wants.
@@ -442,6 +446,7 @@ void Wizard::FillFeatures() {
             insert.item.pszText = label.data();
             insert.item.lParam = static_cast<LPARAM>(index);
             featureItems_[index] = TreeView_InsertItem(tree, &insert);
+            featureLabels_[index] = std::move(label);
             if (all[index].display % 2 == 1) expand.push_back(index);
             pending.emplace_back(index, featureItems_[index]);
         }
