@@ -37,6 +37,16 @@ std::wstring SystemText(DWORD error) {
     return text;
 }
 
+// The action's description, else its name. Wine names a deferred action by
+// its data, user and product in brackets before the name: the name is what a
+// user can read.
+std::wstring ActionTitle(const uikit::Message& message) {
+    std::wstring title = Field(message, 2).empty() ? Field(message, 1) : Field(message, 2);
+    if (const std::size_t end = title.rfind(L']'); !title.empty() && title.front() == L'[' && end != std::wstring::npos)
+        title.erase(0, end + 1);
+    return title;
+}
+
 bool WillRun(uikit::InstallState state) {
     return state == uikit::InstallState::Local || state == uikit::InstallState::Source;
 }
@@ -554,7 +564,7 @@ int Wizard::OnMessage(const uikit::Message& message) {
     int answer = uikit::NotHandled;
     switch (message.kind) {
     case MessageKind::ActionStart:
-        SetText(IdActionText, Field(message, 2).empty() ? Field(message, 1) : Field(message, 2));
+        SetText(IdActionText, ActionTitle(message));
         if (!cancelPending_ && !cancelSent_) SetText(IdActionData, L"");
         break;
     case MessageKind::ActionData:

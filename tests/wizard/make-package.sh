@@ -36,8 +36,6 @@ case $kind in
     sql "INSERT INTO CustomAction (Action, Type, Source, Target) VALUES ('AskLicenseServer', 1025, 'LicenseCheck', 'AskLicenseServer')"
     sql "INSERT INTO CustomAction (Action, Type, Source, Target) VALUES ('SetWaitForLicenseServer', 51, 'WaitForLicenseServer', '[LICENSE_ANSWERS]')"
     sql "INSERT INTO CustomAction (Action, Type, Source, Target) VALUES ('WaitForLicenseServer', 1025, 'LicenseCheck', 'WaitForLicenseServer')"
-    printf 'Action\tDescription\tTemplate\r\ns72\tL64\tL128\r\nActionText\tAction\r\nAskLicenseServer\tChecking the license\t\r\n' >ActionText.idt
-    msibuild package.msi -i ActionText.idt
     sequence() { sql "INSERT INTO InstallExecuteSequence (Action, Condition, Sequence) VALUES ('$1', '$2', $3)"; }
     sequence SetAskLicenseServer 'NOT LICENSE_WAIT' 4490
     sequence AskLicenseServer 'NOT LICENSE_WAIT' 4500

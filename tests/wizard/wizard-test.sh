@@ -118,6 +118,7 @@ case $case_name in
       sleep 0.2
     done
     echo "$progress"
+    check "the progress page names the running action" has "$progress" "  text: WaitForLicenseServer"
     check "the installation is under way when Cancel is pressed" has "$progress" "Waiting for the license server"
     drive press cancel
     box=$(drive print-box)
@@ -173,7 +174,7 @@ case $case_name in
     check "the box's caption names the product" has "$box" "message box: Corvel Sample Setup"
     drive move-box
     progress=$(drive wait-page Installing print); echo "$progress"; shot progress
-    check "the progress page shows the action behind the box" has "$progress" "AskLicenseServer"
+    check "the progress page names the action behind the box" has "$progress" "  text: AskLicenseServer"
     check "the progress bar has moved" grep -qE "progress bar: [1-9][0-9]* of 1000" <<<"$progress"
     drive press-box retry
     if [ "$case_name" = error_retry ]; then
