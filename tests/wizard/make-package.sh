@@ -10,6 +10,8 @@
 #   make-package.sh odd BIN PROGRAM OUTPUT
 #     no ProductName, 500 features: a chain 40 deep, a very long title, titles
 #     and descriptions in several scripts, and a flat run of hundreds.
+#   make-package.sh refusing BIN PROGRAM OUTPUT
+#     the package offers a folder the installer will not take as a target path.
 # wixl cannot write non-ASCII titles, so those rows go in through SQL after
 # the database's code page is set to UTF-8.
 set -euo pipefail
@@ -69,6 +71,13 @@ case $kind in
     for i in $(seq 1 451); do
       feature "Extra$i" '' "Extra part $i" "One of many." $((200 + 2 * i))
     done
+    ;;
+  refusing)
+    # The folder the wizard offers is a property, not a Directory row: the
+    # installer refuses to set it as a target path (Wine's accepts any path
+    # for a real folder, so this is how a refusal can be seen here).
+    sql "INSERT INTO Property (Property, Value) VALUES ('WIXUI_INSTALLDIR', 'LICENSEFOLDER')"
+    sql "INSERT INTO Property (Property, Value) VALUES ('LICENSEFOLDER', 'C:\\Licenses\\')"
     ;;
   *) echo "make-package.sh: unknown kind $kind" >&2; exit 2 ;;
 esac

@@ -30,6 +30,7 @@ program=$bin/SampleWizard.exe
 package=$work/package.msi
 case $case_name in
   error_*|cancel_during_install) bash "$root/tests/wizard/make-package.sh" error "$bin" "$program" "$package" ;;
+  folder_refused) bash "$root/tests/wizard/make-package.sh" refusing "$bin" "$program" "$package" ;;
   odd_package) bash "$root/tests/wizard/make-package.sh" odd "$bin" "$program" "$package" ;;
   *) bash "$root/examples/sample-package/build.sh" "$bin" "$package" "$program" ;;
 esac
@@ -132,6 +133,22 @@ case $case_name in
     check "the installation ended as a user exit: exit code 1602" [ "${install_code:-}" = 1602 ]
     check "the Finish page claims no rollback it cannot see" lacks "$finish" "nothing was changed"
     echo "observed: after the cancel the target folder holds: $(cd "$target_unix" 2>/dev/null && find . -type f | sort | paste -sd' ')"
+    ;;
+  folder_refused)
+    page Welcome >/dev/null
+    drive press next
+    folder=$(page "Install folder"); echo "$folder"
+    check "the folder page shows the package's folder" has "$folder" "field: C:\\Licenses\\"
+    drive type folder "$target_win" press next
+    refused=$(page "Install folder"); echo "$refused"; shot folder-refused
+    check "the refusal and its reason are shown" has "$refused" "The installer refused this folder (error 267)"
+    check "the wizard stays on the folder page" has "$refused" "page: Install folder"
+    drive type folder 'C:\Licenses\' press next
+    check "the folder offered first is still accepted" has "$(page Features)" "page: Features"
+    drive press cancel press-box yes wait-page "Installation cancelled" press next wait-closed
+    wait_install
+    check "the host's exit code is 1602, or 0 with the installer's refusal logged" \
+      bash -c '[ "$1" = 1602 ] || { [ "$1" = 0 ] && grep -q "but the installer did not stop" "$2"; }' _ "${install_code:-}" "$log"
     ;;
   odd_package)
     welcome=$(page Welcome)
