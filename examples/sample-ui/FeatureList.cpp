@@ -43,11 +43,24 @@ void FeatureList::Load(uikit::RequestClient& requests, uikit::MsiHandle install,
 }
 
 void FeatureList::Refresh(uikit::RequestClient& requests, uikit::MsiHandle install) {
-    for (Feature& feature : features_) {
-        if (auto state = requests.GetFeatureState(install, feature.id); state && state->returnCode == 0)
-            feature.state = state->action == InstallState::Unknown ? state->installed : state->action;
-        if (auto cost = requests.GetFeatureCost(install, feature.id, uikit::CostTree::SelfOnly)) feature.costKb = *cost;
-    }
+    for (Feature& feature : features_) Refresh(requests, install, feature);
+}
+
+void FeatureList::Refresh(uikit::RequestClient& requests, uikit::MsiHandle install, Feature& feature) {
+    if (auto state = requests.GetFeatureState(install, feature.id); state && state->returnCode == 0)
+        feature.state = state->action == InstallState::Unknown ? state->installed : state->action;
+    if (auto cost = requests.GetFeatureCost(install, feature.id, uikit::CostTree::SelfOnly)) feature.costKb = *cost;
+}
+
+bool FeatureList::Related(std::size_t index, std::size_t family) const {
+    // Bounded by the count: a parent loop the table should not hold cannot spin.
+    std::size_t at = index;
+    for (std::size_t steps = 0; at != SIZE_MAX && steps <= features_.size(); ++steps, at = features_[at].parentIndex)
+        if (at == family) return true;  // family is index itself or one of its parents
+    at = family;
+    for (std::size_t steps = 0; at != SIZE_MAX && steps <= features_.size(); ++steps, at = features_[at].parentIndex)
+        if (at == index) return true;  // index is one of family's parents
+    return false;
 }
 
 bool FeatureList::WillInstall(std::size_t index) const {
@@ -71,7 +84,8 @@ std::uint32_t FeatureList::Toggle(uikit::RequestClient& requests, uikit::MsiHand
     const InstallState target = WillInstall(index) ? InstallState::Absent : InstallState::Local;
     auto answer = requests.SetFeatureState(install, features_.at(index).id, target);
     if (!answer) return static_cast<std::uint32_t>(ERROR_FUNCTION_FAILED);
-    Refresh(requests, install);
+    for (std::size_t i = 0; i < features_.size(); ++i)
+        if (Related(i, index)) Refresh(requests, install, features_[i]);
     return *answer;
 }
 

@@ -33,10 +33,16 @@ public:
     bool WillInstall(std::size_t index) const;
     // Whether the installer allows switching this feature to the other state.
     bool CanToggle(std::size_t index) const;
-    // Switches the feature on or off (request 20); the installer's error code.
+    // Switches the feature on or off (request 20) and reads again the features
+    // the change can move: its parents and everything below it, so that a
+    // package of hundreds answers a click at once. The installer's error code.
     std::uint32_t Toggle(uikit::RequestClient& requests, uikit::MsiHandle install, std::size_t index);
 
 private:
+    void Refresh(uikit::RequestClient& requests, uikit::MsiHandle install, Feature& feature);
+    // Whether the feature at index lies on the path from the top to family, or below it.
+    bool Related(std::size_t index, std::size_t family) const;
+
     std::vector<Feature> features_;
 };
 

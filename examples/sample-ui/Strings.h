@@ -59,7 +59,8 @@ inline constexpr wchar_t kConfirmCancel[] = L"Do you want to cancel the installa
 inline constexpr wchar_t kFinishedTitle[] = L"Installation complete";
 inline constexpr wchar_t kFinishedText[] = L"%1 has been installed. Click Finish to close this wizard.";
 inline constexpr wchar_t kCancelledTitle[] = L"Installation cancelled";
-inline constexpr wchar_t kCancelledText[] = L"The installation was cancelled; nothing was changed.";
+inline constexpr wchar_t kCancelledText[] = L"The installation was cancelled before it was complete. Whatever the installer had already done "
+    L"is for it to undo.";
 inline constexpr wchar_t kCancelledNothingText[] =
     L"The installation was cancelled. The installer went on without any feature selected, so none of the "
     L"product's files were installed.";

@@ -37,6 +37,16 @@ std::wstring SystemText(DWORD error) {
     return text;
 }
 
+// The action's description, else its name. Wine names a deferred action by
+// its data, user and product in brackets before the name: the name is what a
+// user can read.
+std::wstring ActionTitle(const uikit::Message& message) {
+    std::wstring title = Field(message, 2).empty() ? Field(message, 1) : Field(message, 2);
+    if (const std::size_t end = title.rfind(L']'); !title.empty() && title.front() == L'[' && end != std::wstring::npos)
+        title.erase(0, end + 1);
+    return title;
+}
+
 bool WillRun(uikit::InstallState state) {
     return state == uikit::InstallState::Local || state == uikit::InstallState::Source;
 }
@@ -408,10 +418,13 @@ void Wizard::FillFeatures() {
     HWND tree = Item(IdFeatureTree);
     const std::vector<Feature>& all = features_.All();
     if (featureItems_.size() == all.size() && !all.empty()) {
-        // Same features, new states and costs: relabel in place, keeping the selection and the scroll.
+        // Same features, new states and costs: relabel in place, keeping the selection and the scroll;
+        // only the labels that changed, as each relabelling lays the whole tree out again.
         for (std::size_t i = 0; i < all.size(); ++i) {
             if (!featureItems_[i]) continue;
             std::wstring label = FeatureLabel(features_, i);
+            if (label == featureLabels_[i]) continue;
+            featureLabels_[i] = label;
             TVITEMW item{};
             item.mask = TVIF_TEXT;
             item.hItem = featureItems_[i];
@@ -422,6 +435,7 @@ void Wizard::FillFeatures() {
     }
     TreeView_DeleteAllItems(tree);
     featureItems_.assign(all.size(), nullptr);
+    featureLabels_.assign(all.size(), std::wstring());
     std::multimap<std::size_t, std::size_t> children;  // parent index (SIZE_MAX: top) -> child, in Display order
     for (std::size_t i = 0; i < all.size(); ++i) children.emplace(all[i].parentIndex, i);
     // Parents before children, without recursion: a tree may be deeper than any stack wants.
@@ -442,6 +456,7 @@ void Wizard::FillFeatures() {
             insert.item.pszText = label.data();
             insert.item.lParam = static_cast<LPARAM>(index);
             featureItems_[index] = TreeView_InsertItem(tree, &insert);
+            featureLabels_[index] = std::move(label);
             if (all[index].display % 2 == 1) expand.push_back(index);
             pending.emplace_back(index, featureItems_[index]);
         }
@@ -549,7 +564,7 @@ int Wizard::OnMessage(const uikit::Message& message) {
     int answer = uikit::NotHandled;
     switch (message.kind) {
     case MessageKind::ActionStart:
-        SetText(IdActionText, Field(message, 2).empty() ? Field(message, 1) : Field(message, 2));
+        SetText(IdActionText, ActionTitle(message));
         if (!cancelPending_ && !cancelSent_) SetText(IdActionData, L"");
         break;
     case MessageKind::ActionData:

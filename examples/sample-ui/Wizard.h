@@ -86,6 +86,7 @@ private:
     std::wstring folderProperty_, folder_;
     FeatureList features_;
     std::vector<HTREEITEM> featureItems_;
+    std::vector<std::wstring> featureLabels_;  // what each item shows now
 
     ProgressMeter progress_;
     bool cancelPending_ = false;   // the user confirmed Cancel; the next message answers it

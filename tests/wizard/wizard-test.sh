@@ -29,7 +29,8 @@ program=$bin/SampleWizard.exe
 [ "$case_name" = full_run_64 ] && program=$bin/SampleWizard64.exe
 package=$work/package.msi
 case $case_name in
-  error_*) bash "$root/tests/wizard/make-package.sh" error "$bin" "$program" "$package" ;;
+  error_*|cancel_during_install) bash "$root/tests/wizard/make-package.sh" error "$bin" "$program" "$package" ;;
+  folder_refused) bash "$root/tests/wizard/make-package.sh" refusing "$bin" "$program" "$package" ;;
   odd_package) bash "$root/tests/wizard/make-package.sh" odd "$bin" "$program" "$package" ;;
   *) bash "$root/examples/sample-package/build.sh" "$bin" "$package" "$program" ;;
 esac
@@ -41,7 +42,16 @@ default_unix="$WINEPREFIX/drive_c/Program Files (x86)/Corvel Sample"
 # What an earlier installation of the product (the demo's, say) left there is not this run's.
 rm -rf "$target_unix" "$default_unix"
 log=$work/host.log
-start_install "$package" "$log"
+# The error package's custom action writes each answer it got here, one a line.
+answers=$work/answers.txt
+properties=()
+case $case_name in
+  error_retry) properties=("LICENSE_ANSWERS=$(winpath "$answers")" LICENSE_RETRIES=1) ;;
+  error_*) properties=("LICENSE_ANSWERS=$(winpath "$answers")") ;;
+  cancel_during_install) properties=("LICENSE_ANSWERS=$(winpath "$answers")" LICENSE_WAIT=1) ;;
+esac
+start_install "$package" "$log" "${properties[@]}"
+answered() { tr -d '\r' <"$answers" 2>/dev/null | paste -sd' '; }
 
 page() { drive wait-page "$1" print | tee -a "$work/pages.txt"; }
 
@@ -99,7 +109,74 @@ case $case_name in
     check "no manual was installed" [ ! -e "$default_unix/docs/manual.txt" ]
     ;;
   cancel_during_install)
-    # The error package pauses the installation with its question; Cancel is pressed while it waits.
+    page Welcome >/dev/null
+    drive press next wait-page "Install folder" type folder "$target_win" press next wait-page Features \
+      press next wait-page "Disk space" press next wait-page Ready press next wait-page Installing
+    # The waiting action's progress text says the installation is under way.
+    for _ in $(seq 300); do
+      progress=$(drive print)
+      has "$progress" "Waiting for the license server" && break
+      sleep 0.2
+    done
+    echo "$progress"
+    check "the progress page names the running action" has "$progress" "  text: WaitForLicenseServer"
+    check "the installation is under way when Cancel is pressed" has "$progress" "Waiting for the license server"
+    drive press cancel
+    box=$(drive print-box)
+    check "Cancel asks before cancelling" has "$box" "Do you want to cancel the installation?"
+    drive press-box yes
+    finish=$(page "Installation")
+    check "the Finish page says cancelled" has "$finish" "page: Installation cancelled"
+    drive press next wait-closed
+    wait_install
+    check "the wizard's Cancel reached the running action" [ "$(answered)" = 2 ]
+    check "the installation ended as a user exit: exit code 1602" [ "${install_code:-}" = 1602 ]
+    check "the Finish page claims no rollback it cannot see" lacks "$finish" "nothing was changed"
+    echo "observed: after the cancel the target folder holds: $(cd "$target_unix" 2>/dev/null && find . -type f | sort | paste -sd' ')"
+    ;;
+  folder_refused)
+    page Welcome >/dev/null
+    drive press next
+    folder=$(page "Install folder"); echo "$folder"
+    check "the folder page shows the package's folder" has "$folder" "field: C:\\Licenses\\"
+    drive type folder "$target_win" press next
+    refused=$(page "Install folder"); echo "$refused"; shot folder-refused
+    check "the refusal and its reason are shown" has "$refused" "The installer refused this folder (error 267)"
+    check "the wizard stays on the folder page" has "$refused" "page: Install folder"
+    drive type folder 'C:\Licenses\' press next
+    check "the folder offered first is still accepted" has "$(page Features)" "page: Features"
+    drive press cancel press-box yes wait-page "Installation cancelled" press next wait-closed
+    wait_install
+    check "the host's exit code is 1602, or 0 with the installer's refusal logged" \
+      bash -c '[ "$1" = 1602 ] || { [ "$1" = 0 ] && grep -q "but the installer did not stop" "$2"; }' _ "${install_code:-}" "$log"
+    ;;
+  odd_package)
+    welcome=$(page Welcome)
+    check "without a product name Welcome says 'this product'" has "$welcome" "installs this product version 1.0.0"
+    check "and the window title is plain Setup" has "$welcome" "window title: Setup"
+    drive press next wait-page "Install folder" type folder "$target_win" press next
+    features=$(page Features); shot odd-features
+    check "all 500 features are in the tree" has "$features" "feature tree: 500 items"
+    check "the tree scrolls both ways (deep and many)" has "$features" "scrolls: vertically horizontally"
+    drive select-feature "Ελληνικά εγχειρίδια"
+    greek=$(drive print)
+    check "a Greek title and description are shown as written" has "$greek" "Ελληνικά εγχειρίδια | will be installed | 0 KB |  | Οδηγός χρήσης στα ελληνικά."
+    drive select-feature "日本語のマニュアル" press toggle
+    japanese=$(drive print); echo "$japanese"
+    check "a Japanese feature can be switched off" has "$japanese" "日本語のマニュアル | will not be installed"
+    drive select-feature "$(sed -n 's/^LongTitle\t\t\([^\t]*\).*/\1/p' <(msiinfo export "$package" Feature))"
+    long=$(drive print); echo "$long"
+    check "the very long title is shown whole in the feature's information" has "$long" "and on and on and on, described"
+    drive press next wait-page "Disk space" press next
+    ready=$(page Ready)
+    check "Ready cuts the list of 499 chosen features with their count" has "$ready" ", ... (499)"
+    drive press next
+    finish=$(page "Installation complete")
+    check "the Finish page reports success" has "$finish" "this product has been installed"
+    drive press next wait-closed
+    wait_install
+    check "the host's exit code is 0" [ "${install_code:-}" = 0 ]
+    check "the files landed in the chosen folder" [ -f "$target_unix/app.ini" ]
     ;;
   error_retry|error_cancel)
     page Welcome >/dev/null
@@ -107,27 +184,36 @@ case $case_name in
       press next wait-page "Disk space" press next wait-page Ready press next
     box=$(drive print-box)
     echo "$box"
-    check "the installer's error is a message box with its text" has "$box" "The license server could not be reached."
-    check "the box has Retry and Cancel" has "$box" "buttons: [Retry] [Cancel]"
+    check "the installer's error is a message box with its formatted text" \
+      has "$box" "The license server could not be reached. Check the network and try again."
+    check "the box has Retry and Cancel" has "$box" "buttons: [&Retry] [Cancel]"
     check "the box has the error icon" has "$box" "icon: yes"
+    check "the box's caption names the product" has "$box" "message box: Corvel Sample Setup"
     drive move-box
     progress=$(drive wait-page Installing print); echo "$progress"; shot progress
-    check "the progress page shows the action and a moving bar" has "$progress" "progress bar:"
+    check "the progress page names the action behind the box" has "$progress" "  text: AskLicenseServer"
+    check "the progress bar has moved" grep -qE "progress bar: [1-9][0-9]* of 1000" <<<"$progress"
+    drive press-box retry
     if [ "$case_name" = error_retry ]; then
-      drive press-box retry
-      finish=$(page "Installation complete")
+      page "Installation complete" >/dev/null
       drive press next wait-closed
       wait_install
-      check "Retry reached the custom action: exit code 0" [ "${install_code:-}" = 0 ]
+      check "the custom action got Retry, once" [ "$(answered)" = 4 ]
+      check "after Retry the installation succeeded: exit code 0" [ "${install_code:-}" = 0 ]
       check "the files are installed" [ -f "$target_unix/readme.txt" ]
     else
+      again=$(drive print-box)
+      check "after Retry the installer asks again" has "$again" "The license server could not be reached."
       drive press-box cancel
-      finish=$(page "Installation cancelled"); shot failed
-      check "the Finish page says cancelled" has "$finish" "cancelled"
+      finish=$(page "Installation"); shot failed
+      check "the Finish page says cancelled" has "$finish" "page: Installation cancelled"
       drive press next wait-closed
       wait_install
-      check "Cancel reached the custom action: exit code 1602" [ "${install_code:-}" = 1602 ]
-      check "the rollback removed the files" [ ! -e "$target_unix/readme.txt" ]
+      check "the custom action got Retry, then Cancel" [ "$(answered)" = "4 2" ]
+      check "the installation ended as a user exit: exit code 1602" [ "${install_code:-}" = 1602 ]
+      # Wine 8 does not roll the written files back; the wizard does not claim it did.
+      check "the Finish page claims no rollback it cannot see" lacks "$finish" "nothing was changed"
+      echo "observed: after the cancel the target folder holds: $(cd "$target_unix" 2>/dev/null && find . -type f | sort | paste -sd' ')"
     fi
     ;;
 esac

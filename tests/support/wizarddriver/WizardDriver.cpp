@@ -205,7 +205,13 @@ void PrintPage() {
             Print(L"  progress bar: " + std::to_wstring(Ask(child, PBM_GETPOS)) + L" of " +
                   std::to_wstring(Ask(child, PBM_GETRANGE, FALSE)));
         } else if (cls == WC_TREEVIEWW) {
-            Print(L"  feature tree: " + std::to_wstring(Ask(child, TVM_GETCOUNT)) + L" items" + state);
+            // A tree view shows its scroll bars only when its items need them.
+            const LONG style = GetWindowLongW(child, GWL_STYLE);
+            std::wstring scrolls;
+            if (style & WS_VSCROLL) scrolls += L" vertically";
+            if (style & WS_HSCROLL) scrolls += L" horizontally";
+            Print(L"  feature tree: " + std::to_wstring(Ask(child, TVM_GETCOUNT)) + L" items" + state +
+                  L", scrolls:" + (scrolls.empty() ? L" no" : scrolls));
         } else if (const std::wstring text = TextOf(child); !text.empty()) {
             Print(L"  " + std::wstring(cls == WC_EDITW ? L"field: " : L"text: ") + OneLine(text) + state);
         }

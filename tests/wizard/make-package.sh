@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# The wizard's test packages, made from the sample package with msibuild:
+#   make-package.sh error BIN PROGRAM OUTPUT
+#     after InstallFiles a deferred custom action (TestCustomActions' AskLicenseServer)
+#     raises an ERROR message with Retry and Cancel until it is answered; the
+#     properties LICENSE_ANSWERS (a file for the answers) and LICENSE_RETRIES
+#     come from the host's command line; with LICENSE_WAIT=1 another action
+#     (WaitForLicenseServer) shows progress text for a minute instead, until
+#     it is answered Cancel.
+#   make-package.sh odd BIN PROGRAM OUTPUT
+#     no ProductName, 500 features: a chain 40 deep, a very long title, titles
+#     and descriptions in several scripts, and a flat run of hundreds.
+#   make-package.sh refusing BIN PROGRAM OUTPUT
+#     the package offers a folder the installer will not take as a target path.
+# wixl cannot write non-ASCII titles, so those rows go in through SQL after
+# the database's code page is set to UTF-8.
+set -euo pipefail
+kind=$1 bin=$(realpath "$2") program=$(realpath "$3")
+output=$(realpath -m "$4")
+root=$(cd "$(dirname "$0")/../.." && pwd)
+work=$(mktemp -d "${TMPDIR:-/tmp}/wizard-package.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+bash "$root/examples/sample-package/build.sh" "$bin" "$work/package.msi" "$program"
+cd "$work"
+sql() { msibuild package.msi -q "$1"; }
+
+case $kind in
+  error)
+    mkdir Binary
+    cp "$bin/TestCustomActions.dll" Binary/TestCustomActions.dll
+    printf 'Name\tData\r\ns72\tv0\r\nBinary\tName\r\nLicenseCheck\tTestCustomActions.dll\r\n' >Binary.idt
+    msibuild package.msi -i Binary.idt
+    # Type 1025: a function of a DLL in the Binary table, deferred into the
+    # script after the files are written, so that a Cancel has something to
+    # roll back; type 51 hands it its properties as its CustomActionData.
+    # With LICENSE_WAIT set the action waits instead of asking, for a Cancel.
+    sql "INSERT INTO CustomAction (Action, Type, Source, Target) VALUES ('SetAskLicenseServer', 51, 'AskLicenseServer', '[LICENSE_ANSWERS];[LICENSE_RETRIES]')"
+    sql "INSERT INTO CustomAction (Action, Type, Source, Target) VALUES ('AskLicenseServer', 1025, 'LicenseCheck', 'AskLicenseServer')"
+    sql "INSERT INTO CustomAction (Action, Type, Source, Target) VALUES ('SetWaitForLicenseServer', 51, 'WaitForLicenseServer', '[LICENSE_ANSWERS]')"
+    sql "INSERT INTO CustomAction (Action, Type, Source, Target) VALUES ('WaitForLicenseServer', 1025, 'LicenseCheck', 'WaitForLicenseServer')"
+    sequence() { sql "INSERT INTO InstallExecuteSequence (Action, Condition, Sequence) VALUES ('$1', '$2', $3)"; }
+    sequence SetAskLicenseServer 'NOT LICENSE_WAIT' 4490
+    sequence AskLicenseServer 'NOT LICENSE_WAIT' 4500
+    sequence SetWaitForLicenseServer LICENSE_WAIT 4491
+    sequence WaitForLicenseServer LICENSE_WAIT 4501
+    ;;
+  odd)
+    printf '\r\n\r\n65001\t_ForceCodepage\r\n' >_ForceCodepage.idt
+    msibuild package.msi -i _ForceCodepage.idt
+    sql "DELETE FROM Property WHERE Property = 'ProductName'"
+    feature() {  # feature ID PARENT TITLE DESCRIPTION DISPLAY
+      # msibuild's SQL takes no NULL: a top feature leaves its parent out.
+      local columns="Feature, Title, Description, Display, Level, Attributes" values="'$1', '$3', '$4', $5, 1, 0"
+      [ -z "$2" ] || { columns+=", Feature_Parent"; values+=", '$2'"; }
+      sql "INSERT INTO Feature ($columns) VALUES ($values)"
+    }
+    feature Greek '' 'Ελληνικά εγχειρίδια' 'Οδηγός χρήσης στα ελληνικά.' 7
+    feature Japanese '' '日本語のマニュアル' '日本語の使い方の説明です。' 9
+    feature Arabic '' 'الدليل العربي' 'دليل المستخدم باللغة العربية.' 11
+    feature Russian '' 'Русское руководство' 'Руководство пользователя на русском языке.' 13
+    feature Hebrew '' 'מדריך בעברית' 'מדריך למשתמש בעברית.' 15
+    long="A feature whose title goes on and on"
+    while [ ${#long} -lt 240 ]; do long+=" and on"; done
+    feature LongTitle '' "$long" "$long, described at the same length." 17
+    parent=
+    for depth in $(seq 1 40); do
+      feature "Level$depth" "$parent" "Level $depth of a deep tree" "Nested $depth deep." $((19 + 2 * depth))
+      parent=Level$depth
+    done
+    # 3 sample features, 5 scripts, the long title and 40 levels: 451 more make 500.
+    for i in $(seq 1 451); do
+      feature "Extra$i" '' "Extra part $i" "One of many." $((200 + 2 * i))
+    done
+    ;;
+  refusing)
+    # The folder the wizard offers is a property, not a Directory row: the
+    # installer refuses to set it as a target path (Wine's accepts any path
+    # for a real folder, so this is how a refusal can be seen here).
+    sql "INSERT INTO Property (Property, Value) VALUES ('WIXUI_INSTALLDIR', 'LICENSEFOLDER')"
+    sql "INSERT INTO Property (Property, Value) VALUES ('LICENSEFOLDER', 'C:\\Licenses\\')"
+    ;;
+  *) echo "make-package.sh: unknown kind $kind" >&2; exit 2 ;;
+esac
+mkdir -p "$(dirname "$output")"
+mv package.msi "$output"
