@@ -5,6 +5,7 @@
 // gets a package of its own (a new product code) into a folder of its own.
 // Usage: InstallBench [rounds] [files] [host log of the embedded-UI installations, for where the time goes]
 
+#include "Median.h"
 #include "host/HostProcess.h"
 #include "host/HostTestPackage.h"
 #include "support/PackageBuilder.h"
@@ -67,11 +68,6 @@ DWORD RunMsiexec(const std::wstring& package, const std::wstring& target) {
     DWORD code = 1;
     GetExitCodeProcess(info.hProcess, &code);
     return code;
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // side in one run.
 // Usage: MessageCallBench [iterations]
 
+#include "Median.h"
 #include "bridge/PipeNames.h"
 #include "common/Holders.h"
 #include "database/InstallerText.h"
@@ -32,11 +33,6 @@ struct Figures {
     double echoMedian = 0;
     std::size_t callBytes = 0;
 };
-
-double Median(std::vector<double> times) {
-    std::sort(times.begin(), times.end());
-    return times.empty() ? 0 : times[times.size() / 2];
-}
 
 // Microseconds of each round trip of callBytes out and 4 back on the program's echo pipe.
 std::vector<double> TimeEcho(const std::wstring& name, std::size_t callBytes, int iterations) {

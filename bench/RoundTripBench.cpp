@@ -3,6 +3,7 @@
 // Usage: RoundTripBench [iterations]
 
 #include "BareEcho.h"
+#include "Median.h"
 #include "RoundTripClientProcess.h"
 #include "bridge/PipeNames.h"
 #include "bridge/RequestPipe.h"
@@ -60,8 +61,7 @@ int wmain(int argc, wchar_t** argv) {
         QueryPerformanceCounter(&end);
         direct.push_back(1e6 * double(end.QuadPart - start.QuadPart) / double(frequency.QuadPart));
     }
-    std::sort(direct.begin(), direct.end());
-    const double directMedian = direct[direct.size() / 2];
+    const double directMedian = Median(direct);
     std::printf("%-28s n=%d  median %.1f us\n", "direct MsiGetPropertyW x2", iterations, directMedian);
     double served = 0, echoed = 0;
     if (const auto at = text.find("medians "); at != std::string::npos &&

@@ -3,6 +3,7 @@
 // Arguments: request pipe, echo pipe, install handle, iterations, report file
 // [, a file holding the request's bytes; default: request 3 of "Greeting"].
 
+#include "Median.h"
 #include "common/Holders.h"
 #include "support/WireBytes.h"
 
@@ -52,12 +53,6 @@ std::vector<double> Time(HANDLE pipe, const std::vector<std::uint8_t>& message, 
         times.push_back(1e6 * double(end.QuadPart - start.QuadPart) / double(frequency.QuadPart));
     }
     return times;
-}
-
-double Median(std::vector<double> times) {
-    if (times.empty()) return 0;
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
 }
 
 void Report(FILE* out, const char* what, std::vector<double> times, std::size_t requestBytes, DWORD replyBytes) {

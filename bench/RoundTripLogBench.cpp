@@ -4,6 +4,7 @@
 // which comes first alternates from run to run, so drift falls on both alike.
 // Usage: RoundTripLogBench [iterations per pipe]
 
+#include "Median.h"
 #include "RoundTripClientProcess.h"
 #include "bridge/PipeNames.h"
 #include "bridge/RequestPipe.h"
@@ -66,11 +67,6 @@ bool Run(MSIHANDLE install, int iterations, int index, bool firstLogged, const s
     return true;
 }
 
-double MedianOf(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -96,9 +92,9 @@ int wmain(int argc, wchar_t** argv) {
                     index, firstLogged ? "on" : "off", iterations, withoutLog.median, withoutLog.p90, withLog.median,
                     withLog.p90);
     }
-    const double offMedian = MedianOf(off), onMedian = MedianOf(on);
-    std::printf("request 3 round trip, log off: median of runs %.1f us (p90 %.1f us)\n", offMedian, MedianOf(offP90));
-    std::printf("request 3 round trip, log on:  median of runs %.1f us (p90 %.1f us)\n", onMedian, MedianOf(onP90));
+    const double offMedian = Median(off), onMedian = Median(on);
+    std::printf("request 3 round trip, log off: median of runs %.1f us (p90 %.1f us)\n", offMedian, Median(offP90));
+    std::printf("request 3 round trip, log on:  median of runs %.1f us (p90 %.1f us)\n", onMedian, Median(onP90));
     std::printf("cost of the log: %+.1f %% (bound: 5 %%)\n", 100.0 * (onMedian - offMedian) / offMedian);
     std::printf("the log of the served pipes with it on: %zu bytes\n", ReadFileBytes(logPath).size());
     return 0;

@@ -5,6 +5,7 @@
 // Usage: SelectRowsBench [rounds]
 
 #include "BareEcho.h"
+#include "Median.h"
 #include "RoundTripClientProcess.h"
 #include "bridge/PipeNames.h"
 #include "bridge/RequestPipe.h"
@@ -28,11 +29,6 @@ namespace {
 
 constexpr int kRows = 10000;
 using Texts = std::vector<std::wstring>;
-
-double Median(std::vector<double> times) {
-    std::sort(times.begin(), times.end());
-    return times.empty() ? 0 : times[times.size() / 2];
-}
 
 double Microseconds(const LARGE_INTEGER& start, const LARGE_INTEGER& end) {
     LARGE_INTEGER frequency;

@@ -3,6 +3,7 @@
 // points, and prints every call, what each user interface received and the
 // answers. One function per scenario.
 
+#include "common/MessageNames.h"
 #include "protocol/Codec.h"
 #include "support/InstallablePackage.h"
 #include "support/PackageBuilder.h"
@@ -42,22 +43,8 @@ void Print(const std::wstring& line) {
 }
 
 // The INSTALLMESSAGE kind in the top byte of a message type, without its prefix.
-std::wstring MessageKindName(UINT kind) {
-    static const wchar_t* const kinds[] = {
-        L"FATALEXIT",   L"ERROR",      L"WARNING",       L"USER",          L"INFO",       L"FILESINUSE",
-        L"RESOLVESOURCE", L"OUTOFDISKSPACE", L"ACTIONSTART", L"ACTIONDATA", L"PROGRESS", L"COMMONDATA",
-        L"INITIALIZE",  L"TERMINATE",  L"SHOWDIALOG"};
-    if (kind < std::size(kinds)) return kinds[kind];
-    switch (kind << 24) {
-    case INSTALLMESSAGE_RMFILESINUSE: return L"RMFILESINUSE";
-    case INSTALLMESSAGE_INSTALLSTART: return L"INSTALLSTART";
-    case INSTALLMESSAGE_INSTALLEND: return L"INSTALLEND";
-    default: return L"kind " + std::to_wstring(kind);
-    }
-}
-
 std::wstring MessageTypeName(UINT type) {
-    std::wstring name = L"INSTALLMESSAGE_" + MessageKindName(type >> 24);
+    std::wstring name = L"INSTALLMESSAGE_" + proxy::MessageKindName(type);
     static const wchar_t* const buttons[] = {L"MB_OK",    L"MB_OKCANCEL", L"MB_ABORTRETRYIGNORE",
                                              L"MB_YESNOCANCEL", L"MB_YESNO", L"MB_RETRYCANCEL"};
     const UINT button = type & 0xF;
@@ -524,7 +511,8 @@ bool UIProgramInstallation() {
     const int received = log.Report(true);
     std::wstring kinds;
     for (const auto& [kind, count] : tally.kinds)
-        kinds += std::wstring(kinds.empty() ? L"" : L", ") + MessageKindName(kind) + L" " + std::to_wstring(count);
+        kinds += std::wstring(kinds.empty() ? L"" : L", ") + proxy::MessageKindName(kind << 24) + L" " +
+                 std::to_wstring(count);
     std::wstring answers;
     for (const auto& [answer, count] : tally.answers)
         answers += std::wstring(answers.empty() ? L"" : L", ") + AnswerName(answer) + L" " + std::to_wstring(count) +

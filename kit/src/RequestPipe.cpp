@@ -1,5 +1,7 @@
 #include "RequestPipe.h"
 
+#include "bridge/PipeTransport.h"
+
 namespace uikit {
 namespace {
 
@@ -11,9 +13,7 @@ Result<proxy::UniqueFile> OpenRequestPipe(const std::wstring& name, unsigned lon
                                           HANDLE installer, DWORD timeoutMs) {
     const ULONGLONG deadline = GetTickCount64() + timeoutMs;
     for (;;) {
-        proxy::UniqueFile pipe(CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                           FILE_FLAG_OVERLAPPED | SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION,
-                                           nullptr));
+        proxy::UniqueFile pipe = proxy::OpenPipeClient(name);
         if (pipe) {
             ULONG server = 0;
             if (!GetNamedPipeServerProcessId(pipe.get(), &server) || server != installerProcessId)

@@ -5,6 +5,11 @@
 
 namespace proxy {
 
+UniqueFile OpenPipeClient(const std::wstring& name) noexcept {
+    return UniqueFile(CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_OVERLAPPED | SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION, nullptr));
+}
+
 PipeTransport::PipeTransport(HANDLE pipe, HANDLE peerProcess) noexcept
     : pipe_(pipe), peerProcess_(peerProcess), event_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
 

@@ -8,7 +8,14 @@
 
 #include <windows.h>
 
+#include <string>
+
 namespace proxy {
+
+// The client end of the pipe name, for a PipeTransport: overlapped, and at
+// identification level only, so the process serving the name cannot act with
+// our token. Empty when the name cannot be opened (GetLastError tells why).
+UniqueFile OpenPipeClient(const std::wstring& name) noexcept;
 
 class PipeTransport final : public Transport {
 public:

@@ -11,9 +11,7 @@ namespace {
 constexpr DWORD kConnectPauseMs = 100;
 
 UniqueFile OpenProgramPipe(const std::wstring& pipeName, DWORD programProcessId) {
-    UniqueFile pipe(CreateFileW(pipeName.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                nullptr, OPEN_EXISTING,
-                                FILE_FLAG_OVERLAPPED | SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION, nullptr));
+    UniqueFile pipe = OpenPipeClient(pipeName);
     // Only the program we started may serve this pipe.
     ULONG serverProcessId = 0;
     if (pipe && (!GetNamedPipeServerProcessId(pipe.get(), &serverProcessId) || serverProcessId != programProcessId)) {

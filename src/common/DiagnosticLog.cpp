@@ -1,5 +1,7 @@
 #include "common/DiagnosticLog.h"
 
+#include "common/Utf8.h"
+
 #include "common/Holders.h"
 
 #include <cwchar>
@@ -33,15 +35,6 @@ struct Sink {
 Sink& TheSink() {
     static Sink sink;
     return sink;
-}
-
-std::string Utf8(std::wstring_view text) {
-    if (text.empty()) return {};
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string bytes(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
-    if (size > 0)
-        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size, nullptr, nullptr);
-    return bytes;
 }
 
 // Appends sink.bytes to the file; false when the file had to be given up.

@@ -1,6 +1,6 @@
 #include "host/Console.h"
 
-#include "host/Text.h"
+#include "common/Utf8.h"
 
 #include <windows.h>
 
@@ -8,7 +8,7 @@ namespace host {
 namespace {
 
 void Write(DWORD which, const std::wstring& text) {
-    const std::string bytes = Utf8(text + L"\n");
+    const std::string bytes = proxy::Utf8(text + L"\n");
     DWORD written = 0;
     WriteFile(GetStdHandle(which), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
 }

@@ -3,7 +3,6 @@
 #include "common/Holders.h"
 #include "database/InstallerText.h"
 #include "host/ResourceFileName.h"
-#include "host/Text.h"
 
 #include <msiquery.h>
 

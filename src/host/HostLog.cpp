@@ -1,6 +1,6 @@
 #include "host/HostLog.h"
 
-#include "host/Text.h"
+#include "common/Utf8.h"
 
 #include <cwchar>
 #include <string>
@@ -18,7 +18,7 @@ void HostLog::Line(const std::wstring& text) {
     const unsigned long long elapsed = GetTickCount64() - start_;
     wchar_t stamp[32];
     std::swprintf(stamp, 32, L"%6llu.%03llu ", elapsed / 1000, elapsed % 1000);
-    const std::string bytes = Utf8(stamp + text + L"\r\n");
+    const std::string bytes = proxy::Utf8(stamp + text + L"\r\n");
     DWORD written = 0;
     WriteFile(file_.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
 }

@@ -9,7 +9,6 @@
 #include "common/MessageNames.h"
 #include "host/PrivateFolder.h"
 #include "host/ProxyLogCapture.h"
-#include "host/Text.h"
 
 #include <msi.h>
 #include <msiquery.h>

@@ -4,6 +4,7 @@
 #include "bridge/RequestPipe.h"
 #include "services/EchoServices.h"
 #include "support/PackageBuilder.h"
+#include "support/RequestPackage.h"
 
 #include <msiquery.h>
 
@@ -20,20 +21,11 @@ std::wstring Key(int row) {
     return key;
 }
 
-// Every table, row and action that some request of the mix touches.
+// The requests' shared package, with a larger Binary row and a big table: every
+// table, row and action that some request of the mix touches.
 Package SoakPackage(int rows) {
-    PackageBuilder builder;
-    builder.Property(L"Greeting", L"hello")
-        .FeatureWithComponent(L"Main", L"MainComponent")
-        .Table(L"Error", {{L"Error", L"SHORT NOT NULL"}, {L"Message", L"CHAR(255)"}}, {L"Error"})
-        .Row({1603, std::wstring(L"Failed [1]")})
-        .Table(L"CustomAction",
-               {{L"Action", L"CHAR(72) NOT NULL"}, {L"Type", L"SHORT NOT NULL"}, {L"Source", L"CHAR(72)"},
-                {L"Target", L"CHAR(255)"}},
-               {L"Action"})
-        .Row({std::wstring(L"SetIt"), 51, std::wstring(L"SET_BY_ACTION"), std::wstring(L"[Greeting]!")})
-        .Binary(L"Small", PatternBytes(10))
-        .Binary(L"Large", PatternBytes(5000))
+    PackageBuilder builder = RequestPackage();
+    builder.Binary(L"Large", PatternBytes(5000))
         .Table(L"Big", {{L"Key", L"CHAR(16) NOT NULL"}, {L"Value", L"CHAR(64)"}, {L"Number", L"LONG"}}, {L"Key"});
     // Keys inserted in order: the installer's ORDER BY follows insertion order for text.
     for (int row = 0; row < rows; ++row) builder.Row({Key(row), SampleText(24 + row % 16), row * 7 - 3});

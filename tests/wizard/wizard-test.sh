@@ -23,6 +23,8 @@ check() {  # check DESCRIPTION COMMAND...
   if "$@"; then echo "ok:   $what"; else echo "FAIL: $what"; failures=$((failures + 1)); fi
 }
 has() { grep -qF -- "$2" <<<"$1"; }
+# A user exit, or under Wine 8 (whose installer ignores IDCANCEL) exit 0 with the host saying so.
+user_exit_or_ignored_cancel() { [ "$1" = 1602 ] || { [ "$1" = 0 ] && grep -q "but the installer did not stop" "$2"; }; }
 lacks() { ! grep -qF -- "$2" <<<"$1"; }
 
 program=$bin/SampleWizard.exe
@@ -54,6 +56,12 @@ start_install "$package" "$log" "${properties[@]}"
 answered() { tr -d '\r' <"$answers" 2>/dev/null | paste -sd' '; }
 
 page() { drive wait-page "$1" print | tee -a "$work/pages.txt"; }
+# From Welcome straight to Install, with the target folder of this run.
+install_with_defaults() {
+  page Welcome >/dev/null
+  drive press next wait-page "Install folder" type folder "$target_win" press next wait-page Features \
+    press next wait-page "Disk space" press next wait-page Ready press next "$@"
+}
 
 case $case_name in
   full_run|full_run_64)
@@ -104,14 +112,12 @@ case $case_name in
     check "the wizard answered IDCANCEL on the installer's first message" grep -qE 'EmbeddedUIHandler\(.*-> 2' "$log"
     # Wine's installer ignores IDCANCEL: it runs on, with every feature switched off.
     check "the host's exit code is 1602, or 0 with the installer's refusal logged" \
-      bash -c '[ "$1" = 1602 ] || { [ "$1" = 0 ] && grep -q "but the installer did not stop" "$2"; }' _ "${install_code:-}" "$log"
+      user_exit_or_ignored_cancel "${install_code:-}" "$log"
     check "nothing was installed" [ ! -e "$default_unix/app.ini" ] 
     check "no manual was installed" [ ! -e "$default_unix/docs/manual.txt" ]
     ;;
   cancel_during_install)
-    page Welcome >/dev/null
-    drive press next wait-page "Install folder" type folder "$target_win" press next wait-page Features \
-      press next wait-page "Disk space" press next wait-page Ready press next wait-page Installing
+    install_with_defaults wait-page Installing
     # The waiting action's progress text says the installation is under way.
     for _ in $(seq 300); do
       progress=$(drive print)
@@ -148,7 +154,7 @@ case $case_name in
     drive press cancel press-box yes wait-page "Installation cancelled" press next wait-closed
     wait_install
     check "the host's exit code is 1602, or 0 with the installer's refusal logged" \
-      bash -c '[ "$1" = 1602 ] || { [ "$1" = 0 ] && grep -q "but the installer did not stop" "$2"; }' _ "${install_code:-}" "$log"
+      user_exit_or_ignored_cancel "${install_code:-}" "$log"
     ;;
   odd_package)
     welcome=$(page Welcome)
@@ -179,9 +185,7 @@ case $case_name in
     check "the files landed in the chosen folder" [ -f "$target_unix/app.ini" ]
     ;;
   error_retry|error_cancel)
-    page Welcome >/dev/null
-    drive press next wait-page "Install folder" type folder "$target_win" press next wait-page Features \
-      press next wait-page "Disk space" press next wait-page Ready press next
+    install_with_defaults
     box=$(drive print-box)
     echo "$box"
     check "the installer's error is a message box with its formatted text" \

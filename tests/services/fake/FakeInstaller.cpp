@@ -7,6 +7,7 @@
 
 #include "services/fake/FakeInstaller.h"
 
+#include "common/WideText.h"
 #include "tempfiles/TempFolderManager.h"
 
 #include <msiquery.h>
@@ -80,7 +81,6 @@ struct State {
     std::map<HANDLE, Text> openFiles;
     std::uintptr_t nextFile = 0x1000;
     bool propertiesChanged = false;
-    std::size_t calls = 0;
     DWORD lastError = 0;
     const std::map<Text, Table>& tables() const { return *tablesOf; }
 };
@@ -90,9 +90,7 @@ State& Current() {
     return state;
 }
 
-Text U(const char* ascii) { return Text(ascii, ascii + std::strlen(ascii)); }
-
-Field T(const char* ascii) { return U(ascii); }
+Field T(const char* ascii) { return proxy::Widen(ascii); }
 
 MSIHANDLE Add(Object object) {
     State& s = Current();
@@ -104,7 +102,6 @@ MSIHANDLE Add(Object object) {
 template <typename T>
 T* Find(MSIHANDLE handle) {
     State& s = Current();
-    ++s.calls;
     auto found = s.handles.find(handle);
     return found == s.handles.end() ? nullptr : std::get_if<T>(&found->second);
 }
@@ -161,10 +158,10 @@ std::optional<std::size_t> ColumnIndex(const Table& table, const Text& name) {
 // SELECT `a`,`b` FROM `T` [WHERE `c` = ? | 'text' | number] [ORDER BY ...]
 UINT OpenView(const Text& query, View& view) {
     const State& s = Current();
-    const std::size_t from = query.find(U(" FROM "));
-    if (query.rfind(U("SELECT "), 0) != 0 || from == Text::npos) return ERROR_BAD_QUERY_SYNTAX;
-    const std::size_t where = query.find(U(" WHERE "), from);
-    const std::size_t order = query.find(U(" ORDER BY "), from);
+    const std::size_t from = query.find(proxy::Widen(" FROM "));
+    if (query.rfind(proxy::Widen("SELECT "), 0) != 0 || from == Text::npos) return ERROR_BAD_QUERY_SYNTAX;
+    const std::size_t where = query.find(proxy::Widen(" WHERE "), from);
+    const std::size_t order = query.find(proxy::Widen(" ORDER BY "), from);
     const std::size_t tableEnd = std::min(where, order);
     const std::vector<Text> tableName = QuotedNames(query.substr(from, tableEnd - from));
     if (tableName.size() != 1) return ERROR_BAD_QUERY_SYNTAX;
@@ -173,7 +170,7 @@ UINT OpenView(const Text& query, View& view) {
     view.table = &table->second;
 
     const Text selected = query.substr(7, from - 7);
-    if (selected == U("*")) {
+    if (selected == proxy::Widen("*")) {
         for (std::size_t i = 0; i < view.table->columns.size(); ++i) view.columns.push_back(i);
     } else {
         const std::vector<Text> names = QuotedNames(selected);
@@ -191,11 +188,11 @@ UINT OpenView(const Text& query, View& view) {
 
     const Text condition = query.substr(where + 7, (order == Text::npos ? query.size() : order) - where - 7);
     const std::vector<Text> names = QuotedNames(condition);
-    const std::size_t equals = condition.find(U(" = "));
+    const std::size_t equals = condition.find(proxy::Widen(" = "));
     if (names.empty() || equals == Text::npos || !ColumnIndex(*view.table, names[0])) return ERROR_BAD_QUERY_SYNTAX;
     view.whereColumn = names[0];
     const Text value = condition.substr(equals + 3);
-    if (value == U("?")) {
+    if (value == proxy::Widen("?")) {
         view.whereParameter = true;
     } else if (value.size() >= 2 && value.front() == u'\'' && value.back() == u'\'') {
         view.whereValue = value.substr(1, value.size() - 2);
@@ -219,10 +216,10 @@ Bytes Pattern(std::size_t size) {
 std::map<Text, Text> FirstProperties() {
     std::map<Text, Text> properties;
     // A value longer than any first buffer, and one with every kind of unit.
-    properties[U("ProductName")] = U("Fuzzed Product");
-    properties[U("Long")] = Text(70000, u'L');
-    properties[U("Mixed")] = Text{u'a', 0x00E9, 0xD83D, 0xDE00, u'[', u']', u'\\'};
-    properties[U("TARGETDIR")] = U("C:\\Target\\");
+    properties[proxy::Widen("ProductName")] = proxy::Widen("Fuzzed Product");
+    properties[proxy::Widen("Long")] = Text(70000, u'L');
+    properties[proxy::Widen("Mixed")] = Text{u'a', 0x00E9, 0xD83D, 0xDE00, u'[', u']', u'\\'};
+    properties[proxy::Widen("TARGETDIR")] = proxy::Widen("C:\\Target\\");
     return properties;
 }
 
@@ -230,37 +227,37 @@ Stream Streamed(std::size_t size) { return Stream{std::make_shared<const Bytes>(
 
 std::map<Text, Table> MakeTables() {
     std::map<Text, Table> tables;
-    Table& property = tables[U("Property")];
-    property.columns = {{U("Property"), U("s72")}, {U("Value"), U("l0")}};
+    Table& property = tables[proxy::Widen("Property")];
+    property.columns = {{proxy::Widen("Property"), proxy::Widen("s72")}, {proxy::Widen("Value"), proxy::Widen("l0")}};
     for (const auto& [name, value] : FirstProperties()) property.rows.push_back({name, value});
 
-    Table& binary = tables[U("Binary")];
-    binary.columns = {{U("Name"), U("s72")}, {U("Data"), U("v0")}};
+    Table& binary = tables[proxy::Widen("Binary")];
+    binary.columns = {{proxy::Widen("Name"), proxy::Widen("s72")}, {proxy::Widen("Data"), proxy::Widen("v0")}};
     binary.rows.push_back({T("Small"), Streamed(10)});
     binary.rows.push_back({T("Empty"), Null{}});
     binary.rows.push_back({T("Large"), Streamed(120000)});
     binary.rows.push_back({T("Library"), Streamed(300)});
 
-    Table& action = tables[U("CustomAction")];
-    action.columns = {{U("Action"), U("s72")}, {U("Type"), U("i2")}, {U("Source"), U("S72")}, {U("Target"), U("S255")}};
+    Table& action = tables[proxy::Widen("CustomAction")];
+    action.columns = {{proxy::Widen("Action"), proxy::Widen("s72")}, {proxy::Widen("Type"), proxy::Widen("i2")}, {proxy::Widen("Source"), proxy::Widen("S72")}, {proxy::Widen("Target"), proxy::Widen("S255")}};
     action.rows.push_back({T("SetIt"), 51, T("SET_BY_ACTION"), T("[ProductName]!")});
     action.rows.push_back({T("CallLib"), 1, T("Library"), T("Entry")});
     action.rows.push_back({T("Odd"), Null{}, Null{}, Null{}});
 
-    Table& error = tables[U("Error")];
-    error.columns = {{U("Error"), U("i2")}, {U("Message"), U("L0")}};
+    Table& error = tables[proxy::Widen("Error")];
+    error.columns = {{proxy::Widen("Error"), proxy::Widen("i2")}, {proxy::Widen("Message"), proxy::Widen("L0")}};
     error.rows.push_back({1603, T("[1] failed in [ProductName]")});
     error.rows.push_back({2, Text(5000, u'E')});
 
-    Table& feature = tables[U("Feature")];
-    feature.columns = {{U("Feature"), U("s38")}, {U("Feature_Parent"), U("S38")}, {U("Title"), U("L64")},
-                       {U("Level"), U("i2")}, {U("Temp"), U("g0")}, {U("Other"), U("j4")}};
+    Table& feature = tables[proxy::Widen("Feature")];
+    feature.columns = {{proxy::Widen("Feature"), proxy::Widen("s38")}, {proxy::Widen("Feature_Parent"), proxy::Widen("S38")}, {proxy::Widen("Title"), proxy::Widen("L64")},
+                       {proxy::Widen("Level"), proxy::Widen("i2")}, {proxy::Widen("Temp"), proxy::Widen("g0")}, {proxy::Widen("Other"), proxy::Widen("j4")}};
     feature.rows.push_back({T("Main"), Null{}, T("Main feature"), 1, T("t"), 5});
     feature.rows.push_back({T("Child"), T("Main"), Null{}, Null{}, Null{}, Null{}});
 
     // Enough rows that a read of it makes many records.
-    Table& big = tables[U("Big")];
-    big.columns = {{U("Key"), U("s72")}, {U("Number"), U("i4")}};
+    Table& big = tables[proxy::Widen("Big")];
+    big.columns = {{proxy::Widen("Key"), proxy::Widen("s72")}, {proxy::Widen("Number"), proxy::Widen("i4")}};
     for (int i = 0; i < 300; ++i) big.rows.push_back({TextOf(i), i - 150});
     return tables;
 }
@@ -278,15 +275,14 @@ MSIHANDLE Reset() {
     s = State{};
     s.tablesOf = &tables;
     s.properties = std::move(kept);
-    s.features[U("Main")] = Feature{};
-    s.features[U("Child")] = Feature{INSTALLSTATE_LOCAL, INSTALLSTATE_UNKNOWN, 7};
-    s.files[U("C:\\Temp")] = {};  // folders are names without contents
-    s.files[U("C:\\Extract")] = {};
+    s.features[proxy::Widen("Main")] = Feature{};
+    s.features[proxy::Widen("Child")] = Feature{INSTALLSTATE_LOCAL, INSTALLSTATE_UNKNOWN, 7};
+    s.files[proxy::Widen("C:\\Temp")] = {};  // folders are names without contents
+    s.files[proxy::Widen("C:\\Extract")] = {};
     return Add(Install{});
 }
 
 std::size_t OpenHandles() { return Current().handles.size(); }
-std::size_t Calls() { return Current().calls; }
 
 }  // namespace fake
 
@@ -346,7 +342,7 @@ namespace proxy {
 PathResult CreateTempFile(const WideText& prefix) {
     static int counter = 0;
     const std::string number = std::to_string(++counter);
-    WideText path = fake::U("C:\\Temp\\") + prefix.substr(0, 3) + WideText(number.begin(), number.end()) + fake::U(".tmp");
+    WideText path = proxy::Widen("C:\\Temp\\") + prefix.substr(0, 3) + WideText(number.begin(), number.end()) + proxy::Widen(".tmp");
     Current().files[path].clear();
     return path;
 }
@@ -577,19 +573,19 @@ MSICONDITION WINAPI MsiEvaluateConditionW(MSIHANDLE install, LPCWSTR condition) 
 
 UINT WINAPI MsiSetTargetPathW(MSIHANDLE install, LPCWSTR folder, LPCWSTR path) {
     if (!fake::Find<fake::Install>(install)) return ERROR_INVALID_HANDLE;
-    if (fake::Read(folder) != fake::U("TARGETDIR")) return ERROR_DIRECTORY;
+    if (fake::Read(folder) != proxy::Widen("TARGETDIR")) return ERROR_DIRECTORY;
     fake::Text value = fake::Read(path);
     if (value.empty()) return ERROR_INVALID_PARAMETER;
     if (value.back() != u'\\') value.push_back(u'\\');
     Current().propertiesChanged = true;
-    Current().properties[fake::U("TARGETDIR")] = value;
+    Current().properties[proxy::Widen("TARGETDIR")] = value;
     return ERROR_SUCCESS;
 }
 
 UINT WINAPI MsiGetComponentStateW(MSIHANDLE install, LPCWSTR component, INSTALLSTATE* installed,
                                   INSTALLSTATE* action) {
     if (!fake::Find<fake::Install>(install)) return ERROR_INVALID_HANDLE;
-    if (fake::Read(component) != fake::U("Comp")) return ERROR_UNKNOWN_COMPONENT;
+    if (fake::Read(component) != proxy::Widen("Comp")) return ERROR_UNKNOWN_COMPONENT;
     if (installed) *installed = INSTALLSTATE_ABSENT;
     if (action) *action = INSTALLSTATE_LOCAL;
     return ERROR_SUCCESS;
@@ -636,10 +632,10 @@ UINT WINAPI MsiEnumComponentCostsW(MSIHANDLE install, LPCWSTR component, DWORD i
                                    LPWSTR drive, DWORD* driveLength, INT* cost, INT* temporaryCost) {
     if (!fake::Find<fake::Install>(install)) return ERROR_INVALID_HANDLE;
     const fake::Text name = fake::Read(component);
-    if (!name.empty() && name != fake::U("Comp")) return ERROR_UNKNOWN_COMPONENT;
+    if (!name.empty() && name != proxy::Widen("Comp")) return ERROR_UNKNOWN_COMPONENT;
     if (index > 1) return ERROR_NO_MORE_ITEMS;
     // The second drive's name is longer than any drive buffer.
-    const fake::Text driveName = index == 0 ? fake::U("C:") : fake::Text(300, u'D');
+    const fake::Text driveName = index == 0 ? proxy::Widen("C:") : fake::Text(300, u'D');
     const UINT copied = fake::CopyOut(driveName, drive, driveLength);
     if (copied != ERROR_SUCCESS) return copied;
     if (cost) *cost = 4096;

@@ -16,7 +16,4 @@ MSIHANDLE Reset();
 // Installer handles open now.
 std::size_t OpenHandles();
 
-// Installer calls made since the last Reset.
-std::size_t Calls();
-
 }  // namespace fake
