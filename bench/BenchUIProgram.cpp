@@ -20,10 +20,12 @@ namespace {
 
 class Answering final : public uikit::Handler {
 public:
-    uikit::HandshakeAnswer OnInitialize(const uikit::InitializeCall&) override { return {0, 3, {}}; }
-    int OnMessage(const uikit::Message& message) override {
+    uikit::HandshakeAnswer OnInitialize(const uikit::InitializeCall&) override {
+        return uikit::HandshakeAnswer::TakeOver(uikit::UILevel::Basic);
+    }
+    uikit::Answer OnMessage(const uikit::Message& message) override {
         // Touch the texts, as a UI showing them would.
-        return message.text.size() + message.fields.size() > 0 ? uikit::Ok : uikit::NotHandled;
+        return message.text.size() + message.fields.size() > 0 ? uikit::Answer::Ok : uikit::Answer::NotHandled;
     }
 };
 

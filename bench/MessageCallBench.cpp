@@ -6,8 +6,8 @@
 // Usage: MessageCallBench [iterations]
 
 #include "Median.h"
-#include "bridge/PipeNames.h"
-#include "common/Holders.h"
+#include "protocol/PipeNames.h"
+#include "common/MsiHandleHolder.h"
 #include "database/InstallerText.h"
 #include "support/PackageBuilder.h"
 #include "support/WireBytes.h"

@@ -5,7 +5,7 @@
 #include "BareEcho.h"
 #include "Median.h"
 #include "RoundTripClientProcess.h"
-#include "bridge/PipeNames.h"
+#include "protocol/PipeNames.h"
 #include "bridge/RequestPipe.h"
 #include "bridge/RequestServer.h"
 #include "services/EchoServices.h"

@@ -6,7 +6,7 @@
 
 #include "Median.h"
 #include "RoundTripClientProcess.h"
-#include "bridge/PipeNames.h"
+#include "protocol/PipeNames.h"
 #include "bridge/RequestPipe.h"
 #include "common/DiagnosticLog.h"
 #include "services/EchoServices.h"

@@ -7,7 +7,7 @@
 #include "BareEcho.h"
 #include "Median.h"
 #include "RoundTripClientProcess.h"
-#include "bridge/PipeNames.h"
+#include "protocol/PipeNames.h"
 #include "bridge/RequestPipe.h"
 #include "database/InstallerText.h"
 #include "services/EchoServices.h"

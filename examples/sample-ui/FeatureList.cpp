@@ -10,7 +10,7 @@ namespace wizard {
 
 using uikit::InstallState;
 
-void FeatureList::Load(uikit::RequestClient& requests, uikit::MsiHandle install, uikit::MsiHandle database) {
+void FeatureList::Load(uikit::RequestClient& requests, uikit::InstallHandle install, uikit::DatabaseHandle database) {
     features_.clear();
     auto rows = requests.SelectRows(database, L"Feature",
                                     {L"Feature", L"Feature_Parent", L"Title", L"Description", L"Display", L"Level", L"Attributes"},
@@ -36,18 +36,18 @@ void FeatureList::Load(uikit::RequestClient& requests, uikit::MsiHandle install,
             feature.parentIndex = parent->second;
     }
     for (Feature& feature : features_) {
-        if (auto valid = requests.GetFeatureValidStates(install, feature.id); valid && valid->returnCode == 0)
+        if (auto valid = requests.GetFeatureValidStates(install, feature.id); valid && valid->status == 0)
             feature.validStates = valid->mask;
     }
     Refresh(requests, install);
 }
 
-void FeatureList::Refresh(uikit::RequestClient& requests, uikit::MsiHandle install) {
+void FeatureList::Refresh(uikit::RequestClient& requests, uikit::InstallHandle install) {
     for (Feature& feature : features_) Refresh(requests, install, feature);
 }
 
-void FeatureList::Refresh(uikit::RequestClient& requests, uikit::MsiHandle install, Feature& feature) {
-    if (auto state = requests.GetFeatureState(install, feature.id); state && state->returnCode == 0)
+void FeatureList::Refresh(uikit::RequestClient& requests, uikit::InstallHandle install, Feature& feature) {
+    if (auto state = requests.GetFeatureState(install, feature.id); state && state->status == 0)
         feature.state = state->action == InstallState::Unknown ? state->installed : state->action;
     if (auto cost = requests.GetFeatureCost(install, feature.id, uikit::CostTree::SelfOnly)) feature.costKb = *cost;
 }
@@ -80,7 +80,7 @@ bool FeatureList::CanToggle(std::size_t index) const {
     return target == InstallState::Absent && feature.validStates == kLocalOnly && !(feature.attributes & kDisallowAbsent);
 }
 
-std::uint32_t FeatureList::Toggle(uikit::RequestClient& requests, uikit::MsiHandle install, std::size_t index) {
+std::uint32_t FeatureList::Toggle(uikit::RequestClient& requests, uikit::InstallHandle install, std::size_t index) {
     const InstallState target = WillInstall(index) ? InstallState::Absent : InstallState::Local;
     auto answer = requests.SetFeatureState(install, features_.at(index).id, target);
     if (!answer) return static_cast<std::uint32_t>(ERROR_FUNCTION_FAILED);

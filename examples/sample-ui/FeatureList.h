@@ -25,9 +25,9 @@ class FeatureList {
 public:
     // Reads the Feature table (features of level 0 are disabled and left out)
     // and every feature's state, valid states and cost.
-    void Load(uikit::RequestClient& requests, uikit::MsiHandle install, uikit::MsiHandle database);
+    void Load(uikit::RequestClient& requests, uikit::InstallHandle install, uikit::DatabaseHandle database);
     // Reads every feature's state and cost again, after a change.
-    void Refresh(uikit::RequestClient& requests, uikit::MsiHandle install);
+    void Refresh(uikit::RequestClient& requests, uikit::InstallHandle install);
 
     const std::vector<Feature>& All() const noexcept { return features_; }
     bool WillInstall(std::size_t index) const;
@@ -36,10 +36,10 @@ public:
     // Switches the feature on or off (request 20) and reads again the features
     // the change can move: its parents and everything below it, so that a
     // package of hundreds answers a click at once. The installer's error code.
-    std::uint32_t Toggle(uikit::RequestClient& requests, uikit::MsiHandle install, std::size_t index);
+    std::uint32_t Toggle(uikit::RequestClient& requests, uikit::InstallHandle install, std::size_t index);
 
 private:
-    void Refresh(uikit::RequestClient& requests, uikit::MsiHandle install, Feature& feature);
+    void Refresh(uikit::RequestClient& requests, uikit::InstallHandle install, Feature& feature);
     // Whether the feature at index lies on the path from the top to family, or below it.
     bool Related(std::size_t index, std::size_t family) const;
 

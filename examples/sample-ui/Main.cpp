@@ -38,8 +38,8 @@ int wmain() {
         return uikit::ExitCode(session.error());
     }
     wizard.Attach(*session);
-    const int code = wizard.Run(session->EndEvent());
-    const uikit::Result<void> ended = session->WaitForEnd(0);
+    const int code = wizard.Run(static_cast<HANDLE>(session->EndEvent()));
+    const uikit::Result<void> ended = session->WaitForEnd(std::chrono::milliseconds(0));
     if (SUCCEEDED(com)) CoUninitialize();
     return code != 0 ? code : ended ? 0 : uikit::ExitCode(ended.error());
 }

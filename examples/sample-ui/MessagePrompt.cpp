@@ -18,7 +18,7 @@ bool AsksUser(const uikit::Message& message) {
     }
 }
 
-int AskUser(HWND owner, const uikit::Message& message, const std::wstring& caption) {
+uikit::Answer AskUser(HWND owner, const uikit::Message& message, const std::wstring& caption) {
     UINT flags = message.type & (MB_TYPEMASK | MB_ICONMASK | MB_DEFMASK);
     // These two only make sense as "try again or give up" when the type names no buttons.
     if ((message.kind == MessageKind::FilesInUse || message.kind == MessageKind::OutOfDiskSpace) &&
@@ -37,7 +37,8 @@ int AskUser(HWND owner, const uikit::Message& message, const std::wstring& capti
     if (message.kind == MessageKind::FilesInUse)
         for (std::size_t i = 1; i < message.fields.size(); ++i)
             if (!message.fields[i].empty()) text += L"\n" + message.fields[i];
-    return MessageBoxW(owner, text.c_str(), caption.c_str(), flags | MB_SETFOREGROUND);
+    // The box answers IDOK to IDNO, which are the Answer values; 0 when it could not be shown.
+    return static_cast<uikit::Answer>(MessageBoxW(owner, text.c_str(), caption.c_str(), flags | MB_SETFOREGROUND));
 }
 
 }  // namespace wizard

@@ -15,6 +15,6 @@ namespace wizard {
 bool AsksUser(const uikit::Message& message);
 
 // Shows the message over owner and answers the button the user pressed.
-int AskUser(HWND owner, const uikit::Message& message, const std::wstring& caption);
+uikit::Answer AskUser(HWND owner, const uikit::Message& message, const std::wstring& caption);
 
 }  // namespace wizard

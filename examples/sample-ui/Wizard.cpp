@@ -231,11 +231,11 @@ int Wizard::Run(HANDLE endEvent) {
 }
 
 uikit::HandshakeAnswer Wizard::OnInitialize(const uikit::InitializeCall& call) {
-    install_ = call.installHandle;
+    install_ = call.install;
     // The pages read the installation once this answer is on its way.
     PostMessageW(window_, kStartMessage, 0, 0);
-    // 0: this program is the UI; level 2: the installer shows nothing of its own.
-    return {0, 2, {}};
+    // This program is the UI: the installer shows nothing of its own.
+    return uikit::HandshakeAnswer::TakeOver();
 }
 
 void Wizard::Start() {
@@ -519,7 +519,7 @@ void Wizard::FillDisk() {
             // One answer per drive the component touches, until the installer says there are no more.
             for (std::int32_t drive = 0; drive < 26; ++drive) {
                 auto cost = requests_->EnumComponentCosts(install_, row[0], drive, state->action);
-                if (!cost || cost->returnCode != 0) break;
+                if (!cost || cost->status != 0) break;
                 required[cost->drive] += cost->kilobytes;
             }
         }
@@ -559,9 +559,9 @@ void Wizard::UpdateProgress() {
     SetText(IdProgressText, Format(text::kProgressPercent, {std::to_wstring(position * 100 / kProgressRange)}));
 }
 
-int Wizard::OnMessage(const uikit::Message& message) {
+uikit::Answer Wizard::OnMessage(const uikit::Message& message) {
     using uikit::MessageKind;
-    int answer = uikit::NotHandled;
+    uikit::Answer answer = uikit::Answer::NotHandled;
     switch (message.kind) {
     case MessageKind::ActionStart:
         SetText(IdActionText, ActionTitle(message));
@@ -588,13 +588,13 @@ int Wizard::OnMessage(const uikit::Message& message) {
         // The answer the user confirmed, on the first message after the confirmation.
         cancelPending_ = false;
         cancelSent_ = true;
-        return uikit::Cancel;
+        return uikit::Answer::Cancel;
     }
     if (AsksUser(message) && !cancelSent_) {
         wchar_t caption[512] = {};
         GetWindowTextW(window_, caption, 512);
         answer = AskUser(window_, message, caption);
-        if (answer == IDCANCEL || answer == IDABORT) userGaveUp_ = true;
+        if (answer == uikit::Answer::Cancel || answer == uikit::Answer::Abort) userGaveUp_ = true;
     }
     return answer;
 }
@@ -615,7 +615,7 @@ void Wizard::ShowResult() {
     else ShowFinish(text::kFailedTitle, text::kFailedText);
 }
 
-int Wizard::OnShutdown() {
+std::uint32_t Wizard::OnShutdown() {
     if (!finished_) ShowResult();
     // The installer waits here for the user to read the result, as it waits for any final dialog.
     while (!closed_) {

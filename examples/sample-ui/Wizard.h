@@ -38,8 +38,8 @@ public:
     int Run(HANDLE endEvent);
 
     uikit::HandshakeAnswer OnInitialize(const uikit::InitializeCall& call) override;
-    int OnMessage(const uikit::Message& message) override;
-    int OnShutdown() override;
+    uikit::Answer OnMessage(const uikit::Message& message) override;
+    std::uint32_t OnShutdown() override;
     void OnEnded(const std::optional<uikit::Error>& reason) override;
 
 private:
@@ -80,8 +80,8 @@ private:
 
     uikit::Session* session_ = nullptr;
     std::optional<uikit::RequestClient> requests_;
-    uikit::MsiHandle install_ = 0;
-    uikit::MsiHandle database_ = 0;
+    uikit::InstallHandle install_;
+    uikit::DatabaseHandle database_;
     std::wstring productName_, version_, manufacturer_;
     std::wstring folderProperty_, folder_;
     FeatureList features_;

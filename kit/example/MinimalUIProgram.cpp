@@ -25,21 +25,21 @@ void Log(const std::wstring& line) {
 
 class MinimalProgram final : public uikit::Handler {
 public:
-    uikit::MsiHandle install = 0;
+    uikit::InstallHandle install;
 
     uikit::HandshakeAnswer OnInitialize(const uikit::InitializeCall& call) override {
-        install = call.installHandle;
-        // 0: this program is the UI; level 2: the installer shows none of its own.
-        return {0, 2, {{L"MINIMALUI_RAN", L"1"}}};
+        install = call.install;
+        // This program is the UI: the installer shows none of its own.
+        return uikit::HandshakeAnswer::TakeOver().With(L"MINIMALUI_RAN", L"1");
     }
 
-    int OnMessage(const uikit::Message& message) override {
+    uikit::Answer OnMessage(const uikit::Message& message) override {
         Log(L"message " + std::to_wstring(static_cast<int>(message.kind)) + L": " + message.text);
         // A real UI would show the question; this one lets the installer choose.
-        return uikit::NotHandled;
+        return uikit::Answer::NotHandled;
     }
 
-    int OnShutdown() override {
+    std::uint32_t OnShutdown() override {
         Log(L"shutdown");
         return 0;
     }

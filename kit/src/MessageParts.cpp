@@ -10,8 +10,8 @@ Message MessageFromCall(proxy::ReceivedUICall call) {
     // MB_TYPEMASK, MB_ICONMASK and MB_DEFMASK of the low bits.
     message.buttons = static_cast<Buttons>(type & 0x0F);
     message.icon = static_cast<Icon>((type & 0xF0) >> 4);
-    message.defaultButton = static_cast<int>((type & 0xF00) >> 8) + 1;
-    message.record = call.recordHandle;
+    message.defaultButton = static_cast<DefaultButton>(((type & 0xF00) >> 8) + 1);
+    message.record = RecordHandle{call.recordHandle};
     message.hasTexts = call.id == proxy::UICall::MessageRecord;
     message.text = std::move(call.formattedText);
     message.fields = std::move(call.fields);

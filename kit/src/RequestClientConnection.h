@@ -2,7 +2,7 @@
 // What a RequestClient holds: the request pipe, a stream over it whose waits
 // end with the installer's process, and the failure that stopped it.
 
-#include "bridge/PipeTransport.h"
+#include "protocol/PipeTransport.h"
 #include "common/Holders.h"
 #include "protocol/BufferedStream.h"
 #include "uikit/RequestClient.h"

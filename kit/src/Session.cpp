@@ -1,15 +1,18 @@
 #include "uikit/Session.h"
 
 #include "CallRecorder.h"
+#include "CallbackGate.h"
 #include "EndWatch.h"
 #include "MessageParts.h"
 #include "RequestClientConnection.h"
-#include "RequestPipe.h"
+#include "RequestPipeClient.h"
 #include "UIPipe.h"
-#include "bridge/PipeNames.h"
-#include "bridge/PipeTransport.h"
 #include "protocol/BufferedStream.h"
+#include "protocol/PipeNames.h"
+#include "protocol/PipeTransport.h"
 #include "protocol/UICalls.h"
+
+#include <windows.h>
 
 #include <mutex>
 #include <thread>
@@ -17,12 +20,29 @@
 namespace uikit {
 namespace {
 
-// How long the destructor waits for the kit's thread once its pipe is closed;
-// a thread held by a callback is left to the process's end.
-constexpr DWORD kThreadStopMs = 5000;
 constexpr DWORD kCancelPauseMs = 50;
+constexpr std::uint32_t kBasicLevel = static_cast<std::uint32_t>(UILevel::Basic);
 
 proxy::UniqueHandle ManualEvent() { return proxy::UniqueHandle(CreateEventW(nullptr, TRUE, FALSE, nullptr)); }
+
+DWORD Milliseconds(std::chrono::milliseconds duration) {
+    if (duration.count() <= 0) return 0;
+    // INFINITE is no bound: a longer duration waits one millisecond less.
+    return duration.count() >= INFINITE ? INFINITE - 1 : static_cast<DWORD>(duration.count());
+}
+
+// Lets a dispatcher that runs on this thread hand back the kit's thread,
+// which may be waiting for it in SendMessage, while the destructor waits.
+void ServeSentMessages() {
+    MSG message;
+    PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+}
+
+Error NoSessionError() { return Error{Failure::NoSession, L"the session was moved from", 0}; }
+Error FromCallbackError(const wchar_t* what) {
+    return Error{Failure::CalledFromCallback,
+                 std::wstring(what) + L" was called from a callback, which would wait for itself", 0};
+}
 
 }  // namespace
 
@@ -38,6 +58,7 @@ struct Session::State {
     const proxy::UniqueHandle ended = ManualEvent();
     const proxy::UniqueHandle answered = ManualEvent();
     const proxy::UniqueHandle threadDone = ManualEvent();
+    CallbackGate gate;
 
     ~State() {
         // Waits for a running watch callback, so it never sees a freed state.
@@ -52,21 +73,30 @@ struct Session::State {
     bool serving = false;
     std::thread thread;
 
-    // Runs a callback where the program wants it; a callback that throws answers fallback.
+    // Runs a callback where the program wants it, through the gate; a callback
+    // that throws, or that the gate no longer lets through, answers fallback.
     template <typename Callback, typename Value>
     Value Call(Callback callback, Value fallback) {
         Value answer = fallback;
         const std::function<void()> work = [&] {
+            if (!gate.IsOpen()) return;
+            const CallbackGate::Scope inside(gate);
             try {
                 answer = callback();
             } catch (...) {
                 answer = fallback;
             }
         };
-        if (options.dispatcher)
-            options.dispatcher->Run(work);
-        else
-            work();
+        (void)gate.Pass([&] {
+            try {
+                if (options.dispatcher)
+                    options.dispatcher->Run(work);
+                else
+                    work();
+            } catch (...) {
+                answer = fallback;
+            }
+        });
         return answer;
     }
 
@@ -100,16 +130,18 @@ struct Session::State {
 
     void Serve();
     bool Answer(proxy::ByteStream& stream, const proxy::ReceivedUICall& call);
+    void Stop();
+    Result<void> WaitForEnd(DWORD milliseconds);
 };
 
 void Session::State::Serve() {
     proxy::PipeTransport pipeTransport(pipe.get(), installer.get());
-    if (!pipeTransport.AcceptClient(installerId, options.connectTimeoutMs)) {
+    const DWORD connectMs = Milliseconds(options.connectTimeout);
+    if (!pipeTransport.AcceptClient(installerId, connectMs)) {
         const bool installerEnded = WaitForSingleObject(installer.get(), 0) == WAIT_OBJECT_0;
         End(Error{Failure::ProxyNeverCame,
                   installerEnded ? L"the installer's process ended before it connected"
-                                 : L"the installer did not connect within " +
-                                       std::to_wstring(options.connectTimeoutMs) + L" ms",
+                                 : L"the installer did not connect within " + std::to_wstring(connectMs) + L" ms",
                   0});
         return;
     }
@@ -145,12 +177,13 @@ void Session::State::Serve() {
 bool Session::State::Answer(proxy::ByteStream& stream, const proxy::ReceivedUICall& call) {
     switch (call.id) {
     case proxy::UICall::Initialize: {
-        const InitializeCall received{call.installHandle, call.resourceFolder, call.uiLevel, call.limitUiFlag};
-        const HandshakeAnswer answer =
-            Call([&] { return handler.OnInitialize(received); }, HandshakeAnswer{});
+        const InitializeCall received{InstallHandle{call.installHandle}, call.resourceFolder,
+                                      static_cast<UILevel>(call.uiLevel & 0x0F), call.uiLevel & ~0x0Fu,
+                                      call.limitUiFlag};
+        const HandshakeAnswer answer = Call([&] { return handler.OnInitialize(received); }, HandshakeAnswer{});
         proxy::HandshakeResult reply;
         reply.result = answer.result;
-        reply.uiLevel = answer.uiLevel;
+        reply.uiLevel = static_cast<std::uint32_t>(answer.uiLevel);
         for (const auto& [name, value] : answer.properties) reply.properties.push_back({name, value});
         if (options.messageRecords)
             reply.properties.push_back(
@@ -158,7 +191,7 @@ bool Session::State::Answer(proxy::ByteStream& stream, const proxy::ReceivedUICa
         const bool sent = proxy::WriteHandshakeResult(stream, reply);
         {
             const std::lock_guard<std::mutex> guard(lock);
-            serving = answer.uiLevel != INSTALLUILEVEL_BASIC;
+            serving = reply.uiLevel != kBasicLevel;
         }
         SetEvent(answered.get());
         return sent;
@@ -166,14 +199,36 @@ bool Session::State::Answer(proxy::ByteStream& stream, const proxy::ReceivedUICa
     case proxy::UICall::Message:
     case proxy::UICall::MessageRecord: {
         const Message message = MessageFromCall(call);
-        return proxy::WriteCallReply(stream, Call([&] { return handler.OnMessage(message); }, 0));
+        const uikit::Answer answer = Call([&] { return handler.OnMessage(message); }, Answer::NotHandled);
+        return proxy::WriteCallReply(stream, static_cast<std::int32_t>(answer));
     }
     case proxy::UICall::StartupDone:
-        return proxy::WriteCallReply(stream, Call([&] { return handler.OnStartupDone(); }, 0));
+        return proxy::WriteCallReply(stream, Call([&] { return handler.OnStartupDone(); }, std::int32_t{0}));
     case proxy::UICall::Shutdown:
-        return proxy::WriteCallReply(stream, Call([&] { return handler.OnShutdown(); }, 0));
+        return proxy::WriteCallReply(
+            stream, static_cast<std::int32_t>(Call([&] { return handler.OnShutdown(); }, std::uint32_t{0})));
     }
     return false;
+}
+
+// No callback starts any more; the pipe is disconnected, so the installer
+// sees the end at once; the kit's thread gets the rest of the bound to leave.
+void Session::State::Stop() {
+    const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(kStopBound.count());
+    (void)gate.Close(kStopBound, ServeSentMessages);
+    DisconnectNamedPipe(pipe.get());
+    // Cancelled I/O ends the thread's waits; an I/O started just after a
+    // cancel is cancelled by the next round.
+    do {
+        CancelIoEx(pipe.get(), nullptr);
+        if (WaitForSingleObject(threadDone.get(), kCancelPauseMs) == WAIT_OBJECT_0) break;
+    } while (GetTickCount64() < deadline);
+    if (WaitForSingleObject(threadDone.get(), 0) == WAIT_OBJECT_0)
+        thread.join();
+    else
+        // Held past the bound by a callback: the thread keeps the state alive
+        // and, the gate being closed, never reaches the handler again.
+        thread.detach();
 }
 
 Result<Session> Session::Start(const CommandLine& commandLine, Handler& handler, Options options) {
@@ -193,41 +248,53 @@ Result<Session> Session::Start(const CommandLine& commandLine, Handler& handler,
             state->Serve();
             SetEvent(state->threadDone.get());
         });
+    } catch (const std::system_error& error) {
+        return Error{Failure::ThreadFailed, L"cannot start the kit's thread",
+                     static_cast<unsigned long>(error.code().value())};
     } catch (...) {
-        return Error{Failure::PipeFailed, L"cannot start the kit's thread", 0};
+        return Error{Failure::ThreadFailed, L"cannot start the kit's thread", 0};
     }
     return Session(std::move(state));
 }
 
 Session::Session(std::shared_ptr<State> state) noexcept : state_(std::move(state)) {}
 Session::Session(Session&&) noexcept = default;
-Session& Session::operator=(Session&&) noexcept = default;
 
-Session::~Session() {
-    if (!state_) return;
-    // Cancelled I/O ends the thread's waits; an I/O started just after a
-    // cancel is cancelled by the next round.
-    for (DWORD waited = 0; waited < kThreadStopMs; waited += kCancelPauseMs) {
-        CancelIoEx(state_->pipe.get(), nullptr);
-        if (WaitForSingleObject(state_->threadDone.get(), kCancelPauseMs) == WAIT_OBJECT_0) break;
+Session& Session::operator=(Session&& other) noexcept {
+    if (this != &other) {
+        if (state_) state_->Stop();
+        state_ = std::move(other.state_);
     }
-    if (WaitForSingleObject(state_->threadDone.get(), 0) == WAIT_OBJECT_0)
-        state_->thread.join();
-    else
-        state_->thread.detach();
+    return *this;
 }
 
-HANDLE Session::EndEvent() const noexcept { return state_->ended.get(); }
+Session::~Session() {
+    if (state_) state_->Stop();
+}
 
-Result<void> Session::WaitForEnd(DWORD timeoutMs) {
-    if (WaitForSingleObject(state_->ended.get(), timeoutMs) != WAIT_OBJECT_0)
+void* Session::EndEvent() const noexcept { return state_ ? state_->ended.get() : nullptr; }
+
+Result<void> Session::State::WaitForEnd(DWORD milliseconds) {
+    if (CallbackGate::InsideCallback()) return FromCallbackError(L"WaitForEnd");
+    if (WaitForSingleObject(ended.get(), milliseconds) != WAIT_OBJECT_0)
         return Error{Failure::TimedOut, L"the UI connection has not ended yet", 0};
-    const std::lock_guard<std::mutex> guard(state_->lock);
-    if (state_->reason) return *state_->reason;
+    const std::lock_guard<std::mutex> guard(lock);
+    if (reason) return *reason;
     return {};
 }
 
-Result<RequestClient> Session::OpenRequests(DWORD timeoutMs) {
+// No bound: the installation lasts as long as a person takes with its
+// questions; the end still comes at once when the installer's process ends.
+Result<void> Session::WaitForEnd() { return state_ ? state_->WaitForEnd(INFINITE) : NoSessionError(); }
+
+Result<void> Session::WaitForEnd(std::chrono::milliseconds timeout) {
+    return state_ ? state_->WaitForEnd(Milliseconds(timeout)) : NoSessionError();
+}
+
+Result<RequestClient> Session::OpenRequests(std::chrono::milliseconds timeout) {
+    if (!state_) return NoSessionError();
+    if (CallbackGate::InsideCallback()) return FromCallbackError(L"OpenRequests");
+    const DWORD timeoutMs = Milliseconds(timeout);
     const ULONGLONG started = GetTickCount64();
     const HANDLE waits[2] = {state_->answered.get(), state_->ended.get()};
     const DWORD which = WaitForMultipleObjects(2, waits, FALSE, timeoutMs);
@@ -236,7 +303,8 @@ Result<RequestClient> Session::OpenRequests(DWORD timeoutMs) {
         const std::lock_guard<std::mutex> guard(state_->lock);
         if (which != WAIT_OBJECT_0)
             return state_->reason.value_or(Error{Failure::ConnectionEnded, L"the UI connection has ended", 0});
-        if (!state_->serving) return Error{Failure::NotServing, L"UI level 3 was answered: the installer serves no requests", 0};
+        if (!state_->serving)
+            return Error{Failure::NotServing, L"UI level 3 was answered: the installer serves no requests", 0};
     }
     const ULONGLONG spent = GetTickCount64() - started;
     const DWORD left = spent >= timeoutMs ? 0 : static_cast<DWORD>(timeoutMs - spent);

@@ -1,6 +1,6 @@
 #include "UIPipe.h"
 
-#include "common/CurrentUser.h"
+#include "protocol/CurrentUser.h"
 
 namespace uikit {
 namespace {

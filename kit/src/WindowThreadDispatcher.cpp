@@ -1,5 +1,9 @@
 #include "uikit/WindowThreadDispatcher.h"
 
+#include <windows.h>
+
+#include <functional>
+
 namespace uikit {
 namespace {
 

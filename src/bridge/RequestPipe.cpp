@@ -1,8 +1,8 @@
 #include "bridge/RequestPipe.h"
 
-#include "bridge/PipeTransport.h"
+#include "protocol/PipeTransport.h"
 #include "bridge/RequestServer.h"
-#include "common/CurrentUser.h"
+#include "protocol/CurrentUser.h"
 #include "common/DiagnosticLog.h"
 #include "protocol/BufferedStream.h"
 

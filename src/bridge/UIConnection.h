@@ -3,7 +3,7 @@
 // (write, flush, read of its answer) holds the connection's lock, so calls
 // from the installer's thread and the start-up thread never interleave.
 
-#include "bridge/PipeTransport.h"
+#include "protocol/PipeTransport.h"
 #include "common/Holders.h"
 #include "protocol/BufferedStream.h"
 #include "protocol/UICalls.h"

@@ -1,6 +1,6 @@
 #include "bridge/UIProgramHandler.h"
 
-#include "bridge/PipeNames.h"
+#include "protocol/PipeNames.h"
 #include "bridge/RequestPipe.h"
 #include "bridge/RequestServer.h"
 #include "bridge/UIConnection.h"

@@ -1,10 +1,10 @@
 #pragma once
 // Owning holders for the handles the library opens: one generic, move-only
-// holder and one line per handle kind.
+// holder and one line per kernel handle kind. Installer handles have their
+// line in MsiHandleHolder.h, so that code without the installer (the UI
+// program's kit) never sees msi.h.
 
 #include <windows.h>
-#include <msi.h>
-#include <msiquery.h>
 
 #include <utility>
 
@@ -61,14 +61,7 @@ struct HolderTraits {
     static T Invalid() noexcept { return reinterpret_cast<T>(InvalidValue); }
     static void Close(T value) noexcept { CloseFn(value); }
 };
-template <void (*CloseFn)(MSIHANDLE)>
-struct MsiTraits {
-    using Type = MSIHANDLE;
-    static MSIHANDLE Invalid() noexcept { return 0; }
-    static void Close(MSIHANDLE value) noexcept { CloseFn(value); }
-};
 inline void CloseKernel(HANDLE h) noexcept { CloseHandle(h); }
-inline void CloseMsi(MSIHANDLE h) noexcept { MsiCloseHandle(h); }
 inline void CloseModule(HMODULE h) noexcept { FreeLibrary(h); }
 inline void CloseFind(HANDLE h) noexcept { FindClose(h); }
 inline void CloseLocal(HLOCAL h) noexcept { LocalFree(h); }
@@ -79,7 +72,6 @@ inline void CloseSid(PSID h) noexcept { FreeSid(h); }
 // CreateProcessW and CreateThread with null.
 using UniqueFile = UniqueAny<detail::HolderTraits<HANDLE, detail::CloseKernel, LONG_PTR{-1}>>;
 using UniqueHandle = UniqueAny<detail::HolderTraits<HANDLE, detail::CloseKernel, LONG_PTR{0}>>;
-using UniqueMsiHandle = UniqueAny<detail::MsiTraits<detail::CloseMsi>>;
 using UniqueModule = UniqueAny<detail::HolderTraits<HMODULE, detail::CloseModule, LONG_PTR{0}>>;
 using UniqueFind = UniqueAny<detail::HolderTraits<HANDLE, detail::CloseFind, LONG_PTR{-1}>>;
 using UniqueLocal = UniqueAny<detail::HolderTraits<HLOCAL, detail::CloseLocal, LONG_PTR{0}>>;

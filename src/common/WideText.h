@@ -26,8 +26,8 @@ inline WideText Widen(std::string_view ascii) {
 }
 
 // Signed decimal text of a number: a minus sign for negative values, no fill.
-WideText DecimalText(long long value);
+inline WideText DecimalText(long long value) { return Widen(std::to_string(value)); }
 // Unsigned decimal text of a 32-bit number.
-WideText UnsignedDecimalText(unsigned long value);
+inline WideText UnsignedDecimalText(unsigned long value) { return Widen(std::to_string(value)); }
 
 }  // namespace proxy

@@ -2,7 +2,7 @@
 // Streams of the package's Binary table written to files.
 
 #include "common/WideText.h"
-#include "common/Holders.h"
+#include "common/MsiHandleHolder.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 // that callers can answer without holding installer handles between steps.
 
 #include "common/WideText.h"
-#include "common/Holders.h"
+#include "common/MsiHandleHolder.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,7 +1,7 @@
 #pragma once
 // Views with bound parameters, and single fields as text.
 
-#include "common/Holders.h"
+#include "common/MsiHandleHolder.h"
 #include "common/WideText.h"
 
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "bridge/UIProgramHandler.h"
 #include "common/DiagnosticLog.h"
-#include "common/Holders.h"
+#include "common/MsiHandleHolder.h"
 #include "database/BinaryField.h"
 #include "entry/ModuleHandle.h"
 #include "entry/UILibraryHandler.h"

@@ -1,6 +1,6 @@
 #include "host/EmbeddedUITable.h"
 
-#include "common/Holders.h"
+#include "common/MsiHandleHolder.h"
 #include "database/InstallerText.h"
 #include "host/ResourceFileName.h"
 

@@ -1,6 +1,6 @@
 #include "host/Installation.h"
 
-#include "common/Holders.h"
+#include "common/MsiHandleHolder.h"
 #include "database/InstallerText.h"
 #include "host/Console.h"
 #include "host/EmbeddedUIModule.h"

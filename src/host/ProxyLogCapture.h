@@ -8,6 +8,7 @@
 #include "host/HostLog.h"
 
 #include <windows.h>
+#include <msi.h>
 
 #include <optional>
 #include <string>

@@ -1,6 +1,6 @@
 #include "services/CustomActionRunner.h"
 
-#include "common/Holders.h"
+#include "common/MsiHandleHolder.h"
 #include "database/BinaryField.h"
 #include "database/MsiTableReader.h"
 #include "services/RecordServices.h"

@@ -1,6 +1,6 @@
 #include "services/RecordServices.h"
 
-#include "common/Holders.h"
+#include "common/MsiHandleHolder.h"
 #include "database/InstallerText.h"
 #include "database/Query.h"
 

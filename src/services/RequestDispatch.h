@@ -1,7 +1,8 @@
 #pragma once
 // Generic serving of one request: the argument shapes and the result shape are
 // deduced from the service's signature, so one routine exists per shape and a
-// table row is one line.
+// table row is one line. Each row is checked against the request contract:
+// a service whose shapes differ from its request's does not compile.
 //
 // Parameter types and their wire shapes:
 //   4-byte integers and enums (handles, states, numbers)  Int32
@@ -13,9 +14,12 @@
 #include "common/WideText.h"
 #include "protocol/ByteStream.h"
 #include "protocol/Codec.h"
+#include "protocol/RequestContract.h"
 
 #include <string>
 #include <tuple>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace proxy {
@@ -58,12 +62,85 @@ struct Argument<const WideChar* const*> {
     }
 };
 
+// The wire type a parameter or result of a service travels as. The server
+// cannot tell handle kinds apart (all are MSIHANDLE numbers), so the contract's
+// handles compare as Int32 here.
+template <typename T>
+struct WireTypeOf;
+template <wire::Scalar T>
+    requires(sizeof(T) == 4)
+struct WireTypeOf<T> {
+    using type = contract::Int32;
+};
+template <wire::Scalar T>
+    requires(sizeof(T) == 8)
+struct WireTypeOf<T> {
+    using type = contract::Int64;
+};
+template <wire::Scalar T>
+    requires(sizeof(T) == 1)
+struct WireTypeOf<T> {
+    using type = contract::Byte;
+};
+template <>
+struct WireTypeOf<WideText> {
+    using type = contract::Text;
+};
+template <>
+struct WireTypeOf<const WideText&> {
+    using type = contract::Text;
+};
+template <>
+struct WireTypeOf<const WideChar*> {
+    using type = contract::Text;
+};
+template <>
+struct WireTypeOf<const WideChar* const*> {
+    using type = contract::List<contract::Text>;
+};
+template <typename T>
+struct WireTypeOf<std::vector<T>> {
+    using type = contract::List<typename WireTypeOf<T>::type>;
+};
+template <typename... T>
+struct WireTypeOf<std::tuple<T...>> {
+    using type = contract::Group<typename WireTypeOf<std::remove_cvref_t<T>>::type...>;
+};
+template <wire::MemberGroup T>
+struct WireTypeOf<T> {
+    using type = typename WireTypeOf<decltype(T::Members(std::declval<T&>()))>::type;
+};
+
+// The contract's types with handles as the Int32 they are on the wire.
+template <typename T>
+struct Unnamed {
+    using type = T;
+};
+template <typename Kind>
+    requires std::is_base_of_v<contract::Handle, Kind>
+struct Unnamed<Kind> {
+    using type = contract::Int32;
+};
+template <typename T>
+struct Unnamed<contract::List<T>> {
+    using type = contract::List<typename Unnamed<T>::type>;
+};
+template <typename... T>
+struct Unnamed<contract::Group<T...>> {
+    using type = contract::Group<typename Unnamed<T>::type...>;
+};
+template <typename... T>
+struct Unnamed<std::tuple<T...>> {
+    using type = std::tuple<typename Unnamed<T>::type...>;
+};
+
 template <typename Function>
 struct ServiceSignature;
 template <typename Result, typename... Parameters>
 struct ServiceSignature<Result (*)(Parameters...)> {
     using ResultType = Result;
     using Arguments = std::tuple<Argument<Parameters>...>;
+    using WireArguments = std::tuple<typename WireTypeOf<Parameters>::type...>;
 };
 #if defined(_WIN32) && !defined(_WIN64)
 // The installer functions served as they are take the stdcall convention,
@@ -72,6 +149,7 @@ template <typename Result, typename... Parameters>
 struct ServiceSignature<Result(__stdcall*)(Parameters...)> {
     using ResultType = Result;
     using Arguments = std::tuple<Argument<Parameters>...>;
+    using WireArguments = std::tuple<typename WireTypeOf<Parameters>::type...>;
 };
 #endif
 
@@ -80,10 +158,15 @@ struct ServiceSignature<Result(__stdcall*)(Parameters...)> {
 // and a cut-off text must not reach the installation. A service that raises
 // answers its empty result, so the program keeps in step with the replies; a
 // failure while decoding or encoding fails the stream, which ends serving.
-template <auto Service>
+template <int Id, auto Service>
 void ServeRequest(ByteStream& stream) noexcept {
     using Signature = ServiceSignature<decltype(Service)>;
     using Result = typename Signature::ResultType;
+    using Request = contract::RequestAt<static_cast<std::size_t>(Id)>;
+    static_assert(std::is_same_v<typename Signature::WireArguments, typename Unnamed<typename Request::Parameters>::type>,
+                  "the service's parameters differ from its request's arguments in the contract");
+    static_assert(std::is_same_v<typename WireTypeOf<Result>::type, typename Unnamed<typename Request::Reply>::type>,
+                  "the service's result differs from its request's reply in the contract");
     try {
         typename Signature::Arguments arguments;
         const bool complete = std::apply([&](auto&... argument) { return (argument.Read(stream) && ...); }, arguments);

@@ -10,41 +10,71 @@
 
 #include <msiquery.h>
 
+#include <array>
+#include <initializer_list>
+
 namespace proxy {
 
-std::span<const RequestEntry> RequestTable() {
-    // The position is the request id the UI program sends.
-    static constexpr RequestEntry table[] = {
-        /* 0 */ ServeRequest<&EchoFirst>,
-        /* 1 */ ServeRequest<&EchoWithNumber>,
-        /* 2 */ ServeRequest<&EchoPairWithNumber>,
-        /* 3 */ ServeRequest<&GetProperty>,
-        /* 4 */ ServeRequest<&FormatText>,
-        /* 5 */ ServeRequest<&GetComponentState>,
-        /* 6 */ ServeRequest<&GetFeatureState>,
-        /* 7 */ ServeRequest<&EnumComponentCosts>,
-        /* 8 */ ServeRequest<&GetErrorMessage>,
-        /* 9 */ ServeRequest<&FormatRecord>,
-        /* 10 */ ServeRequest<&SelectRows>,
-        /* 11 */ ServeRequest<&ExtractBinaries>,
-        /* 12 */ ServeRequest<&GetRecordString>,
-        /* 13 */ ServeRequest<&LookupValue>,
-        /* 14 */ ServeRequest<&GetFeatureValidStates>,
-        /* 15 */ ServeRequest<&CountRows>,
-        /* 16 */ ServeRequest<&GetFeatureCost>,
-        /* 17 */ ServeRequest<&MsiSetPropertyW>,
-        /* 18 */ ServeRequest<&MsiEvaluateConditionW>,
-        /* 19 */ ServeRequest<&MsiSetTargetPathW>,
-        /* 20 */ ServeRequest<&MsiSetFeatureStateW>,
-        /* 21 */ ServeRequest<&OpenActiveDatabase>,
-        /* 22 */ ServeRequest<&RunCustomAction>,
-        /* 23 */ ServeRequest<&GetInstallHandle>,
-        /* 24 */ ServeRequest<&FormatRecordText>,
-        /* 25 */ ServeRequest<&GetRecordFields>,
-        /* 26 */ ServeRequest<&MsiRecordGetFieldCount>,
-    };
+namespace {
+
+struct Row {
+    int id;
+    RequestEntry serve;
+};
+
+// The row that serves the contract's request of that name with Service.
+template <contract::Name RequestName, auto Service>
+consteval Row Serves() {
+    constexpr int id = contract::IdOf<RequestName>();
+    return {id, &ServeRequest<id, Service>};
+}
+
+// Puts each row at its request's id; a request served twice or not at all does not compile.
+consteval std::array<RequestEntry, contract::kRequestCount> Place(std::initializer_list<Row> rows) {
+    std::array<RequestEntry, contract::kRequestCount> table{};
+    for (const Row& row : rows) {
+        if (table[static_cast<std::size_t>(row.id)]) throw "a request is served twice";
+        table[static_cast<std::size_t>(row.id)] = row.serve;
+    }
+    for (RequestEntry entry : table)
+        if (!entry) throw "a request of the contract has no service";
     return table;
 }
+
+// Six requests are served by the installer's own functions.
+constexpr std::array<RequestEntry, contract::kRequestCount> kTable = Place({
+    Serves<"EchoFirst", &EchoFirst>(),
+    Serves<"EchoWithNumber", &EchoWithNumber>(),
+    Serves<"EchoPairWithNumber", &EchoPairWithNumber>(),
+    Serves<"GetProperty", &GetProperty>(),
+    Serves<"FormatText", &FormatText>(),
+    Serves<"GetComponentState", &GetComponentState>(),
+    Serves<"GetFeatureState", &GetFeatureState>(),
+    Serves<"EnumComponentCosts", &EnumComponentCosts>(),
+    Serves<"GetErrorMessage", &GetErrorMessage>(),
+    Serves<"FormatRecord", &FormatRecord>(),
+    Serves<"SelectRows", &SelectRows>(),
+    Serves<"ExtractBinaries", &ExtractBinaries>(),
+    Serves<"GetRecordString", &GetRecordString>(),
+    Serves<"LookupValue", &LookupValue>(),
+    Serves<"GetFeatureValidStates", &GetFeatureValidStates>(),
+    Serves<"CountRows", &CountRows>(),
+    Serves<"GetFeatureCost", &GetFeatureCost>(),
+    Serves<"SetProperty", &MsiSetPropertyW>(),
+    Serves<"EvaluateCondition", &MsiEvaluateConditionW>(),
+    Serves<"SetTargetPath", &MsiSetTargetPathW>(),
+    Serves<"SetFeatureState", &MsiSetFeatureStateW>(),
+    Serves<"GetActiveDatabase", &OpenActiveDatabase>(),
+    Serves<"RunCustomAction", &RunCustomAction>(),
+    Serves<"GetInstallHandle", &GetInstallHandle>(),
+    Serves<"FormatRecordText", &FormatRecordText>(),
+    Serves<"GetRecordFields", &GetRecordFields>(),
+    Serves<"GetRecordFieldCount", &MsiRecordGetFieldCount>(),
+});
+
+}  // namespace
+
+std::span<const RequestEntry> RequestTable() { return kTable; }
 
 void DispatchRequest(ByteStream& stream, std::int32_t id) noexcept {
     const std::span<const RequestEntry> table = RequestTable();

@@ -1,6 +1,6 @@
 #include "services/SessionHandles.h"
 
-#include "common/Holders.h"
+#include "common/MsiHandleHolder.h"
 
 #include <msiquery.h>
 

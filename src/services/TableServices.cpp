@@ -1,6 +1,6 @@
 #include "services/TableServices.h"
 
-#include "common/Holders.h"
+#include "common/MsiHandleHolder.h"
 #include "database/MsiTableReader.h"
 #include "database/Query.h"
 #include "database/QueryText.h"

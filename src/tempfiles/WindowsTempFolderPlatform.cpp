@@ -1,6 +1,6 @@
 #include "tempfiles/WindowsTempFolderPlatform.h"
 
-#include "common/CurrentUser.h"
+#include "protocol/CurrentUser.h"
 #include "common/Holders.h"
 #include "tempfiles/SecurityDescriptorBuilder.h"
 #include "tempfiles/TempFolderManager.h"

@@ -1,7 +1,7 @@
 // Every request id over a real pipe from the test UI program, each reply
 // compared with the bytes of the same service called directly in the test.
 
-#include "bridge/PipeNames.h"
+#include "protocol/PipeNames.h"
 #include "bridge/RequestPipe.h"
 #include "bridge/RequestServer.h"
 #include "services/CustomActionRunner.h"

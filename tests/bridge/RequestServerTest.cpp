@@ -1,10 +1,10 @@
 // The request server over a real message-mode pipe, with the test UI program
 // as a separate process sending the requests.
 
-#include "bridge/PipeNames.h"
+#include "protocol/PipeNames.h"
 #include "bridge/RequestPipe.h"
 #include "bridge/RequestServer.h"
-#include "common/CurrentUser.h"
+#include "protocol/CurrentUser.h"
 #include "services/EchoServices.h"
 #include "support/PackageBuilder.h"
 #include "support/ProgramFolder.h"

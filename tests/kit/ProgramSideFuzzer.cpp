@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to what a UI program built on the kit reads: the
 // calls a hostile installer could send on the UI pipe, read one after the
 // other as the kit's session reads them, and the replies a hostile request
-// server could send, each read by the kit's own reply table. The first byte
+// server could send, each read in its request's reply shape from the
+// request contract, as the kit's typed client reads it. The first byte
 // chooses the side; on the request side each reply is preceded by the byte
 // that picks the request it answers.
 //
@@ -9,9 +10,9 @@
 // what arrived (the malloc limit), a call's texts within the codec's bounds,
 // and after the first failure nothing more is read.
 
-#include "ReplyShapes.h"
 #include "protocol/Codec.h"
 #include "protocol/MemoryStream.h"
+#include "protocol/RequestContract.h"
 #include "protocol/UICalls.h"
 
 #include <array>
@@ -41,16 +42,16 @@ void ReadCalls(MemoryStream& in) {
 
 template <std::size_t Id>
 bool ReadReply(MemoryStream& in) {
-    uikit::replies::Shape<Id, proxy::WideText> reply{};
+    proxy::contract::ReplyCarrier<proxy::contract::RequestAt<Id>, proxy::WideText> reply{};
     return proxy::wire::Read(in, reply);
 }
 
-// One reader per request id, from the reply table.
+// One reader per request id, from the contract.
 template <std::size_t... Ids>
 constexpr std::array<bool (*)(MemoryStream&), sizeof...(Ids)> ReplyReaders(std::index_sequence<Ids...>) {
     return {&ReadReply<Ids>...};
 }
-constexpr auto kReaders = ReplyReaders(std::make_index_sequence<uikit::replies::kCount>());
+constexpr auto kReaders = ReplyReaders(std::make_index_sequence<proxy::contract::kRequestCount>());
 
 void ReadReplies(MemoryStream& in) {
     for (;;) {

@@ -2,7 +2,7 @@
 // proxy code, other processes that take its names, and an installer that
 // breaks the protocol or ends mid-way (FaultyProxy).
 
-#include "bridge/PipeNames.h"
+#include "protocol/PipeNames.h"
 #include "bridge/UIConnection.h"
 #include "support/PackageBuilder.h"
 #include "support/ProgramFolder.h"

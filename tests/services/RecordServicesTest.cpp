@@ -1,6 +1,6 @@
 #include "services/RecordServices.h"
 
-#include "common/Holders.h"
+#include "common/MsiHandleHolder.h"
 #include "support/PackageBuilder.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "support/PackageBuilder.h"
 
-#include "common/Holders.h"
+#include "common/MsiHandleHolder.h"
 #include "database/InstallerText.h"
 
 #include <msidefs.h>

@@ -3,7 +3,7 @@
 // opens it with MsiOpenPackageW, handing the test a real install handle.
 // Everything (handles, the package file) is released by scope.
 
-#include "common/Holders.h"
+#include "common/MsiHandleHolder.h"
 
 #include <windows.h>
 #include <msi.h>

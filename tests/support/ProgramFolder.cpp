@@ -1,6 +1,6 @@
 #include "support/ProgramFolder.h"
 
-#include "bridge/PipeNames.h"
+#include "protocol/PipeNames.h"
 
 #include <fstream>
 #include <stdexcept>

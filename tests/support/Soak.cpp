@@ -1,6 +1,6 @@
 #include "support/Soak.h"
 
-#include "bridge/PipeNames.h"
+#include "protocol/PipeNames.h"
 #include "bridge/RequestPipe.h"
 #include "services/EchoServices.h"
 #include "support/PackageBuilder.h"

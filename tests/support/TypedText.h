@@ -42,14 +42,22 @@ std::string TypedText(const std::pair<A, B>& pair) {
     return TypedText(std::tie(pair.first, pair.second));
 }
 
+// Handles as the numbers they are.
+template <typename Handle>
+    requires std::is_same_v<Handle, uikit::InstallHandle> || std::is_same_v<Handle, uikit::DatabaseHandle> ||
+             std::is_same_v<Handle, uikit::RecordHandle>
+std::string TypedText(Handle handle) {
+    return std::to_string(handle.value);
+}
+
 inline std::string TypedText(const uikit::ComponentState& s) { return TypedText(std::tie(s.installed, s.action)); }
 inline std::string TypedText(const uikit::FeatureState& s) {
-    return TypedText(std::tie(s.returnCode, s.installed, s.action));
+    return TypedText(std::tie(s.status, s.installed, s.action));
 }
 inline std::string TypedText(const uikit::ComponentCost& c) {
-    return TypedText(std::tie(c.returnCode, c.drive, c.kilobytes, c.temporaryKilobytes));
+    return TypedText(std::tie(c.status, c.drive, c.kilobytes, c.temporaryKilobytes));
 }
-inline std::string TypedText(const uikit::FeatureValidStates& s) { return TypedText(std::tie(s.returnCode, s.mask)); }
+inline std::string TypedText(const uikit::FeatureValidStates& s) { return TypedText(std::tie(s.status, s.mask)); }
 inline std::string TypedText(const uikit::RecordString& s) { return TypedText(std::tie(s.status, s.text)); }
 inline std::string TypedText(const uikit::ExtractedFile& f) { return TypedText(std::tie(f.name, f.path, f.whole)); }
 

@@ -2,14 +2,23 @@
 // What a UI program implements: one callback per call the installer makes on
 // the UI connection. The callback's return value is the reply.
 //
-// Threading rule: every callback runs on one thread, one at a time, in the
-// order of the calls: the kit's own thread, or the thread of the Dispatcher
-// given in Options (for example a WindowThreadDispatcher, to run them on a
-// window's thread). While a callback runs, the installer waits for its reply.
-// A callback may use a RequestClient of another thread only if that thread
-// does not use it meanwhile (a RequestClient is for one thread at a time).
-// A callback that throws answers 0.
+// Threading rules:
+// - Every callback runs on one thread, one at a time, in the order of the
+//   calls: the kit's own thread, or the thread of the Dispatcher given in
+//   Options (for example a WindowThreadDispatcher, to run them on a window's
+//   thread).
+// - While a callback runs, the installer waits for its reply: a callback that
+//   waits for a person (a question to the user) holds the installation, which
+//   is what a question means; any other callback should return soon.
+// - A callback must not call Session::OpenRequests or WaitForEnd: both wait
+//   for calls that only a returned callback lets through. They fail at once
+//   with Failure::CalledFromCallback instead of waiting for themselves.
+// - A callback may use a RequestClient only if no other thread uses it
+//   meanwhile (a RequestClient is for one thread at a time).
+// - A callback that throws answers as the defaults below (0, NotHandled).
+// - After Session's destructor has returned, no callback runs any more.
 
+#include "uikit/Handles.h"
 #include "uikit/Message.h"
 #include "uikit/Result.h"
 
@@ -22,21 +31,41 @@
 
 namespace uikit {
 
+// The installer's INSTALLUILEVEL values (the low bits of a UI level).
+enum class UILevel : std::uint32_t { NoChange = 0, Default = 1, None = 2, Basic = 3, Reduced = 4, Full = 5 };
+
 // The first call: what the installer tells the program.
 struct InitializeCall {
-    std::uint32_t installHandle = 0;  // the installation's handle, for requests
-    std::wstring resourceFolder;      // where the package's UI files are
-    std::uint32_t uiLevel = 0;        // the UI level the installer proposes
-    bool limitUi = false;             // the LIMITUI property is set
+    InstallHandle install;       // the installation, for requests
+    std::wstring resourceFolder;  // where the package's UI files are
+    UILevel uiLevel = UILevel::Full;  // the UI level the installer proposes
+    std::uint32_t uiLevelFlags = 0;   // the INSTALLUILEVEL flags that came with it (0x20 hide cancel, ...)
+    bool limitUi = false;         // the LIMITUI property is set
 };
 
-// The answer to the initialize call.
+// The answer to the initialize call. Make it with one of the functions below.
 struct HandshakeAnswer {
-    // What InitializeEmbeddedUI returns: 0 takes over the UI.
+    // The program is the installation's UI; the installer shows installerLevel
+    // of its own (None: nothing). Requests follow, unless installerLevel is Basic.
+    static HandshakeAnswer TakeOver(UILevel installerLevel = UILevel::None) { return {0, installerLevel, {}}; }
+    // The installation fails (InitializeEmbeddedUI answers ERROR_INSTALL_FAILURE).
+    static HandshakeAnswer Fail() { return {1603, UILevel::None, {}}; }
+    // The program declines: the installer goes on with its own UI at level.
+    static HandshakeAnswer Decline(UILevel level) {
+        return {static_cast<std::uint32_t>(level), level, {}};
+    }
+    // Adds an installer property to set, after those added before.
+    HandshakeAnswer&& With(std::wstring name, std::wstring value) && {
+        properties.emplace_back(std::move(name), std::move(value));
+        return std::move(*this);
+    }
+
+    // What InitializeEmbeddedUI returns: 0 takes over the UI, 1603 fails the
+    // installation, a UI level declines.
     std::uint32_t result = 0;
-    // The installer's own UI level from now on; 3 (basic) means the program
-    // makes no requests at all (RequestClient then fails with NotServing).
-    std::uint32_t uiLevel = 5;
+    // The installer's own UI level from now on; Basic means the program makes
+    // no requests at all (OpenRequests then fails with NotServing).
+    UILevel uiLevel = UILevel::None;
     // Installer properties to set, in order.
     std::vector<std::pair<std::wstring, std::wstring>> properties;
 };
@@ -46,12 +75,12 @@ public:
     virtual ~Handler() = default;
     virtual HandshakeAnswer OnInitialize(const InitializeCall& call) = 0;
     // An installer message (and, at start-up, the ShowDialog message of the
-    // first dialog, "PrepareDlg"): answer a button value of Answer.
-    virtual int OnMessage(const Message& message) = 0;
-    // Start-up has finished; the answer is ignored by the installer.
-    virtual int OnStartupDone() { return 0; }
+    // first dialog, "PrepareDlg").
+    virtual Answer OnMessage(const Message& message) = 0;
+    // Start-up has finished; the installer ignores the answer.
+    virtual std::int32_t OnStartupDone() { return 0; }
     // The installation is over; what ShutdownEmbeddedUI returns.
-    virtual int OnShutdown() { return 0; }
+    virtual std::uint32_t OnShutdown() { return 0; }
     // The UI connection has ended; called once, last. reason is empty after
     // the shutdown call was answered, and says why otherwise.
     virtual void OnEnded(const std::optional<Error>& reason) { (void)reason; }

@@ -1,7 +1,9 @@
 #pragma once
 // An installer message as the UI program receives it: its type split into
 // its parts, the record's handle and, when the program asked for them (the
-// default), the record's texts.
+// default), the record's texts; and what the program answers.
+
+#include "uikit/Handles.h"
 
 #include <cstdint>
 #include <string>
@@ -23,22 +25,26 @@ enum class Buttons : std::uint8_t { Ok = 0, OkCancel = 1, AbortRetryIgnore = 2, 
 // The icon a message asks for (its MB_ICONMASK bits, shifted down).
 enum class Icon : std::uint8_t { None = 0, Error = 1, Question = 2, Warning = 3, Information = 4 };
 
-// What OnMessage answers: a button, "not handled" or an internal error. On a
-// message without buttons (progress, action data) Cancel asks the installer to stop.
-enum Answer : int {
-    NotHandled = 0, Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7, InternalError = -1,
+// Which of its buttons is the default (its MB_DEFMASK bits).
+enum class DefaultButton : std::uint8_t { First = 1, Second = 2, Third = 3, Fourth = 4 };
+
+// What Handler::OnMessage answers: a button, "not handled" (the installer does
+// its default) or an internal error. On a message without buttons (progress,
+// action data) Cancel asks the installer to stop.
+enum class Answer : std::int32_t {
+    InternalError = -1, NotHandled = 0, Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7,
 };
 
 struct Message {
-    std::uint32_t type = 0;         // exactly as the installer passed it
+    std::uint32_t type = 0;  // exactly as the installer passed it
     MessageKind kind = MessageKind::FatalExit;
     Buttons buttons = Buttons::Ok;
     Icon icon = Icon::None;
-    int defaultButton = 1;          // 1 to 4: which button is the default
-    std::uint32_t record = 0;       // the record's handle: a number valid in the installer's process only
+    DefaultButton defaultButton = DefaultButton::First;
+    RecordHandle record;     // valid in the installer's process only, while the message is handled
 
-    bool hasTexts = false;          // whether the texts below came with the message
-    std::wstring text;              // the record formatted by the installer (empty when it has no record)
+    bool hasTexts = false;   // whether the texts below came with the message
+    std::wstring text;       // the record formatted by the installer (empty when it has no record)
     std::vector<std::wstring> fields;  // the record's fields 0 to its field count, as texts
 };
 

@@ -22,6 +22,9 @@ enum class Failure : int {
     RequestFailed = 9,    // a request's reply did not arrive whole; the request client stays failed
     NotServing = 10,      // no request connection: UI level 3 was answered, or serving has ended
     TimedOut = 11,        // a wait's bound passed
+    CalledFromCallback = 12,  // a callback called what must not be called from a callback (it would wait for itself)
+    NoSession = 13,       // the session was moved from: it holds no connection
+    ThreadFailed = 14,    // the kit's thread could not be started
 };
 
 struct Error {

@@ -4,62 +4,80 @@
 // request connection the program opens to read the installation.
 //
 // Lifetime: Start creates the UI pipe and returns at once; the kit's thread
-// then waits for the installer (at most Options::connectTimeoutMs) and serves
+// then waits for the installer (at most Options::connectTimeout) and serves
 // its calls. The connection ends after the installer's shutdown call has been
 // answered, or at once when the installer's process ends, the pipe breaks or
 // the installer sends what the kit cannot read. That end is one event:
 // EndEvent() is signalled, WaitForEnd returns, Handler::OnEnded runs. A
 // program that waits for it therefore always ends.
+//
+// Destroying a Session closes the UI connection and waits, at most
+// kStopBound, for the kit's thread. After the destructor has returned no
+// callback runs and the handler is never touched again: a callback that was
+// still running past the bound is left to finish on its own, cut off from
+// everything after it. A moved-from Session is empty: destroying it does
+// nothing and every call fails with Failure::NoSession.
 
 #include "uikit/CommandLine.h"
 #include "uikit/Handler.h"
 #include "uikit/RequestClient.h"
 #include "uikit/Result.h"
 
-#include <windows.h>
-
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <vector>
+#include <span>
 
 namespace uikit {
+
+using namespace std::chrono_literals;
 
 struct Options {
     // Ask for the record's texts with every message (Message::hasTexts).
     bool messageRecords = true;
     // How long to wait for the installer to connect.
-    DWORD connectTimeoutMs = 60000;
+    std::chrono::milliseconds connectTimeout = 60s;
     // Where callbacks run; null: on the kit's thread. Not owned; must outlive the session.
     Dispatcher* dispatcher = nullptr;
     // Diagnostics: the bytes of each call as they arrived (complete false for
     // a call that broke off), on the kit's thread, before its callback.
-    std::function<void(const std::vector<std::uint8_t>& bytes, bool complete)> traceCall;
+    std::function<void(std::span<const std::uint8_t> bytes, bool complete)> traceCall;
 };
 
 class Session {
 public:
+    // How long the destructor waits for a callback to return.
+    static constexpr std::chrono::milliseconds kStopBound = 5s;
+
     // Creates the UI pipe for the installer of commandLine and starts serving
     // it. Fails with PipeNameTaken when another process already holds the
     // name, PipeFailed when it cannot be created, ProxyNeverCame when the
-    // installer's process does not run. handler must outlive the session.
+    // installer's process does not run, ThreadFailed when the kit's thread
+    // cannot start. handler (and the dispatcher) must outlive the session.
     static Result<Session> Start(const CommandLine& commandLine, Handler& handler, Options options = {});
 
     Session(Session&&) noexcept;
     Session& operator=(Session&&) noexcept;
-    // Closes the UI pipe and waits (bounded) for the kit's thread.
     ~Session();
 
-    // Waits (at most timeoutMs) until the initialize call has been answered,
-    // then opens the request connection. NotServing when UI level 3 was
-    // answered; ConnectionEnded when the connection ended first.
-    Result<RequestClient> OpenRequests(DWORD timeoutMs = 30000);
+    // Waits (at most timeout) until the initialize call has been answered,
+    // then opens the request connection. NotServing when UI level Basic was
+    // answered; ConnectionEnded when the connection ended first; TimedOut;
+    // CalledFromCallback from inside a callback.
+    Result<RequestClient> OpenRequests(std::chrono::milliseconds timeout = 30s);
 
-    // Signalled once the UI connection has ended. Not owned.
-    HANDLE EndEvent() const noexcept;
-    // Waits (at most timeoutMs) for the end: success after the shutdown call
-    // was answered, the reason otherwise; TimedOut when it has not ended.
-    Result<void> WaitForEnd(DWORD timeoutMs = INFINITE);
+    // An event (a Windows HANDLE, not owned) signalled once the UI
+    // connection has ended, for a program's own MsgWaitForMultipleObjects
+    // loop; null for an empty session.
+    void* EndEvent() const noexcept;
+    // Waits for the end: success after the shutdown call was answered, the
+    // reason otherwise. Without a bound it waits as long as the installation
+    // runs, which a person decides (the installer's questions wait for them);
+    // it still ends at once when the installer's process ends.
+    Result<void> WaitForEnd();
+    // The same, at most timeout; TimedOut when it has not ended.
+    Result<void> WaitForEnd(std::chrono::milliseconds timeout);
 
 private:
     struct State;

@@ -6,7 +6,7 @@
 
 #include "uikit/Handler.h"
 
-#include <windows.h>
+struct HWND__;  // the window handle's own type, as windows.h declares it
 
 namespace uikit {
 
@@ -21,7 +21,7 @@ public:
     void Run(const std::function<void()>& work) override;
 
 private:
-    HWND window_ = nullptr;
+    HWND__* window_ = nullptr;
 };
 
 }  // namespace uikit

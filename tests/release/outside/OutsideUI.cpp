@@ -21,21 +21,21 @@ void Append(const std::wstring& path, const std::wstring& line) {
 
 class OutsideProgram final : public uikit::Handler {
 public:
-    uikit::MsiHandle install = 0;
+    uikit::InstallHandle install;
     std::wstring reportPath;
     int messages = 0;
 
     uikit::HandshakeAnswer OnInitialize(const uikit::InitializeCall& call) override {
-        install = call.installHandle;
-        return {0, 2, {}};
+        install = call.install;
+        return uikit::HandshakeAnswer::TakeOver();
     }
 
-    int OnMessage(const uikit::Message&) override {
+    uikit::Answer OnMessage(const uikit::Message&) override {
         ++messages;
-        return uikit::NotHandled;
+        return uikit::Answer::NotHandled;
     }
 
-    int OnShutdown() override {
+    std::uint32_t OnShutdown() override {
         Append(reportPath, L"messages " + std::to_wstring(messages));
         return 0;
     }

@@ -15,8 +15,8 @@
 //   die               end now (exit code 3)
 // Exit code 0 when every step was done, 1 when a step failed.
 
-#include "bridge/PipeNames.h"
-#include "bridge/PipeTransport.h"
+#include "protocol/PipeNames.h"
+#include "protocol/PipeTransport.h"
 #include "bridge/RequestPipe.h"
 #include "common/Holders.h"
 #include "support/HexText.h"

@@ -10,6 +10,7 @@
 #include "support/WireBytes.h"
 
 #include <windows.h>
+#include <msi.h>
 #include <psapi.h>
 
 #include <cstdio>

@@ -34,9 +34,9 @@
 // After the script the request pipe is closed; the program ends when the UI
 // connection ends (after the shutdown call's answer) or, with no-ui, at once.
 
-#include "RequestPipe.h"
+#include "RequestPipeClient.h"
 #include "UIPipe.h"
-#include "bridge/PipeNames.h"
+#include "protocol/PipeNames.h"
 #include "support/HexText.h"
 #include "support/TypedText.h"
 #include "uikit/UIKit.h"
@@ -49,6 +49,7 @@
 #include <fstream>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -144,7 +145,7 @@ public:
     explicit ScenarioHandler(const Scenario& s) : s_(s) {}
 
     uikit::HandshakeAnswer OnInitialize(const uikit::InitializeCall& call) override {
-        installHandle = call.installHandle;
+        installHandle = call.install.value;
         resourceFolder = call.resourceFolder;
         if (s_.closeBeforeHandshake) {
             Log("closing-before-handshake");
@@ -153,10 +154,11 @@ public:
         }
         answeredLevel = s_.uiLevel;
         SetEvent(handshakeDone.get());
-        return {static_cast<std::uint32_t>(s_.result), static_cast<std::uint32_t>(s_.uiLevel), s_.properties};
+        // Any values, also those a well-behaved program would never answer.
+        return {static_cast<std::uint32_t>(s_.result), static_cast<uikit::UILevel>(s_.uiLevel), s_.properties};
     }
 
-    int OnMessage(const uikit::Message& message) override {
+    uikit::Answer OnMessage(const uikit::Message& message) override {
         ++messages_;
         if (message.hasTexts)
             Log("ui-message " + TypedText(std::tie(message.kind, message.buttons, message.icon,
@@ -167,17 +169,17 @@ public:
             ExitProcess(9);
         }
         if (holdNextMessage.exchange(false)) {
-            heldRecord = message.record;
+            heldRecord = message.record.value;
             SetEvent(messageArrived.get());
             // The answer is held until the script lets go, or the connection ends meanwhile.
             const HANDLE waits[2] = {messageReleased.get(), connectionEnded};
             if (WaitForMultipleObjects(2, waits, FALSE, 60000) == WAIT_OBJECT_0 + 1) Log("held-message-ended");
         }
-        return s_.answerMessage;
+        return static_cast<uikit::Answer>(s_.answerMessage);
     }
 
-    int OnStartupDone() override { return s_.answerStartup; }
-    int OnShutdown() override { return s_.answerShutdown; }
+    std::int32_t OnStartupDone() override { return s_.answerStartup; }
+    std::uint32_t OnShutdown() override { return static_cast<std::uint32_t>(s_.answerShutdown); }
 
     void OnEnded(const std::optional<uikit::Error>& reason) override {
         if (!reason) return;
@@ -305,9 +307,9 @@ void LogTyped(int id, const uikit::Result<T>& result) {
 }
 
 // Every request once, with the arguments the typed-request test prepares in its package.
-void TypedRequests(uikit::RequestClient& c, uikit::MsiHandle record) {
+void TypedRequests(uikit::RequestClient& c, uikit::RecordHandle record) {
     using uikit::InstallState;
-    const uikit::MsiHandle install = installHandle;
+    const uikit::InstallHandle install{installHandle};
     std::wstring folder = resourceFolder;
     if (!folder.empty() && folder.back() == L'\\') folder.pop_back();
     LogTyped(0, c.EchoFirst({L"p", L"q"}));
@@ -318,9 +320,9 @@ void TypedRequests(uikit::RequestClient& c, uikit::MsiHandle record) {
     LogTyped(5, c.GetComponentState(install, L"MainComponent"));
     LogTyped(6, c.GetFeatureState(install, L"Main"));
     LogTyped(7, c.EnumComponentCosts(install, L"MainComponent", 0, InstallState::Local));
-    const uikit::Result<uikit::MsiHandle> database = c.GetActiveDatabase(install);
-    Log(std::string("typed 21 ") + (database && *database ? "a database" : "no database"));
-    const uikit::MsiHandle db = database ? *database : 0;
+    const uikit::Result<uikit::DatabaseHandle> database = c.GetActiveDatabase(install);
+    Log(std::string("typed 21 ") + (database && database->value ? "a database" : "no database"));
+    const uikit::DatabaseHandle db = database ? *database : uikit::DatabaseHandle{};
     LogTyped(8, c.GetErrorMessage(db, 1603));
     LogTyped(9, c.FormatRecord(install, record));
     LogTyped(10, c.SelectRows(db, L"Pairs", {L"B", L"A"}, {L"A"}, L""));
@@ -334,9 +336,9 @@ void TypedRequests(uikit::RequestClient& c, uikit::MsiHandle record) {
     LogTyped(18, c.EvaluateCondition(install, L"Greeting = \"hello\""));
     LogTyped(19, c.SetTargetPath(install, L"TARGETDIR", folder));
     LogTyped(20, c.SetFeatureState(install, L"Main", InstallState::Absent));
-    LogTyped(22, c.RunCustomAction(L"SetIt", install));
+    LogTyped(22, c.RunCustomAction(install, L"SetIt"));
     LogTyped(23, c.GetInstallHandle());
-    LogTyped(24, c.FormatRecordText(record, install));
+    LogTyped(24, c.FormatRecordText(install, record));
     LogTyped(25, c.GetRecordFields(record));
     LogTyped(26, c.GetRecordFieldCount(record));
 }
@@ -372,7 +374,7 @@ void RunScript(const Scenario& s, const uikit::CommandLine& commandLine, uikit::
                 Log("typed-open-failed " + Describe(typed.error()));
                 continue;
             }
-            TypedRequests(*typed, static_cast<uikit::MsiHandle>(std::stoul(argument)));
+            TypedRequests(*typed, uikit::RecordHandle{static_cast<std::uint32_t>(std::stoul(argument))});
             typed->EndServing();
             Log("typed-done");
         } else if (word == "wait-message") {
@@ -434,15 +436,15 @@ int wmain() {
     ScenarioHandler handler(s);
     uikit::Options options;
     options.messageRecords = s.messageRecords;
-    options.traceCall = [](const std::vector<std::uint8_t>& bytes, bool complete) {
-        Log((complete ? "ui-call " : "ui-call-partial ") + Hex(bytes));
+    options.traceCall = [](std::span<const std::uint8_t> bytes, bool complete) {
+        Log((complete ? "ui-call " : "ui-call-partial ") + Hex(std::vector<std::uint8_t>(bytes.begin(), bytes.end())));
     };
     uikit::Result<uikit::Session> session = uikit::Session::Start(*commandLine, handler, options);
     if (!session) {
         Log("ui-pipe-failed " + Describe(session.error()));
         return uikit::ExitCode(session.error());
     }
-    connectionEnded = session->EndEvent();
+    connectionEnded = static_cast<HANDLE>(session->EndEvent());
     Log("ui-pipe-created");
 
     WaitForSingleObject(handshakeDone.get(), INFINITE);

@@ -1,6 +1,6 @@
-#include "RequestPipe.h"
+#include "RequestPipeClient.h"
 
-#include "bridge/PipeTransport.h"
+#include "protocol/PipeTransport.h"
 
 namespace uikit {
 namespace {

@@ -1,4 +1,4 @@
-#include "common/CurrentUser.h"
+#include "protocol/CurrentUser.h"
 
 #include <sddl.h>
 

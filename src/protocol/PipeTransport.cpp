@@ -1,4 +1,4 @@
-#include "bridge/PipeTransport.h"
+#include "protocol/PipeTransport.h"
 
 #include <algorithm>
 #include <limits>

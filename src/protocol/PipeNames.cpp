@@ -1,4 +1,4 @@
-#include "bridge/PipeNames.h"
+#include "protocol/PipeNames.h"
 
 namespace proxy {
 
