@@ -1,0 +1,145 @@
+// The kit's Session as an endpoint, in this process, with the proxy's own
+// client of the UI connection playing the installer: what its destructor
+// does to the connection and to the handler, a moved-from session, and the
+// waits a callback must not make.
+
+#include "bridge/UIConnection.h"
+#include "common/Holders.h"
+#include "protocol/PipeNames.h"
+#include "uikit/UIKit.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+proxy::UniqueHandle Event() { return proxy::UniqueHandle(CreateEventW(nullptr, TRUE, FALSE, nullptr)); }
+
+// This process as the installer: the session serves it, and it connects to the session.
+uikit::CommandLine OwnInstaller() { return uikit::CommandLine{GetCurrentProcessId()}; }
+
+std::shared_ptr<proxy::UIConnection> ConnectAsInstaller() {
+    const proxy::UniqueHandle self(OpenProcess(SYNCHRONIZE, FALSE, GetCurrentProcessId()));
+    return proxy::UIConnection::Connect(proxy::UIPipeName(std::to_wstring(GetCurrentProcessId())),
+                                        GetCurrentProcessId(), self.get(), 10000);
+}
+
+// What the handler saw, kept outside it so that it can be read after the handler is gone.
+struct Seen {
+    proxy::UniqueHandle entered = Event();
+    proxy::UniqueHandle release = Event();
+    std::atomic<int> endedCalls{0};
+    std::atomic<int> messageCalls{0};
+};
+
+class StuckHandler final : public uikit::Handler {
+public:
+    explicit StuckHandler(Seen& seen) : seen_(seen) {}
+    uikit::HandshakeAnswer OnInitialize(const uikit::InitializeCall&) override {
+        Seen& seen = seen_;
+        SetEvent(seen.entered.get());
+        // Held past the destructor's bound; from here on only what outlives the handler is touched.
+        WaitForSingleObject(seen.release.get(), 20000);
+        return uikit::HandshakeAnswer::TakeOver();
+    }
+    uikit::Answer OnMessage(const uikit::Message&) override {
+        ++seen_.messageCalls;
+        return uikit::Answer::NotHandled;
+    }
+    void OnEnded(const std::optional<uikit::Error>&) override { ++seen_.endedCalls; }
+
+private:
+    Seen& seen_;
+};
+
+TEST(Session, DestroyedWhileACallbackIsStuckItClosesTheConnectionAndNeverCallsTheHandlerAgain) {
+    Seen seen;
+    auto handler = std::make_unique<StuckHandler>(seen);
+    auto session = std::make_optional(uikit::Session::Start(OwnInstaller(), *handler));
+    ASSERT_TRUE(*session) << (*session).error().message;
+
+    std::atomic<bool> installerSawTheEnd{false};
+    std::thread installer([&] {
+        const auto connection = ConnectAsInstaller();
+        if (!connection) return;
+        (void)connection->Initialize(7, L"C:\\folder\\", 5, false);
+        // The reply never came: the program's side closed the connection.
+        installerSawTheEnd = !connection->Message(0x04000000, 0).has_value();
+    });
+    ASSERT_EQ(WaitForSingleObject(seen.entered.get(), 20000), WAIT_OBJECT_0);
+
+    const auto started = std::chrono::steady_clock::now();
+    session.reset();
+    // The destructor's bound, with room: it returned although the callback still runs.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, uikit::Session::kStopBound + 10s);
+    installer.join();
+    EXPECT_TRUE(installerSawTheEnd) << "the installer's side did not see the connection end";
+
+    handler.reset();
+    SetEvent(seen.release.get());
+    // Give the released thread time to do what it must not: call OnEnded on the freed handler.
+    Sleep(1000);
+    EXPECT_EQ(seen.endedCalls.load(), 0);
+    EXPECT_EQ(seen.messageCalls.load(), 0);
+}
+
+class RecordingHandler final : public uikit::Handler {
+public:
+    uikit::Session* session = nullptr;
+    std::optional<uikit::Failure> openFailure, waitFailure;
+    uikit::HandshakeAnswer OnInitialize(const uikit::InitializeCall&) override {
+        if (auto opened = session->OpenRequests(1s); !opened) openFailure = opened.error().failure;
+        if (auto ended = session->WaitForEnd(1s); !ended) waitFailure = ended.error().failure;
+        return uikit::HandshakeAnswer::TakeOver(uikit::UILevel::Basic).With(L"P", L"v");
+    }
+    uikit::Answer OnMessage(const uikit::Message&) override { return uikit::Answer::Ok; }
+};
+
+TEST(Session, ACallbackThatWaitsOnItsOwnSessionIsRefusedAtOnce) {
+    RecordingHandler handler;
+    uikit::Result<uikit::Session> session = uikit::Session::Start(OwnInstaller(), handler);
+    ASSERT_TRUE(session) << session.error().message;
+    handler.session = &*session;
+    const auto connection = ConnectAsInstaller();
+    ASSERT_TRUE(connection);
+    const proxy::HandshakeResult reply = connection->Initialize(7, L"C:\\folder\\", 5, false);
+    EXPECT_EQ(handler.openFailure, uikit::Failure::CalledFromCallback);
+    EXPECT_EQ(handler.waitFailure, uikit::Failure::CalledFromCallback);
+    // The handshake itself went through whole.
+    EXPECT_EQ(reply.uiLevel, 3u);
+    ASSERT_FALSE(reply.properties.empty());
+    EXPECT_EQ(reply.properties.front().name, L"P");
+    EXPECT_EQ(connection->Shutdown(), std::optional<std::int32_t>(0));
+    EXPECT_TRUE(session->WaitForEnd(10s));
+}
+
+TEST(Session, AMovedFromSessionIsEmptyAndSafe) {
+    RecordingHandler handler;
+    uikit::Result<uikit::Session> started = uikit::Session::Start(OwnInstaller(), handler);
+    ASSERT_TRUE(started) << started.error().message;
+    uikit::Session moved = std::move(*started);
+    uikit::Session& empty = *started;
+    EXPECT_EQ(empty.EndEvent(), nullptr);
+    EXPECT_NE(moved.EndEvent(), nullptr);
+    const auto opened = empty.OpenRequests(1s);
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(opened.error().failure, uikit::Failure::NoSession);
+    const auto ended = empty.WaitForEnd(1s);
+    ASSERT_FALSE(ended);
+    EXPECT_EQ(ended.error().failure, uikit::Failure::NoSession);
+    // The live one still waits for its installer.
+    const auto notYet = moved.WaitForEnd(0ms);
+    ASSERT_FALSE(notYet);
+    EXPECT_EQ(notYet.error().failure, uikit::Failure::TimedOut);
+}
+
+}  // namespace
