@@ -2,5 +2,8 @@
 # (kit/toolchains, the ones authors build with), plus the emulator the tests use.
 set(UIKIT_MINGW_ARCH ${PROXY_MINGW_ARCH})
 include(${CMAKE_CURRENT_LIST_DIR}/../kit/toolchains/mingw-w64.cmake)
-# Everything the build makes runs under Wine through this wrapper.
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run.sh)
+# Everything the build makes runs under Wine through this wrapper, in the
+# tree's own prefix. This line decides it: scripts/build.sh reads it from the
+# cache, and tests that need a prefix of their own name theirs after it.
+set(PROXY_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix CACHE INTERNAL "the Wine prefix of this tree's programs")
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env WINEPREFIX=${PROXY_WINEPREFIX} ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run.sh)

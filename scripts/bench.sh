@@ -5,7 +5,8 @@
 # Usage: scripts/bench.sh [soak requests (default 100000)]
 source "$(dirname "$0")/build.sh"
 build_tree windows RoundTripBench RoundTripLogBench MessageCallBench SelectRowsBench InstallBench SoakBench ConcurrentBench
-run() { timeout 900 bash "$root/scripts/wine-run.sh" "$build_root/windows/bin/$1" "${@:2}"; }
+wine_bound=900
+run() { run_wine "$windows_bin/$1" "${@:2}"; }
 
 status=0
 echo "== request round trip (request 3), median of 5 rounds of 3000"

@@ -1,13 +1,21 @@
-# Sourced by the scripts that build: one way to set the machine up, configure
-# and build a tree from its preset, and run the Windows build's programs with
-# the Wine server of its own prefix stopped at the end.
-# BUILD_DIR moves every tree (default: build/ in the source tree).
+# Sourced by the scripts that build: sets the machine up when a package is
+# missing, configures and builds a tree from its preset, and runs the Windows
+# build's programs in the prefix that tree decides, whose Wine server is
+# stopped when the calling script ends.
+# Each tree is BUILD_DIR/<preset> (default: build/<preset> of the source
+# tree, where the presets put it), so BUILD_DIR moves every tree.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_root=${BUILD_DIR:-$root/build}
 jobs=${JOBS:-$(nproc)}
+# Where the Windows tree puts its programs.
+windows_bin=$build_root/windows/bin
+source "$root/scripts/helpers.sh"
 
-bash "$root/scripts/setup.sh"
+source "$root/scripts/setup.sh"
+if command -v dpkg-query >/dev/null && [ -n "$(missing_packages)" ]; then
+  bash "$root/scripts/setup.sh"
+fi
 
 # build_tree PRESET [TARGET...]: configures build_root/PRESET from the preset
 # of that name and builds the targets (all when none are named).
@@ -22,6 +30,11 @@ build_tree() {
     extra=(-DPROXY_UI_PROGRAMS_64="$build_root/windows64/bin")
   fi
   cmake --preset "$preset" -S "$root" -B "$build_root/$preset" "${extra[@]}" >/dev/null
+  if [ "$preset" = windows ]; then
+    # Every Windows program runs in the prefix the Windows tree decides (cmake/mingw-w64.cmake).
+    WINEPREFIX=$(sed -n 's/^PROXY_WINEPREFIX:INTERNAL=//p' "$build_root/windows/CMakeCache.txt")
+    export WINEPREFIX
+  fi
   if [ $# -eq 0 ]; then
     cmake --build "$build_root/$preset" -j "$jobs"
   else
@@ -29,16 +42,7 @@ build_tree() {
   fi
 }
 
-# Every Windows program runs in the Windows tree's own prefix; its server
-# (and only its server) is stopped when the calling script ends.
-export WINEPREFIX="$build_root/windows/wineprefix"
-stop_wine() { wineserver -k 2>/dev/null || true; }
+# Only the Windows tree's prefix is this script's: its server (and only its
+# server) is stopped when the calling script ends.
+unset WINEPREFIX
 trap stop_wine EXIT
-
-# Starts the prefix's server and its services once, before many programs
-# start at the same time: Wine programs that all find no server and start it
-# together can hang for good.
-start_wine() {
-  wineserver -p >/dev/null 2>&1 || true
-  bash "$root/scripts/wine-run.sh" cmd /c exit >/dev/null 2>&1 || true
-}

@@ -9,5 +9,5 @@ shift 2
 
 # shellcheck disable=SC2086
 build_tree windows $targets
-# A bound for the whole run (a first run also boots the prefix).
-timeout 600 bash "$root/scripts/wine-run.sh" "$build_root/windows/bin/$program" "$@"
+wine_bound=600
+run_wine "$windows_bin/$program" "$@"

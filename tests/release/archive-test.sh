@@ -5,7 +5,7 @@
 # beside it. Usage: archive-test.sh <windows build> <version> <out>
 set -euo pipefail
 build=$1 version=$2 out=$3
-source "$(dirname "$0")/check.sh"
+source "$(dirname "$0")/../../scripts/helpers.sh"
 rm -rf "$out/package" "$out/unpacked"
 cpack --config "$build/CPackConfig.cmake" -G ZIP -B "$out/package" >/dev/null
 archive=$out/package/EmbeddedUIProxy-$version.zip

@@ -7,9 +7,7 @@
 set -euo pipefail
 release=$1 project=$2 out=$3
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/check.sh"
-run() { timeout 120 bash "$here/../../scripts/wine-run.sh" "$@"; }
-winpath() { echo "Z:${1//\//\\}"; }
+source "$here/../../scripts/helpers.sh"
 rm -rf "$out" && mkdir -p "$out"
 installdir="$WINEPREFIX/drive_c/Program Files (x86)/Corvel Sample"
 
@@ -27,8 +25,7 @@ for arch in i686 x86_64; do
   bash "$release/examples/sample-package/build.sh" "$release/bin" "$package" "$build/OutsideUI.exe"
   rm -rf "$installdir"
   report=$out/report-$arch.txt
-  code=$(run cmd /c "$(winpath "$release/bin/EmbeddedUIHost.exe") /i $(winpath "$package") /l $(winpath "$out/host-$arch.log") OUTSIDE_REPORT=$(winpath "$report") & echo code=%ERRORLEVEL%" |
-         tr -d '\r' | sed -n 's/^code=//p')
+  code=$(host_install "$release/bin" "$package" "$out/host-$arch.log" "OUTSIDE_REPORT=$(winpath "$report")")
   check "$arch: the released host installed the package (exit ${code:-none})" test "${code:-}" = 0
   check "$arch: the package's files are installed" test -f "$installdir/readme.txt"
   # The program writes Windows text: lines end in CR LF.

@@ -7,7 +7,7 @@
 set -euo pipefail
 release=$1 out=$2
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/check.sh"
+source "$here/../../scripts/helpers.sh"
 sign="$here/../../scripts/sign.sh"
 rm -rf "$out" && mkdir -p "$out/keys" "$out/tmp" && chmod 700 "$out/keys"
 keys=$out/keys

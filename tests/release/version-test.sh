@@ -5,7 +5,7 @@
 # Usage: version-test.sh <unpacked release> <version>
 set -euo pipefail
 release=$1 version=$2
-source "$(dirname "$0")/check.sh"
+source "$(dirname "$0")/../../scripts/helpers.sh"
 IFS=. read -r major minor patch <<<"$version"
 
 # The value that follows a key in the version resource's UTF-16 strings
@@ -31,6 +31,6 @@ header=$release/include/uikit/Version.h
 check "Version.h VersionText" grep -qF "VersionText = L\"$version\";" "$header"
 check "Version.h VersionMajor/Minor/Patch" test "$(grep -c -e "VersionMajor = $major;" -e "VersionMinor = $minor;" -e "VersionPatch = $patch;" "$header")" = 3
 check "the package configuration's version" grep -qF "set(PACKAGE_VERSION \"$version\")" "$release/lib/cmake/uikit/uikitConfigVersion.cmake"
-usage=$(bash "$(dirname "$0")/../../scripts/wine-run.sh" "$release/bin/EmbeddedUIHost.exe" /? | tr -d '\r' | head -1)
+usage=$(run_wine "$release/bin/EmbeddedUIHost.exe" /? | tr -d '\r' | head -1)
 check "the host's /? names the version ($usage)" test "$usage" = "EmbeddedUIHost $version"
 finish

@@ -8,20 +8,14 @@ set -euo pipefail
 case_name=$1 bin=$2 work=$3
 root=$(cd "$(dirname "$0")/../.." && pwd)
 shots=$work/shots
-source "$root/tests/wizard/session.sh"
+source "$root/scripts/helpers.sh"
 rm -rf "$work" && mkdir -p "$work"
 # The prefix's server, and with it its desktop, starts on this run's display
 # and ends with it.
-stop_prefix() { wineserver -k 2>/dev/null || true; }
-trap 'stop_prefix; stop_display' EXIT
+trap 'stop_wine; stop_display' EXIT
 start_display
-stop_prefix
+stop_wine
 
-failures=0
-check() {  # check DESCRIPTION COMMAND...
-  local what=$1; shift
-  if "$@"; then echo "ok:   $what"; else echo "FAIL: $what"; failures=$((failures + 1)); fi
-}
 has() { grep -qF -- "$2" <<<"$1"; }
 # A user exit, or under Wine 8 (whose installer ignores IDCANCEL) exit 0 with the host saying so.
 user_exit_or_ignored_cancel() { [ "$1" = 1602 ] || { [ "$1" = 0 ] && grep -q "but the installer did not stop" "$2"; }; }
@@ -224,4 +218,4 @@ esac
 
 echo "host exit code: ${install_code:-none}"
 [ $failures -eq 0 ] || { echo "== host log"; cat "$log" | tr -d '\r' | grep -v 'EmbeddedUIHandler(0x0A\|0x04' | tail -60; }
-exit $failures
+finish

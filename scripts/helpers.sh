@@ -1,0 +1,82 @@
+# Sourced by the scripts and by the tests: the shell helpers they share.
+# Windows programs run under Wine in $WINEPREFIX; the wizard's helpers need
+# bin (a Windows build's bin folder) and shots (the screenshot folder).
+scripts_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+# check DESCRIPTION COMMAND...: runs the command and says ok or FAIL; finish
+# then fails the caller with the count when any check failed.
+failures=0
+check() {
+  local what=$1
+  shift
+  if "$@"; then echo "ok    $what"; else echo "FAIL  $what"; failures=$((failures + 1)); fi
+}
+finish() { [ "$failures" -eq 0 ] || { echo "$failures check(s) failed"; exit 1; }; }
+
+# run_wine PROGRAM [ARGUMENT...]: a Windows program under Wine, for at most
+# wine_bound seconds (a caller may set it; a first run also boots the prefix).
+wine_bound=${wine_bound:-300}
+run_wine() { timeout "$wine_bound" bash "$scripts_dir/wine-run.sh" "$@"; }
+# winpath PATH: a Unix path as Windows programs see it, on Wine's Z: drive.
+winpath() { echo "Z:${1//\//\\}"; }
+
+# Starts the prefix's server and its services once, before many programs
+# start at the same time: Wine programs that all find no server and start it
+# together can hang for good.
+start_wine() {
+  wineserver -p >/dev/null 2>&1 || true
+  run_wine cmd /c exit >/dev/null 2>&1 || true
+}
+# Ends the server of $WINEPREFIX, and only that one, when there is one.
+stop_wine() { [ -z "${WINEPREFIX:-}" ] || wineserver -k 2>/dev/null || true; }
+
+# host_install BIN PACKAGE LOG [PROPERTY=VALUE...]: installs the package
+# through BIN/EmbeddedUIHost.exe and prints the host's exit code, read
+# through cmd (the shell would see it cut to 8 bits).
+host_install() {
+  local bin=$1 package=$2 log=$3
+  shift 3
+  run_wine cmd /c "$(winpath "$bin/EmbeddedUIHost.exe") /i $(winpath "$package") /l $(winpath "$log") $* & echo code=%ERRORLEVEL%" |
+    tr -d '\r' | sed -n 's/^code=//p'
+}
+
+# start_install PACKAGE LOG [PROPERTY=VALUE...]: the host in the background;
+# wait_install then sets install_code to its exit code.
+start_install() {
+  install_out=$(mktemp "${TMPDIR:-/tmp}/wizard-install.XXXXXX")
+  host_install "$bin" "$@" >"$install_out" &
+  install_pid=$!
+}
+wait_install() {
+  wait "$install_pid" || true
+  install_code=$(<"$install_out")
+  rm -f "$install_out"
+}
+
+# A virtual display of one's own, its number unlikely to be taken: from this
+# shell's process id.
+start_display() {
+  local n
+  for n in $(( 200 + $$ % 700 )) $(( 201 + $$ % 700 )) $(( 202 + $$ % 700 )); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.05; done
+    export DISPLAY=":$n"
+    return 0
+  done
+  echo "no free display" >&2; return 1
+}
+stop_display() { [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; xvfb_pid=; }
+
+# drive COMMAND...: the wizard driver, through the wizard's real windows.
+drive() { run_wine "$bin/WizardDriver.exe" "$@" | tr -d '\r'; return "${PIPESTATUS[0]}"; }
+
+# shot NAME: the wizard's window, cut out of the screen, as shots/NAME.png.
+shot() {
+  local name=$1 x y w h
+  read -r x y w h < <(drive rect | sed -n 's/^rect: //p')
+  [ -n "${h:-}" ] || return 1
+  mkdir -p "$shots"
+  import -window root -crop "${w}x${h}+${x}+${y}" +repage "$shots/$name.png"
+}
