@@ -2,8 +2,8 @@
 // hosted around a real installation: the UI levels, the message filter, the
 // DLL's misbehaviours and the log.
 
-#include "host/HostProcess.h"
 #include "common/Utf8.h"
+#include "host/HostProcess.h"
 #include "host/HostTestPackage.h"
 #include "support/uilibrary/UILibraryRecorder.h"
 
@@ -171,7 +171,10 @@ INSTANTIATE_TEST_SUITE_P(
         Misbehaviour{"CrashInHandler", kUILibrary, {.crash = L"message"}, 1603, true,
                      "crashed in EmbeddedUIHandler: exception 0xC0000005"},
         Misbehaviour{"CrashInShutdown", kUILibrary, {.crash = L"shutdown"}, 1603, true,
-                     "ShutdownEmbeddedUI crashed: exception 0xC0000005"}),
+                     "ShutdownEmbeddedUI crashed: exception 0xC0000005"},
+        // The crash decides the exit code; the earlier failure is still told.
+        Misbehaviour{"InitializeCancelsThenShutdownCrashes", kUILibrary, {.init = 1602, .crash = L"shutdown"}, 1603,
+                     false, "cancelled the installation before it began; then ShutdownEmbeddedUI crashed"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HostEmbeddedUI, NotALibraryFails) {
@@ -225,7 +228,9 @@ TEST(HostEmbeddedUI, LogTellsTheDecisionsAndEachCallWithItsAnswer) {
         return std::find_if(lines.begin(), lines.end(), [&](const std::string& line) { return Has(line, part); });
     };
 
-    EXPECT_NE(first("GREETING"), lines.end());
+    const auto property = first("GREETING");
+    ASSERT_NE(property, lines.end());
+    EXPECT_TRUE(Has(*property, "hi")) << *property;
     const auto used = first("PackageUI.dll used");
     EXPECT_NE(used, lines.end());
 
