@@ -6,11 +6,6 @@
 
 namespace proxy {
 namespace {
-template <typename Entry>
-Entry Lookup(HMODULE module, const char* name) noexcept {
-    return reinterpret_cast<Entry>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
-
 const wchar_t* LoadErrorMeaning(DWORD error) noexcept {
     switch (error) {
     case ERROR_BAD_EXE_FORMAT: return L": not a library this 32-bit process can load (a 64-bit build, or not a library)";
@@ -25,11 +20,7 @@ UILibraryHandler::UILibraryHandler(const std::wstring& path) noexcept {
     // Loading runs the library's own start-up code now, while the chain is built.
     module_.reset(LoadLibraryW(path.c_str()));
     const DWORD loadError = module_ ? ERROR_SUCCESS : GetLastError();
-    if (const HMODULE module = module_.get()) {
-        initializeEntry_ = Lookup<InitializeEntry>(module, "InitializeEmbeddedUI");
-        messageEntry_ = Lookup<MessageEntry>(module, "EmbeddedUIHandler");
-        shutdownEntry_ = Lookup<ShutdownEntry>(module, "ShutdownEmbeddedUI");
-    }
+    if (const HMODULE module = module_.get()) entries_ = FindEmbeddedUIEntryPoints(module);
     if (!DiagnosticLogOn()) return;
     try {
         name_ = PathFindFileNameW(path.c_str());
@@ -40,30 +31,32 @@ UILibraryHandler::UILibraryHandler(const std::wstring& path) noexcept {
                  L"); its three calls answer 0");
         return;
     }
-    LogEvent(L"library ", name_, L": loaded; exports InitializeEmbeddedUI ", initializeEntry_ != nullptr,
-             L", EmbeddedUIHandler ", messageEntry_ != nullptr, L", ShutdownEmbeddedUI ", shutdownEntry_ != nullptr);
+    LogEvent(L"library ", name_, L": loaded; exports InitializeEmbeddedUI ", entries_.initialize != nullptr,
+             L", EmbeddedUIHandler ", entries_.handler != nullptr, L", ShutdownEmbeddedUI ",
+             entries_.shutdown != nullptr);
 }
 
 UINT UILibraryHandler::Initialize(MSIHANDLE hInstall, LPCWSTR wzResourcePath, LPDWORD pdwInternalUILevel) {
     // The library's own answer is not passed on; it may still set the UI level.
-    if (!initializeEntry_) return ERROR_SUCCESS;
-    const UINT answer = initializeEntry_(hInstall, wzResourcePath, pdwInternalUILevel);
+    if (!entries_.initialize) return ERROR_SUCCESS;
+    const UINT answer = entries_.initialize(hInstall, wzResourcePath, pdwInternalUILevel);
     LogEvent(L"library ", name_, L": InitializeEmbeddedUI answered ", answer, L" (not passed on), UI level now ",
              pdwInternalUILevel ? static_cast<long long>(*pdwInternalUILevel) : -1LL);
     return ERROR_SUCCESS;
 }
 
 INT UILibraryHandler::HandleMessage(UINT uiMessageType, MSIHANDLE hRecord) {
-    if (!messageEntry_) return 0;
-    const INT answer = messageEntry_(uiMessageType, hRecord);
+    if (!entries_.handler) return 0;
+    const INT answer = entries_.handler(uiMessageType, hRecord);
     if (DiagnosticLogOn()) (void)tally_.Count(uiMessageType, answer);
     return answer;
 }
 
 DWORD UILibraryHandler::Shutdown() {
-    if (DiagnosticLogOn() && messageEntry_) LogEvent(L"library ", name_, L": EmbeddedUIHandler saw ", tally_.Summary());
-    if (!shutdownEntry_) return 0;
-    const DWORD answer = shutdownEntry_();
+    if (DiagnosticLogOn() && entries_.handler)
+        LogEvent(L"library ", name_, L": EmbeddedUIHandler saw ", tally_.Summary());
+    if (!entries_.shutdown) return 0;
+    const DWORD answer = entries_.shutdown();
     LogEvent(L"library ", name_, L": ShutdownEmbeddedUI answered ", answer);
     return answer;
 }

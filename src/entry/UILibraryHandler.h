@@ -4,6 +4,7 @@
 
 #include "common/Holders.h"
 #include "common/MessageTally.h"
+#include "entry/EmbeddedUIEntryPoints.h"
 #include "entry/UIHandler.h"
 
 #include <string>
@@ -20,14 +21,9 @@ public:
     DWORD Shutdown() override;
 
 private:
-    using InitializeEntry = UINT(WINAPI*)(MSIHANDLE, LPCWSTR, LPDWORD);
-    using MessageEntry = INT(WINAPI*)(UINT, MSIHANDLE);
-    using ShutdownEntry = DWORD(WINAPI*)();
-
     UniqueModule module_;
-    MessageEntry messageEntry_ = nullptr;
-    InitializeEntry initializeEntry_ = nullptr;
-    ShutdownEntry shutdownEntry_ = nullptr;
+    // Each one the library does not export stays null and its call answers 0.
+    EmbeddedUIEntryPoints entries_;
     // For the diagnostic log only; empty while it is off.
     std::wstring name_;
     MessageTally tally_;

@@ -1,95 +1,138 @@
 #include "host/CommandLine.h"
 
-#include <msi.h>
+#include "host/TextCase.h"
 
 #include <algorithm>
 #include <cwctype>
+#include <string_view>
 
 namespace host {
 namespace {
 
-std::wstring Lower(std::wstring text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](wchar_t c) { return std::towlower(c); });
-    return text;
+using proxy::WideText;
+using proxy::WideTextView;
+using proxy::Widen;
+
+Failure Bad(const WideText& reason) { return Failure{ExitCode::BadCommandLine, reason}; }
+
+bool Is(WideTextView text, std::string_view ascii) {
+    return std::equal(text.begin(), text.end(), ascii.begin(), ascii.end());
 }
 
-bool IsSwitch(const std::wstring& word) { return word.size() >= 2 && (word[0] == L'/' || word[0] == L'-'); }
+bool IsSwitch(const WideText& word) { return word.size() >= 2 && (word[0] == u'/' || word[0] == u'-'); }
 
-// The installer's property names: a letter or underscore, then letters, digits, underscores and dots.
-bool IsPropertyName(const std::wstring& name) {
-    if (name.empty() || !(std::iswalpha(name[0]) || name[0] == L'_')) return false;
+// The installer's property names: a letter or underscore, then letters,
+// digits, underscores and dots. Letters as the C runtime classifies them
+// (on Windows every Unicode letter, as the host has always accepted).
+bool IsPropertyName(const WideText& name) {
+    const auto code = [](proxy::WideChar c) { return static_cast<wint_t>(c); };
+    if (name.empty() || !(std::iswalpha(code(name[0])) || name[0] == u'_')) return false;
     return std::all_of(name.begin(), name.end(),
-                       [](wchar_t c) { return std::iswalnum(c) || c == L'_' || c == L'.'; });
+                       [&](proxy::WideChar c) { return std::iswalnum(code(c)) || c == u'_' || c == u'.'; });
 }
 
-// "/l" may carry the installer's log-mode letters ("/l*v"); the host always logs everything.
-bool IsLogSwitch(const std::wstring& name) {
-    return name.size() >= 1 && name[0] == L'l' &&
-           name.find_first_not_of(L"iwearucmopvx+!*", 1) == std::wstring::npos;
-}
-
-std::optional<DWORD> UILevelOf(const std::wstring& name) {
-    if (name == L"qf") return INSTALLUILEVEL_FULL;
-    if (name == L"qr") return INSTALLUILEVEL_REDUCED;
-    if (name == L"qb") return INSTALLUILEVEL_BASIC;
-    if (name == L"qn" || name == L"q") return INSTALLUILEVEL_NONE;
+std::optional<UILevel> UILevelOf(WideTextView name) {
+    if (Is(name, "qf")) return UILevel::Full;
+    if (Is(name, "qr")) return UILevel::Reduced;
+    if (Is(name, "qb")) return UILevel::Basic;
+    if (Is(name, "qn") || Is(name, "q")) return UILevel::None;
     return std::nullopt;
 }
 
-}  // namespace
-
-ParsedCommandLine ParseCommandLine(const std::vector<std::wstring>& arguments) {
-    if (arguments.empty()) return CommandLineError{L"no package given"};
+// What the rows of the table work on while the words are read.
+struct Parse {
     HostOptions options;
     bool havePackage = false;
+};
+
+// One switch: whether a name (lower case, without its '/' or '-') is it; the
+// message when its value is missing (null: it takes none); what it does.
+struct Switch {
+    bool (*matches)(WideTextView name);
+    const char* missingValue;
+    Result<void> (*apply)(Parse& parse, WideTextView name, const WideText& value);
+};
+
+const Switch kSwitches[] = {
+    {[](WideTextView name) { return Is(name, "?") || Is(name, "h"); }, nullptr,
+     [](Parse& parse, WideTextView, const WideText&) -> Result<void> {
+         parse.options.action = HostAction::ShowUsage;
+         return {};
+     }},
+    {[](WideTextView name) { return Is(name, "i"); }, "/i needs the path of a package",
+     [](Parse& parse, WideTextView, const WideText& path) -> Result<void> {
+         if (parse.havePackage) return Bad(Widen("more than one /i"));
+         parse.options.packagePath = path;
+         parse.havePackage = true;
+         return {};
+     }},
+    // "/l" may carry the installer's log-mode letters ("/l*v"); the host always logs everything.
+    {[](WideTextView name) {
+         return !name.empty() && name[0] == u'l' &&
+                name.find_first_not_of(Widen("iwearucmopvx+!*"), 1) == WideTextView::npos;
+     },
+     "/l needs the path of a log file",
+     [](Parse& parse, WideTextView, const WideText& path) -> Result<void> {
+         parse.options.logPath = path;
+         return {};
+     }},
+    {[](WideTextView name) { return UILevelOf(name).has_value(); }, nullptr,
+     [](Parse& parse, WideTextView name, const WideText&) -> Result<void> {
+         parse.options.uiLevel = *UILevelOf(name);
+         return {};
+     }},
+};
+
+}  // namespace
+
+Result<HostOptions> ParseCommandLine(const std::vector<WideText>& arguments) {
+    if (arguments.empty()) return Bad(Widen("no package given"));
+    Parse parse;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::wstring& word = arguments[i];
+        const WideText& word = arguments[i];
         if (IsSwitch(word)) {
-            const std::wstring name = Lower(word.substr(1));
-            const bool hasValue = i + 1 < arguments.size() && !IsSwitch(arguments[i + 1]);
-            if (name == L"?" || name == L"h") return UsageRequest{};
-            if (name == L"i") {
-                if (havePackage) return CommandLineError{L"more than one /i"};
-                if (!hasValue) return CommandLineError{L"/i needs the path of a package"};
-                options.packagePath = arguments[++i];
-                havePackage = true;
-            } else if (IsLogSwitch(name)) {
-                if (!hasValue) return CommandLineError{L"/l needs the path of a log file"};
-                options.logPath = arguments[++i];
-            } else if (const auto level = UILevelOf(name)) {
-                options.uiLevel = *level;
-            } else {
-                return CommandLineError{L"unknown or unsupported switch " + word};
+            const WideText name = LowerAscii(word.substr(1));
+            const auto row = std::find_if(std::begin(kSwitches), std::end(kSwitches),
+                                          [&](const Switch& candidate) { return candidate.matches(name); });
+            if (row == std::end(kSwitches)) return Bad(Widen("unknown or unsupported switch ") + word);
+            WideText value;
+            if (row->missingValue) {
+                if (i + 1 == arguments.size() || IsSwitch(arguments[i + 1])) return Bad(Widen(row->missingValue));
+                value = arguments[++i];
             }
+            if (const Result<void> applied = row->apply(parse, name, value); !applied) return applied.failure();
+            // The usage ends the reading: what follows it does not matter.
+            if (parse.options.action == HostAction::ShowUsage) return parse.options;
             continue;
         }
-        const std::size_t equals = word.find(L'=');
-        if (equals == std::wstring::npos) return CommandLineError{L"unexpected argument " + word};
-        const std::wstring name = word.substr(0, equals);
-        if (!IsPropertyName(name)) return CommandLineError{L"not a property name: " + word};
-        options.properties.emplace_back(name, word.substr(equals + 1));
+        const std::size_t equals = word.find(u'=');
+        if (equals == WideText::npos) return Bad(Widen("unexpected argument ") + word);
+        const WideText name = word.substr(0, equals);
+        if (!IsPropertyName(name)) return Bad(Widen("not a property name: ") + word);
+        parse.options.properties.emplace_back(name, word.substr(equals + 1));
     }
-    if (!havePackage) return CommandLineError{L"no package given (/i <package.msi>)"};
-    return options;
+    if (!parse.havePackage) return Bad(Widen("no package given (/i <package.msi>)"));
+    return parse.options;
 }
 
-std::wstring UsageText() {
-    return L"EmbeddedUIHost " PROXY_VERSION L"\n"
-           L"Installs a package through its embedded user interface.\n"
-           L"\n"
-           L"EmbeddedUIHost.exe /i <package.msi> [/qn | /qb | /qr | /qf] [/l <logfile>] [PROPERTY=VALUE ...]\n"
-           L"\n"
-           L"  /i <package.msi>  the package to install\n"
-           L"  /qf               full UI (the default): the embedded UI is given UI level 5\n"
-           L"  /qr               reduced UI: level 4\n"
-           L"  /qb               basic UI: level 3; the embedded UI is used only when its row has Attributes bit 2\n"
-           L"  /qn               no UI: level 2; the embedded UI is not used\n"
-           L"  /l <logfile>      write a UTF-8 log of the run (\"/l*v\" and the other log-mode letters are accepted)\n"
-           L"  PROPERTY=VALUE    set a property; quote a value with spaces: NAME=\"a value\"\n"
-           L"  /?                show this text\n"
-           L"\n"
-           L"Exit codes: 0 installed, 1602 cancelled, 1603 failed, 1619 package not opened,\n"
-           L"1620 invalid MsiEmbeddedUI table, 1622 log file not opened, 1639 bad command line.\n";
+WideText UsageText() {
+    return Widen(
+        "EmbeddedUIHost " PROXY_VERSION "\n"
+        "Installs a package through its embedded user interface.\n"
+        "\n"
+        "EmbeddedUIHost.exe /i <package.msi> [/qn | /qb | /qr | /qf] [/l <logfile>] [PROPERTY=VALUE ...]\n"
+        "\n"
+        "  /i <package.msi>  the package to install\n"
+        "  /qf               full UI (the default): the embedded UI is given UI level 5\n"
+        "  /qr               reduced UI: level 4\n"
+        "  /qb               basic UI: level 3; the embedded UI is used only when its row has Attributes bit 2\n"
+        "  /qn               no UI: level 2; the embedded UI is not used\n"
+        "  /l <logfile>      write a UTF-8 log of the run (\"/l*v\" and the other log-mode letters are accepted)\n"
+        "  PROPERTY=VALUE    set a property; quote a value with spaces: NAME=\"a value\"\n"
+        "  /?                show this text\n"
+        "\n"
+        "Exit codes: 0 installed, 1602 cancelled, 1603 failed, 1619 package not opened,\n"
+        "1620 invalid MsiEmbeddedUI table, 1622 log file not opened, 1639 bad command line.\n");
 }
 
 }  // namespace host

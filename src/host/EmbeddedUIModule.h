@@ -3,54 +3,47 @@
 // found by their plain names. Loading, every call and unloading run through
 // the GuardedCaller, so a crash in the DLL never takes the host down.
 
+#include "entry/EmbeddedUIEntryPoints.h"
 #include "host/GuardedCaller.h"
+#include "host/Result.h"
 
 #include <windows.h>
 #include <msi.h>
 
-#include <optional>
 #include <string>
-#include <variant>
 
 namespace host {
 
-struct CallResult {
-    std::optional<Crash> crash;
-    long long answer = 0;  // valid without a crash
+// What a call into the DLL answered, and how long it took.
+struct Answered {
+    long long answer = 0;
     DWORD milliseconds = 0;
 };
 
 class EmbeddedUIModule {
 public:
-    using InitializeEntry = UINT(WINAPI*)(MSIHANDLE, LPCWSTR, LPDWORD);
-    using HandlerEntry = INT(WINAPI*)(UINT, MSIHANDLE);
-    using ShutdownEntry = DWORD(WINAPI*)();
-
-    struct LoadFailure {
-        std::wstring reason;
-    };
-
-    static std::variant<EmbeddedUIModule, LoadFailure> Load(GuardedCaller& caller, const std::wstring& path);
+    // The module, or why it cannot serve (1603): not loadable, crashed while
+    // loading, or an entry point missing.
+    static Result<EmbeddedUIModule> Load(GuardedCaller& caller, const std::wstring& path);
 
     EmbeddedUIModule(EmbeddedUIModule&& other) noexcept;
     EmbeddedUIModule& operator=(EmbeddedUIModule&&) = delete;
     ~EmbeddedUIModule();
 
-    CallResult Initialize(MSIHANDLE install, const std::wstring& folder, DWORD& uiLevel);
-    CallResult HandleMessage(UINT messageType, MSIHANDLE record);
-    CallResult Shutdown();
-    // Unloads the DLL (also done by the destructor); a crash in its unloading is returned.
-    std::optional<Crash> Unload();
+    // A crash in a call is its failure (1603).
+    Result<Answered> Initialize(MSIHANDLE install, const std::wstring& folder, DWORD& uiLevel);
+    Result<Answered> HandleMessage(UINT messageType, MSIHANDLE record);
+    Result<Answered> Shutdown();
+    // Unloads the DLL (also done by the destructor); fails when it crashed in its unloading.
+    Result<void> Unload();
 
 private:
     EmbeddedUIModule(GuardedCaller& caller, HMODULE module) : caller_(&caller), module_(module) {}
-    CallResult Timed(const std::function<long long()>& call);
+    Result<Answered> Timed(const std::function<long long()>& call);
 
     GuardedCaller* caller_;
     HMODULE module_;  // freed through the caller, so not a holder
-    InitializeEntry initialize_ = nullptr;
-    HandlerEntry handler_ = nullptr;
-    ShutdownEntry shutdown_ = nullptr;
+    proxy::EmbeddedUIEntryPoints entries_;
 };
 
 }  // namespace host

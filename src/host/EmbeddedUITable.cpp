@@ -2,12 +2,8 @@
 
 #include "common/MsiHandleHolder.h"
 #include "database/InstallerText.h"
-#include "host/ResourceFileName.h"
 
 #include <msiquery.h>
-
-#include <algorithm>
-#include <cwctype>
 
 namespace host {
 namespace {
@@ -21,23 +17,37 @@ std::wstring RecordText(MSIHANDLE record, UINT field) {
         .value_or(std::wstring());
 }
 
-std::wstring Lower(std::wstring text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](wchar_t c) { return std::towlower(c); });
-    return text;
+Failure Unreadable(const wchar_t* call, const std::wstring& answer) {
+    return Failure{ExitCode::InstallFailure,
+                   L"the package's MsiEmbeddedUI table cannot be read (" + std::wstring(call) + L" answered " + answer +
+                       L")"};
+}
+
+Failure NotExtracted(const std::wstring& key, const std::wstring& why) {
+    return Failure{ExitCode::InstallFailure, L"cannot extract the data of row " + key + L": " + why};
 }
 
 }  // namespace
 
-std::optional<std::vector<EmbeddedUIRow>> ReadEmbeddedUIRows(MSIHANDLE database) {
-    if (MsiDatabaseIsTablePersistentW(database, L"MsiEmbeddedUI") == MSICONDITION_NONE) return std::nullopt;
+Result<EmbeddedUIRows> ReadEmbeddedUIRows(MSIHANDLE database) {
+    EmbeddedUIRows read;
+    const MSICONDITION table = MsiDatabaseIsTablePersistentW(database, L"MsiEmbeddedUI");
+    if (table == MSICONDITION_NONE) return read;
+    if (table == MSICONDITION_ERROR)
+        return Unreadable(L"MsiDatabaseIsTablePersistentW", L"MSICONDITION_ERROR");
+    read.tableExists = true;
     UniqueMsiHandle view;
-    if (MsiDatabaseOpenViewW(database,
-                             L"SELECT `MsiEmbeddedUI`, `FileName`, `Attributes`, `MessageFilter` FROM `MsiEmbeddedUI`",
-                             view.put()) != ERROR_SUCCESS ||
-        MsiViewExecute(view.get(), 0) != ERROR_SUCCESS)
-        return std::nullopt;
-    std::vector<EmbeddedUIRow> rows;
-    for (UniqueMsiHandle record; MsiViewFetch(view.get(), record.put()) == ERROR_SUCCESS;) {
+    if (const UINT opened = MsiDatabaseOpenViewW(
+            database, L"SELECT `MsiEmbeddedUI`, `FileName`, `Attributes`, `MessageFilter` FROM `MsiEmbeddedUI`",
+            view.put()))
+        return Unreadable(L"MsiDatabaseOpenViewW", std::to_wstring(opened));
+    if (const UINT executed = MsiViewExecute(view.get(), 0))
+        return Unreadable(L"MsiViewExecute", std::to_wstring(executed));
+    for (;;) {
+        UniqueMsiHandle record;
+        const UINT fetched = MsiViewFetch(view.get(), record.put());
+        if (fetched == ERROR_NO_MORE_ITEMS) return read;
+        if (fetched != ERROR_SUCCESS) return Unreadable(L"MsiViewFetch", std::to_wstring(fetched));
         EmbeddedUIRow row;
         row.key = RecordText(record.get(), 1);
         row.fileName = RecordText(record.get(), 2);
@@ -45,63 +55,41 @@ std::optional<std::vector<EmbeddedUIRow>> ReadEmbeddedUIRows(MSIHANDLE database)
         row.attributes = attributes == static_cast<int>(MSI_NULL_INTEGER) ? 0 : attributes;
         if (!MsiRecordIsNull(record.get(), 4))
             row.messageFilter = static_cast<DWORD>(MsiRecordGetInteger(record.get(), 4));
-        rows.push_back(std::move(row));
+        read.rows.push_back(std::move(row));
     }
-    return rows;
 }
 
-std::optional<unsigned long long> ExtractEmbeddedUIData(MSIHANDLE database, const std::wstring& key,
-                                                       const std::wstring& path) {
+Result<unsigned long long> ExtractEmbeddedUIData(MSIHANDLE database, const std::wstring& key,
+                                                 const std::wstring& path) {
     UniqueMsiHandle view, parameter, record;
-    if (MsiDatabaseOpenViewW(database, L"SELECT `Data` FROM `MsiEmbeddedUI` WHERE `MsiEmbeddedUI` = ?",
-                             view.put()) != ERROR_SUCCESS)
-        return std::nullopt;
+    if (const UINT opened = MsiDatabaseOpenViewW(
+            database, L"SELECT `Data` FROM `MsiEmbeddedUI` WHERE `MsiEmbeddedUI` = ?", view.put()))
+        return NotExtracted(key, L"the query answered " + std::to_wstring(opened));
     parameter.reset(MsiCreateRecord(1));
     MsiRecordSetStringW(parameter.get(), 1, key.c_str());
-    if (MsiViewExecute(view.get(), parameter.get()) != ERROR_SUCCESS ||
-        MsiViewFetch(view.get(), record.put()) != ERROR_SUCCESS)
-        return std::nullopt;
+    if (const UINT executed = MsiViewExecute(view.get(), parameter.get()))
+        return NotExtracted(key, L"the query answered " + std::to_wstring(executed));
+    if (const UINT fetched = MsiViewFetch(view.get(), record.put()))
+        return NotExtracted(key, L"the row cannot be fetched (" + std::to_wstring(fetched) + L")");
     // CREATE_NEW: the folder is fresh, so an existing file means two rows want one name.
     UniqueFile file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return std::nullopt;
+    if (!file) return NotExtracted(key, L"its file cannot be created (error " + std::to_wstring(GetLastError()) + L")");
     unsigned long long total = 0;
     // In pieces, so a large file never has to fit in memory.
     std::vector<char> buffer(64 * 1024);
     for (;;) {
         DWORD got = static_cast<DWORD>(buffer.size());
-        if (MsiRecordReadStream(record.get(), 1, buffer.data(), &got) != ERROR_SUCCESS) return std::nullopt;
+        if (const UINT streamed = MsiRecordReadStream(record.get(), 1, buffer.data(), &got))
+            return NotExtracted(key, L"its stream cannot be read (" + std::to_wstring(streamed) + L")");
         if (got == 0) break;
         DWORD written = 0;
-        if (!WriteFile(file.get(), buffer.data(), got, &written, nullptr) || written != got) return std::nullopt;
+        if (!WriteFile(file.get(), buffer.data(), got, &written, nullptr) || written != got)
+            return NotExtracted(key, L"its file cannot be written (error " + std::to_wstring(GetLastError()) + L")");
         total += got;
     }
-    if (total != static_cast<unsigned long long>(MsiRecordDataSize(record.get(), 1))) return std::nullopt;
+    if (total != static_cast<unsigned long long>(MsiRecordDataSize(record.get(), 1)))
+        return NotExtracted(key, L"the stream ended before its size");
     return total;
-}
-
-std::variant<EmbeddedUIPlan, InvalidEmbeddedUI> CheckEmbeddedUIRows(std::vector<EmbeddedUIRow> rows) {
-    EmbeddedUIPlan plan;
-    std::size_t dllRows = 0;
-    std::vector<std::wstring> seen;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const EmbeddedUIRow& row = rows[i];
-        if (const auto refusal = RefusalOfResourceFileName(row.fileName))
-            return InvalidEmbeddedUI{L"row " + row.key + L": FileName \"" + row.fileName + L"\" " + *refusal};
-        // File names are case-insensitive on Windows: two rows must not share one file.
-        const std::wstring lower = Lower(row.fileName);
-        if (std::find(seen.begin(), seen.end(), lower) != seen.end())
-            return InvalidEmbeddedUI{L"row " + row.key + L": FileName \"" + row.fileName + L"\" is used by another row"};
-        seen.push_back(lower);
-        if (row.attributes & kEmbeddedUIAttribute) {
-            ++dllRows;
-            plan.dllRow = i;
-        }
-    }
-    if (dllRows != 1)
-        return InvalidEmbeddedUI{std::to_wstring(dllRows) +
-                                 L" rows carry the embedded-UI bit (Attributes 1); exactly one must"};
-    plan.rows = std::move(rows);
-    return plan;
 }
 
 }  // namespace host

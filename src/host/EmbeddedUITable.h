@@ -1,45 +1,31 @@
 #pragma once
-// The package's MsiEmbeddedUI table: its rows as read, and the check that
-// makes them a usable embedded UI (one DLL row, safe file names).
+// The package's MsiEmbeddedUI table as the installer's database holds it:
+// its rows read, and a row's Data written to a file. What makes the rows a
+// usable embedded UI is EmbeddedUIPlan.h.
+
+#include "host/EmbeddedUIPlan.h"
+#include "host/Result.h"
 
 #include <windows.h>
 #include <msi.h>
 
-#include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
 namespace host {
 
-inline constexpr int kEmbeddedUIAttribute = 1;   // msidbEmbeddedUI: the row is the UI DLL
-inline constexpr int kHandlesBasicAttribute = 2;  // msidbEmbeddedHandlesBasic
-
-struct EmbeddedUIRow {
-    std::wstring key;
-    std::wstring fileName;
-    int attributes = 0;
-    std::optional<DWORD> messageFilter;  // null: every message
+struct EmbeddedUIRows {
+    bool tableExists = false;          // false: the package has no MsiEmbeddedUI table
+    std::vector<EmbeddedUIRow> rows;   // in the table's order; none in an empty table
 };
 
-// The rows, in the table's order; nothing when the package has no such table.
-std::optional<std::vector<EmbeddedUIRow>> ReadEmbeddedUIRows(MSIHANDLE database);
+// The table's rows; a failure (1603) when the table is there but cannot be
+// read (columns other than the installer's, a broken database), never taken
+// for a package without an embedded UI.
+Result<EmbeddedUIRows> ReadEmbeddedUIRows(MSIHANDLE database);
 
-// Writes the Data stream of the row with that key to path; the byte count, or nothing on failure.
-std::optional<unsigned long long> ExtractEmbeddedUIData(MSIHANDLE database, const std::wstring& key,
-                                                       const std::wstring& path);
-
-struct EmbeddedUIPlan {
-    std::vector<EmbeddedUIRow> rows;
-    std::size_t dllRow = 0;  // index of the UI DLL's row
-    const EmbeddedUIRow& Dll() const { return rows[dllRow]; }
-};
-
-struct InvalidEmbeddedUI {
-    std::wstring reason;
-};
-
-// Exactly one row with the DLL bit, every FileName acceptable and distinct.
-std::variant<EmbeddedUIPlan, InvalidEmbeddedUI> CheckEmbeddedUIRows(std::vector<EmbeddedUIRow> rows);
+// Writes the Data stream of the row with that key to a new file at path; the byte count.
+Result<unsigned long long> ExtractEmbeddedUIData(MSIHANDLE database, const std::wstring& key,
+                                                 const std::wstring& path);
 
 }  // namespace host

@@ -9,9 +9,12 @@ namespace {
 // The one caller whose thread the process-wide filter looks after.
 std::atomic<GuardedCaller*> activeCaller{nullptr};
 
+// The code reported for a C++ exception that escaped the DLL's call.
+constexpr DWORD kEscapedCxxException = 0xE0435058;
+
 }  // namespace
 
-std::wstring Describe(const Crash& crash) {
+std::wstring GuardedCaller::Describe(const Crash& crash) {
     if (crash.code == kEscapedCxxException) return L"a C++ exception left the DLL";
     wchar_t text[64];
     swprintf(text, 64, L"exception 0x%08lX at %p", crash.code, crash.address);
@@ -67,17 +70,21 @@ bool GuardedCaller::StartThread() {
     return static_cast<bool>(thread_);
 }
 
-std::optional<Crash> GuardedCaller::Run(const std::function<void()>& call) {
-    if (!thread_ && !StartThread()) return Crash{};
+Result<void> GuardedCaller::Run(const std::function<void()>& call) {
+    if (!thread_ && !StartThread())
+        return Failure{ExitCode::InstallFailure, L"no thread for the call could be started (error " +
+                                                     std::to_wstring(GetLastError()) + L")"};
     call_ = &call;
     crash_ = {};
     SetEvent(work_.get());
+    // No bound: the DLL's call may wait for a person (a dialog of the UI); the
+    // wait ends when the call returns or its thread ends.
     const HANDLE waits[] = {done_.get(), thread_.get()};
-    if (WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_OBJECT_0) return std::nullopt;
+    if (WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_OBJECT_0) return {};
     // The thread ended inside the call: the filter recorded why.
     thread_.reset();
     threadId_ = 0;
-    return crash_;
+    return Failure{ExitCode::InstallFailure, Describe(crash_)};
 }
 
 }  // namespace host

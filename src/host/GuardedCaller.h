@@ -6,25 +6,14 @@
 // calls run on a fresh thread.
 
 #include "common/Holders.h"
+#include "host/Result.h"
 
 #include <windows.h>
 
 #include <functional>
-#include <optional>
 #include <string>
 
 namespace host {
-
-// The code reported for a C++ exception that escaped the DLL's call.
-inline constexpr DWORD kEscapedCxxException = 0xE0435058;
-
-struct Crash {
-    DWORD code = 0;
-    const void* address = nullptr;
-};
-
-// "exception 0xC0000005 at 0x6A2C1234", for messages and the log.
-std::wstring Describe(const Crash& crash);
 
 class GuardedCaller {
 public:
@@ -33,11 +22,17 @@ public:
     GuardedCaller(const GuardedCaller&) = delete;
     GuardedCaller& operator=(const GuardedCaller&) = delete;
 
-    // Runs call on the guarded thread; nothing when it returned, the crash otherwise.
-    // Also a crash when the thread cannot be started (code 0).
-    std::optional<Crash> Run(const std::function<void()>& call);
+    // Runs call on the guarded thread. A crash fails the installation (1603),
+    // its reason "exception 0xC0000005 at 0x6A2C1234" or "a C++ exception left
+    // the DLL"; so does a thread that cannot start.
+    Result<void> Run(const std::function<void()>& call);
 
 private:
+    struct Crash {
+        DWORD code = 0;
+        const void* address = nullptr;
+    };
+    static std::wstring Describe(const Crash& crash);
     static DWORD WINAPI ThreadMain(LPVOID self);
     static LONG WINAPI OnUnhandledException(EXCEPTION_POINTERS* exception);
     bool StartThread();

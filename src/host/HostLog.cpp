@@ -7,10 +7,11 @@
 
 namespace host {
 
-bool HostLog::Open(const std::wstring& path) {
-    file_.reset(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr));
-    return static_cast<bool>(file_);
+Result<HostLog> HostLog::Open(const std::wstring& path) {
+    proxy::UniqueFile file(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return Failure{ExitCode::LogFailure, L"cannot write the log file " + path};
+    return HostLog(std::move(file));
 }
 
 void HostLog::Line(const std::wstring& text) {

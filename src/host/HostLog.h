@@ -4,6 +4,7 @@
 // it keeps nothing.
 
 #include "common/Holders.h"
+#include "host/Result.h"
 
 #include <string>
 
@@ -11,13 +12,16 @@ namespace host {
 
 class HostLog {
 public:
+    // A log that keeps nothing: the command line named no file.
     HostLog() = default;
-    // Creates or replaces the file; false when it cannot be written.
-    bool Open(const std::wstring& path);
+    // Creates or replaces the file, or fails (1622) when it cannot be written.
+    static Result<HostLog> Open(const std::wstring& path);
+
     void Line(const std::wstring& text);
     bool IsOpen() const noexcept { return static_cast<bool>(file_); }
 
 private:
+    explicit HostLog(proxy::UniqueFile file) : file_(std::move(file)) {}
     proxy::UniqueFile file_;
     unsigned long long start_ = GetTickCount64();
 };

@@ -8,31 +8,43 @@
 
 #include <windows.h>
 
-#include <variant>
 #include <vector>
 
 using namespace host;
 
-int wmain(int argc, wchar_t** argv) {
-    const std::vector<std::wstring> arguments(argv + 1, argv + argc);
-    const ParsedCommandLine parsed = ParseCommandLine(arguments);
-    if (std::holds_alternative<UsageRequest>(parsed)) {
-        PrintLine(UsageText());
-        return 0;
+namespace {
+
+// Every run ends here: a failure is told once, on the console and in the
+// log, and a bad command line also shows the usage.
+int Exit(const Result<ExitCode>& outcome, HostLog& log) {
+    const ExitCode code = outcome ? *outcome : outcome.failure().code;
+    if (!outcome) {
+        PrintError(outcome.failure().reason);
+        log.Line(L"error: " + outcome.failure().reason);
+        if (code == ExitCode::BadCommandLine) PrintLine(UsageText());
     }
-    if (const auto* error = std::get_if<CommandLineError>(&parsed)) {
-        PrintError(error->message);
-        PrintLine(UsageText());
-        return ERROR_INVALID_COMMAND_LINE;
-    }
-    const auto& options = std::get<HostOptions>(parsed);
-    HostLog log;
-    if (options.logPath && !log.Open(*options.logPath)) {
-        PrintError(L"cannot write the log file " + *options.logPath);
-        return ERROR_INSTALL_LOG_FAILURE;
-    }
+    log.Line(L"exit code " + std::to_wstring(static_cast<UINT>(code)));
+    return static_cast<int>(code);
+}
+
+// The installation, its log opened with the command line.
+Result<ExitCode> Run(const HostOptions& options, HostLog& log) {
     log.Line(L"command line: " + std::wstring(GetCommandLineW()));
-    const UINT exitCode = Install(options, log);
-    log.Line(L"exit code " + std::to_wstring(exitCode));
-    return static_cast<int>(exitCode);
+    return Install(options, log);
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    const Result<HostOptions> options = ParseCommandLine(std::vector<std::wstring>(argv + 1, argv + argc));
+    HostLog noLog;
+    if (!options) return Exit(options.failure(), noLog);
+    if (options->action == HostAction::ShowUsage) {
+        PrintLine(UsageText());
+        return Exit(ExitCode::Success, noLog);
+    }
+    if (!options->logPath) return Exit(Run(*options, noLog), noLog);
+    Result<HostLog> log = HostLog::Open(*options->logPath);
+    if (!log) return Exit(log.failure(), noLog);
+    return Exit(Run(*options, *log), *log);
 }

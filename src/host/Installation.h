@@ -1,16 +1,16 @@
 #pragma once
 // One run of the host: opens the package, hosts its embedded UI as Windows
-// Installer does, runs the installation and answers the exit code.
+// Installer does, and runs the installation.
 
 #include "host/CommandLine.h"
 #include "host/HostLog.h"
-
-#include <windows.h>
+#include "host/Result.h"
 
 namespace host {
 
-// 0, or ERROR_INSTALL_USEREXIT, ERROR_INSTALL_FAILURE, ERROR_INSTALL_PACKAGE_OPEN_FAILED,
-// ERROR_INSTALL_PACKAGE_INVALID (and ERROR_SUCCESS_REBOOT_REQUIRED when the installer says so).
-UINT Install(const HostOptions& options, HostLog& log);
+// Installed (0, or 3010 when the installer asks for a restart), or why not:
+// cancelled (1602), failed (1603), the package not opened (1619) or its
+// MsiEmbeddedUI table not usable (1620).
+Result<ExitCode> Install(const HostOptions& options, HostLog& log);
 
 }  // namespace host

@@ -1,15 +1,29 @@
 #pragma once
-// The MsiEmbeddedUI row's MessageFilter: INSTALLLOGMODE bits, one per
-// INSTALLMESSAGE kind (bit n selects the kind n << 24).
+// Which of the installer's messages go where: to the embedded UI by its
+// row's MessageFilter (INSTALLLOGMODE bits, bit n selecting the kind n << 24),
+// to the console at basic level; and which of the UI's answers ask the
+// installer to cancel.
 
-#include <windows.h>
+#include "common/WideText.h"
 
+#include <cstdint>
 #include <optional>
 
 namespace host {
 
 // A null filter selects every message; a message whose kind has no bit in
 // the filter (unknown kinds included) is not selected.
-bool MessageFilterSelects(std::optional<DWORD> filter, UINT messageType);
+bool MessageFilterSelects(std::optional<std::uint32_t> filter, std::uint32_t messageType);
+
+// The kinds a basic UI shows; the log, progress and data messages stay out of sight.
+bool ShownByBasicUI(std::uint32_t messageType);
+
+// IDCANCEL to a message without buttons asks the installer to cancel; with
+// buttons it is only the user's choice among them.
+bool AsksToCancel(std::uint32_t messageType, long long answer);
+
+// How the log writes a message type ("0x08000000") and a filter ("null (every message)" or its bits).
+proxy::WideText MessageTypeText(std::uint32_t messageType);
+proxy::WideText FilterText(std::optional<std::uint32_t> filter);
 
 }  // namespace host

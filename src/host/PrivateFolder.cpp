@@ -51,27 +51,32 @@ void RemoveTree(const std::wstring& folder) {
 
 }  // namespace
 
-std::optional<PrivateFolder> PrivateFolder::Create() {
+Result<PrivateFolder> PrivateFolder::Create() {
+    const auto cannot = [](const wchar_t* why) {
+        const DWORD error = GetLastError();
+        return Failure{ExitCode::InstallFailure, L"cannot create the resource folder: " + std::wstring(why) +
+                                                     L" (error " + std::to_wstring(error) + L")"};
+    };
     const std::optional<std::wstring> accessList = PrivateAccessList();
-    if (!accessList) return std::nullopt;
+    if (!accessList) return cannot(L"the current user is not known");
     UniqueLocal descriptor;
     if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(accessList->c_str(), SDDL_REVISION_1,
                                                               reinterpret_cast<PSECURITY_DESCRIPTOR*>(descriptor.put()),
                                                               nullptr))
-        return std::nullopt;
+        return cannot(L"its access list cannot be made");
     SECURITY_ATTRIBUTES attributes = {sizeof attributes, descriptor.get(), FALSE};
     wchar_t temp[MAX_PATH + 1] = {};
     const DWORD length = GetTempPathW(MAX_PATH + 1, temp);
-    if (length == 0 || length > MAX_PATH) return std::nullopt;
+    if (length == 0 || length > MAX_PATH) return cannot(L"no temporary folder");
     // A name nobody holds yet: CreateDirectoryW fails on an existing one, so a
     // folder planted in advance is never used.
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
         const std::wstring path = std::wstring(temp) + L"EUIHost" + std::to_wstring(GetCurrentProcessId()) + L"_" +
                                   std::to_wstring(GetTickCount() + attempt);
         if (CreateDirectoryW(path.c_str(), &attributes)) return PrivateFolder(path + L"\\");
-        if (GetLastError() != ERROR_ALREADY_EXISTS) return std::nullopt;
+        if (GetLastError() != ERROR_ALREADY_EXISTS) return cannot(path.c_str());
     }
-    return std::nullopt;
+    return cannot(L"every name tried is taken");
 }
 
 bool PrivateFolder::Remove() {

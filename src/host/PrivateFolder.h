@@ -3,15 +3,16 @@
 // readable only by the current user, the administrators and the system, and
 // removed with everything in it when the holder goes.
 
-#include <optional>
+#include "host/Result.h"
+
 #include <string>
 
 namespace host {
 
 class PrivateFolder {
 public:
-    // A new folder, or nothing when none could be made.
-    static std::optional<PrivateFolder> Create();
+    // A new folder, or why none could be made (1603).
+    static Result<PrivateFolder> Create();
 
     PrivateFolder(PrivateFolder&& other) noexcept : path_(std::move(other.path_)) { other.path_.clear(); }
     PrivateFolder& operator=(PrivateFolder&&) = delete;

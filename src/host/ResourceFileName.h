@@ -3,12 +3,12 @@
 // resource folder: a plain name with an extension that cannot leave the
 // folder or name a device.
 
-#include <optional>
-#include <string>
+#include "common/WideText.h"
+#include "host/Result.h"
 
 namespace host {
 
-// Why the name is refused, or nothing when it is acceptable.
-std::optional<std::wstring> RefusalOfResourceFileName(const std::wstring& name);
+// Nothing, or why the name is refused ("FileName "x" has no extension"; exit code 1620).
+Result<void> CheckResourceFileName(const proxy::WideText& name);
 
 }  // namespace host

@@ -1,6 +1,7 @@
-// The host's command line: every malformed one ends with 1639 and the usage
-// text; a package that cannot be opened with 1619; a log that cannot be
-// written with 1622. Nothing is installed in any of these cases.
+// The host's command line as a user meets it: a malformed one ends with 1639
+// and the usage text (each malformed kind is in the native table
+// CommandLineTest); a package that cannot be opened with 1619; a log that
+// cannot be written with 1622. Nothing is installed in any of these cases.
 
 #include "host/HostProcess.h"
 #include "host/HostTestPackage.h"
@@ -11,52 +12,15 @@ using namespace hosttest;
 
 namespace {
 
-struct BadCommandLine {
-    const char* name;
-    std::vector<std::wstring> arguments;  // "PKG" stands for the package's path
-    const char* message;
-};
-
-void PrintTo(const BadCommandLine& value, std::ostream* out) { *out << value.name; }
-
-class HostCommandLineTest : public ::testing::TestWithParam<BadCommandLine> {};
-
-TEST_P(HostCommandLineTest, RefusedWithUsageAndNothingInstalled) {
+TEST(HostCommandLine, MalformedIsRefusedWithUsageAndNothingInstalled) {
     HostTestPackage package;
-    const std::wstring path = package.Write();
-    std::vector<std::wstring> arguments = GetParam().arguments;
-    for (auto& word : arguments)
-        if (word == L"PKG") word = path;
-    // First, so that it is never taken for a switch's value.
-    arguments.insert(arguments.begin(), package.TargetDirArgument()[0]);
-
-    const HostRun run = RunHost(arguments, package.Temp());
-
+    // The property first, so that it is never taken for a switch's value.
+    const HostRun run = RunHost({package.TargetDirArgument()[0], L"/i", package.Write(), L"/qz"}, package.Temp());
     EXPECT_EQ(run.exitCode, 1639u);
-    EXPECT_NE(run.errors.find(GetParam().message), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find("/qz"), std::string::npos) << run.errors;
     EXPECT_NE(run.output.find("EmbeddedUIHost.exe /i <package.msi>"), std::string::npos) << run.output;
     EXPECT_FALSE(package.FileInstalled());
     EXPECT_TRUE(package.TempIsEmpty());
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, HostCommandLineTest,
-    ::testing::Values(BadCommandLine{"OnlyProperties", {}, "no package given"},
-                      BadCommandLine{"PackageSwitchWithoutPath", {L"/i"}, "/i needs the path of a package"},
-                      BadCommandLine{"TwoPackages", {L"/i", L"PKG", L"-I", L"PKG"}, "more than one /i"},
-                      BadCommandLine{"UnknownSwitch", {L"/i", L"PKG", L"/qz"}, "unknown or unsupported switch /qz"},
-                      BadCommandLine{"UninstallNotSupported", {L"/x", L"PKG"}, "unknown or unsupported switch /x"},
-                      BadCommandLine{"LogWithoutPath", {L"/i", L"PKG", L"/l"}, "/l needs the path of a log file"},
-                      BadCommandLine{"StrayWord", {L"/i", L"PKG", L"extra"}, "unexpected argument extra"},
-                      BadCommandLine{"PropertyWithoutName", {L"/i", L"PKG", L"=value"}, "not a property name"},
-                      BadCommandLine{"PropertyNameWithDash", {L"/i", L"PKG", L"MY-PROP=1"}, "not a property name"}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-TEST(HostCommandLine, NoArgumentsAtAllShowTheUsage) {
-    const testsupport::TempFolder temp;
-    const HostRun run = RunHost({}, temp.Path());
-    EXPECT_EQ(run.exitCode, 1639u);
-    EXPECT_NE(run.output.find("Exit codes:"), std::string::npos);
 }
 
 TEST(HostCommandLine, QuestionMarkShowsTheUsageAndSucceeds) {

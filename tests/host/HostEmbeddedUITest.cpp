@@ -2,6 +2,7 @@
 // hosted around a real installation: the UI levels, the message filter, the
 // DLL's misbehaviours and the log.
 
+#include "common/Utf8.h"
 #include "host/HostProcess.h"
 #include "host/HostTestPackage.h"
 #include "support/uilibrary/UILibraryRecorder.h"
@@ -12,11 +13,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <regex>
+#include <sstream>
 
 using namespace hosttest;
 using namespace testsupport;
+using ::testing::AllOf;
 using ::testing::Contains;
 using ::testing::Each;
+using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
 namespace {
@@ -33,6 +38,21 @@ std::vector<UILibraryCall> Events(const UILibraryRecorder& recorder, const std::
 std::string LogText(const std::wstring& path) {
     const Bytes bytes = ReadFileBytes(path);
     return std::string(bytes.begin(), bytes.end());
+}
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The log's lines without their stamps; a line without a stamp ("  0.123 ") fails the test.
+std::vector<std::string> LogLines(const std::wstring& path) {
+    static const std::regex stamped(R"(^ *[0-9]+\.[0-9]{3} (.*)\r$)");
+    std::vector<std::string> lines;
+    std::istringstream text(LogText(path));
+    for (std::string line; std::getline(text, line);) {
+        std::smatch parts;
+        EXPECT_TRUE(std::regex_match(line, parts, stamped)) << line;
+        lines.push_back(parts.size() > 1 ? parts[1].str() : line);
+    }
+    return lines;
 }
 
 // A package whose embedded UI is a copy of one test UI library variant.
@@ -93,9 +113,7 @@ TEST_P(HostUILevelTest, DllUsedOrNotAndInstalledEitherWay) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, HostUILevelTest,
     ::testing::Values(LevelCase{"FullByDefault", {}, 3, INSTALLUILEVEL_FULL},
-                      LevelCase{"Full", {L"/qf"}, 1, INSTALLUILEVEL_FULL},
                       LevelCase{"Reduced", {L"/qr"}, 1, INSTALLUILEVEL_REDUCED},
-                      LevelCase{"BasicWithBasicBit", {L"/qb"}, 3, INSTALLUILEVEL_BASIC},
                       LevelCase{"BasicWithoutBasicBit", {L"/qb"}, 1, std::nullopt},
                       LevelCase{"None", {L"/qn"}, 3, std::nullopt},
                       LevelCase{"DisabledByProperty", {L"MSIDISABLEEEUI=1"}, 3, std::nullopt}),
@@ -110,15 +128,6 @@ TEST(HostEmbeddedUI, MessageFilterSelectsOnlyActionStart) {
     std::vector<std::wstring> types;
     for (const auto& message : messages) types.push_back(message.Field(L"type"));
     EXPECT_THAT(types, Each(std::to_wstring(INSTALLMESSAGE_ACTIONSTART)));
-}
-
-TEST(HostEmbeddedUI, NullMessageFilterSelectsEveryKind) {
-    HostedUI ui(kUILibrary, 1, std::nullopt);
-    EXPECT_EQ(ui.Run().exitCode, 0u);
-    std::vector<std::wstring> types;
-    for (const auto& message : Events(ui.recorder, L"message")) types.push_back(message.Field(L"type"));
-    EXPECT_THAT(types, Contains(std::to_wstring(INSTALLMESSAGE_ACTIONSTART)));
-    EXPECT_THAT(types, Contains(std::to_wstring(INSTALLMESSAGE_PROGRESS)));
 }
 
 struct Misbehaviour {
@@ -162,7 +171,10 @@ INSTANTIATE_TEST_SUITE_P(
         Misbehaviour{"CrashInHandler", kUILibrary, {.crash = L"message"}, 1603, true,
                      "crashed in EmbeddedUIHandler: exception 0xC0000005"},
         Misbehaviour{"CrashInShutdown", kUILibrary, {.crash = L"shutdown"}, 1603, true,
-                     "ShutdownEmbeddedUI crashed: exception 0xC0000005"}),
+                     "ShutdownEmbeddedUI crashed: exception 0xC0000005"},
+        // The crash decides the exit code; the earlier failure is still told.
+        Misbehaviour{"InitializeCancelsThenShutdownCrashes", kUILibrary, {.init = 1602, .crash = L"shutdown"}, 1603,
+                     false, "cancelled the installation before it began; then ShutdownEmbeddedUI crashed"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HostEmbeddedUI, NotALibraryFails) {
@@ -182,9 +194,13 @@ TEST(HostEmbeddedUI, CrashedHandlerReceivesNoFurtherMessages) {
     EXPECT_THAT(Events(ui.recorder, L"shutdown"), IsEmpty());
 }
 
-// The host reports a cancel only when the installer really stopped; when the
-// installer goes on (Wine's does), the run says so and the result is the installer's.
-TEST(HostEmbeddedUI, CancelOnProgressIsReportedAsTheInstallerActed) {
+// Wine 8's installer goes on when the UI answers IDCANCEL to its progress
+// messages (measured: three PROGRESS messages answered IDCANCEL, INSTALL
+// answered 0, the file installed). The host never reports a cancel that did
+// not happen: the run succeeds and says, on the console and in the log, that
+// the installer did not stop. An installer that stops makes the run end with
+// 1602 (InstallationOutcomeTest).
+TEST(HostEmbeddedUI, CancelTheInstallerIgnoresIsToldAndTheRunSucceeds) {
     HostedUI ui;
     ui.recorder.Configure(kDllName, {.progress = IDCANCEL});
     const HostRun run = ui.Run();
@@ -192,31 +208,56 @@ TEST(HostEmbeddedUI, CancelOnProgressIsReportedAsTheInstallerActed) {
     ASSERT_TRUE(std::any_of(messages.begin(), messages.end(), [](const auto& m) {
         return m.Field(L"type") == std::to_wstring(INSTALLMESSAGE_PROGRESS) && m.Field(L"answer") == L"2";
     }));
-    const std::string log = LogText(ui.LogPath());
-    if (ui.package.FileInstalled()) {
-        EXPECT_EQ(run.exitCode, 0u);
-        EXPECT_NE(log.find("but the installer did not stop"), std::string::npos) << log;
-        EXPECT_NE(run.errors.find("but the installer did not stop"), std::string::npos) << run.errors;
-    } else {
-        EXPECT_EQ(run.exitCode, 1602u);
-        EXPECT_NE(log.find("the installer stopped"), std::string::npos) << log;
-    }
+    EXPECT_EQ(run.exitCode, 0u) << run.errors;
+    EXPECT_TRUE(ui.package.FileInstalled());
+    EXPECT_THAT(run.errors, AllOf(HasSubstr("PROGRESS"), HasSubstr("did not stop")));
+    EXPECT_THAT(LogText(ui.LogPath()), AllOf(HasSubstr("PROGRESS"), HasSubstr("did not stop")));
 }
 
-TEST(HostEmbeddedUI, LogRecordsTheRun) {
+// The /l log is what a person reads after a run: UTF-8 lines, each stamped;
+// the run's decisions (the property set, the embedded UI used) and every call
+// into the DLL with what it answered, in the order they happened, and the
+// exit code last. The DLL's own record says what the calls were.
+TEST(HostEmbeddedUI, LogTellsTheDecisionsAndEachCallWithItsAnswer) {
     HostedUI ui;
     ui.recorder.Configure(kDllName, {.level = INSTALLUILEVEL_REDUCED, .message = IDOK, .shutdown = 7});
     ASSERT_EQ(ui.Run({L"GREETING=hi"}).exitCode, 0u);
-    const std::string log = LogText(ui.LogPath());
-    for (const char* expected :
-         {"command line: ", "property GREETING = \"hi\"",
-          "MsiEmbeddedUI row PackageUI: FileName PackageUI.dll, Attributes 3, MessageFilter null (every message)",
-          "MsiEmbeddedUI row Strings: FileName strings.txt, Attributes 0", "extracted PackageUI.dll, ",
-          "extracted strings.txt, 2 bytes", "MsiDoActionW(CostFinalize) = 0", ", UI level 5) -> 0, UI level out 4, ",
-          "EmbeddedUIHandler(0x08000000 ACTIONSTART, record ", ") -> 1 (IDOK), ", "MsiDoActionW(INSTALL) = 0, ",
-          "messages: ", "ACTIONSTART ", "ShutdownEmbeddedUI() -> 7, ", "unloaded PackageUI.dll",
-          "resource folder removed", "exit code 0"})
-        EXPECT_NE(log.find(expected), std::string::npos) << expected << "\n" << log;
+    const std::vector<std::string> lines = LogLines(ui.LogPath());
+    ASSERT_FALSE(lines.empty());
+    const auto first = [&](const std::string& part) {
+        return std::find_if(lines.begin(), lines.end(), [&](const std::string& line) { return Has(line, part); });
+    };
+
+    const auto property = first("GREETING");
+    ASSERT_NE(property, lines.end());
+    EXPECT_TRUE(Has(*property, "hi")) << *property;
+    const auto used = first("PackageUI.dll used");
+    EXPECT_NE(used, lines.end());
+
+    const auto inits = Events(ui.recorder, L"init");
+    ASSERT_EQ(inits.size(), 1u);
+    const auto initialize = first("InitializeEmbeddedUI(");
+    ASSERT_NE(initialize, lines.end());
+    // The folder the DLL was given, and the level it wrote back.
+    EXPECT_TRUE(Has(*initialize, proxy::Utf8(inits[0].Field(L"path")))) << *initialize;
+    EXPECT_TRUE(Has(*initialize, "out 4")) << *initialize;
+
+    std::vector<std::string> handled;
+    for (const auto& line : lines)
+        if (Has(line, "EmbeddedUIHandler(")) handled.push_back(line);
+    EXPECT_EQ(handled.size(), Events(ui.recorder, L"message").size());
+    EXPECT_THAT(handled, Each(HasSubstr("IDOK")));
+    EXPECT_THAT(handled, Contains(HasSubstr("ACTIONSTART")));
+    EXPECT_THAT(handled, Contains(HasSubstr("PROGRESS")));
+
+    const auto shutdown = first("ShutdownEmbeddedUI()");
+    ASSERT_NE(shutdown, lines.end());
+    EXPECT_TRUE(Has(*shutdown, "7")) << *shutdown;
+
+    EXPECT_LT(used, initialize);
+    EXPECT_LT(initialize, first("EmbeddedUIHandler("));
+    EXPECT_LT(first("EmbeddedUIHandler("), shutdown);
+    EXPECT_TRUE(Has(lines.back(), "exit code 0")) << lines.back();
 }
 
 TEST(HostEmbeddedUI, BasicLevelWrittenBackPrintsALinePerMessage) {

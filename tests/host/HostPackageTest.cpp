@@ -1,5 +1,7 @@
-// MsiEmbeddedUI tables the host refuses (1620, nothing installed, nothing
-// extracted or loaded) and the package without one (installed plainly).
+// The package's MsiEmbeddedUI table as a user meets it: refused (1620,
+// nothing installed, extracted or loaded; each rule is in the native tables
+// EmbeddedUIPlanTest and ResourceFileNameTest), absent (installed plainly)
+// or there but unreadable (1603, and why).
 
 #include "host/HostProcess.h"
 #include "host/HostTestPackage.h"
@@ -10,6 +12,9 @@
 
 using namespace hosttest;
 using namespace testsupport;
+using ::testing::AllOf;
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace {
 
@@ -40,24 +45,11 @@ TEST_P(HostRefusedTableTest, RefusedAsInvalidPackage) {
     EXPECT_THAT(recorder.Calls(), ::testing::IsEmpty());
 }
 
+// One refusal of the rows together and one of a name that would leave the folder.
 INSTANTIATE_TEST_SUITE_P(
     Cases, HostRefusedTableTest,
-    ::testing::Values(
-        RefusedShape{"TwoDllRows", {{L"One.dll", 1}, {L"Two.dll", 3}}, "2 rows carry the embedded-UI bit"},
-        RefusedShape{"NoDllRow", {{L"Resource.txt", 0}}, "0 rows carry the embedded-UI bit"},
-        RefusedShape{"NoExtension", {{L"EmbeddedUI", 1}}, "has no extension"},
-        RefusedShape{"OnlyAnExtension", {{L".dll", 1}}, "has no extension"},
-        RefusedShape{"Backslash", {{L"sub\\UI.dll", 1}}, "holds a path separator"},
-        RefusedShape{"Slash", {{L"sub/UI.dll", 1}}, "holds a path separator"},
-        RefusedShape{"ParentFolder", {{L"UI.dll", 1}, {L"..", 0}}, "holds \"..\""},
-        RefusedShape{"DotsInside", {{L"UI..dll", 1}}, "holds \"..\""},
-        RefusedShape{"Drive", {{L"C:UI.dll", 1}}, "holds a drive"},
-        RefusedShape{"DeviceCon", {{L"UI.dll", 1}, {L"CON", 0}}, "is a reserved device name"},
-        RefusedShape{"DeviceNulWithExtension", {{L"nul.dll", 1}}, "is a reserved device name"},
-        RefusedShape{"DeviceCom1WithExtension", {{L"UI.dll", 1}, {L"COM1.txt", 0}}, "is a reserved device name"},
-        RefusedShape{"DeviceLpt1", {{L"lpt1.dll", 1}}, "is a reserved device name"},
-        RefusedShape{"SameFileTwice", {{L"UI.dll", 1}, {L"ui.DLL", 0}}, "is used by another row"},
-        RefusedShape{"TrailingDot", {{L"UI.dll.", 1}}, "ends in a dot"}),
+    ::testing::Values(RefusedShape{"TwoDllRows", {{L"One.dll", 1}, {L"Two.dll", 3}}, "2 rows carry the embedded-UI bit"},
+                      RefusedShape{"Backslash", {{L"sub\\UI.dll", 1}}, "holds a path separator"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HostPackage, WithoutEmbeddedUITableInstallsPlainly) {
@@ -68,7 +60,25 @@ TEST(HostPackage, WithoutEmbeddedUITableInstallsPlainly) {
     EXPECT_TRUE(package.FileInstalled());
     EXPECT_TRUE(package.TempIsEmpty());
     const Bytes text = ReadFileBytes(log);
-    EXPECT_NE(std::string(text.begin(), text.end()).find("no MsiEmbeddedUI rows"), std::string::npos);
+    EXPECT_THAT(std::string(text.begin(), text.end()), HasSubstr("without an embedded UI"));
+}
+
+// A table by the name whose columns are not the installer's: Wine's
+// MsiDatabaseOpenViewW answers 1615 to the host's query (measured). That is
+// no package without an embedded UI: the run fails and says why.
+TEST(HostPackage, UnreadableEmbeddedUITableFailsTheInstallation) {
+    HostTestPackage package;
+    package.UnreadableEmbeddedUITable();
+    const std::wstring log = package.Temp() + L"..\\host.log";
+    const HostRun run = RunHost({L"/i", package.Write(), L"/l", log, package.TargetDirArgument()[0]}, package.Temp());
+    const Bytes bytes = ReadFileBytes(log);
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_EQ(run.exitCode, 1603u) << run.errors << text;
+    EXPECT_THAT(run.errors, AllOf(HasSubstr("MsiEmbeddedUI table cannot be read"), HasSubstr("1615")));
+    EXPECT_THAT(text, AllOf(HasSubstr("MsiEmbeddedUI table cannot be read"), HasSubstr("1615")));
+    EXPECT_THAT(text, Not(HasSubstr("without an embedded UI")));
+    EXPECT_FALSE(package.FileInstalled());
+    EXPECT_TRUE(package.TempIsEmpty());
 }
 
 }  // namespace

@@ -18,6 +18,11 @@ HostTestPackage& HostTestPackage::EmbeddedUI(EmbeddedUIFile row) {
     return *this;
 }
 
+HostTestPackage& HostTestPackage::UnreadableEmbeddedUITable() {
+    unreadableTable_ = true;
+    return *this;
+}
+
 HostTestPackage& HostTestPackage::RegistryValue(const std::wstring& name, const std::wstring& formattedData) {
     registryValues_.emplace_back(name, formattedData);
     return *this;
@@ -47,7 +52,11 @@ std::wstring HostTestPackage::Write() {
     }
     actions.push_back(L"InstallFinalize");
     builder.ExecuteSequence(actions);
-    if (!rows_.empty()) {
+    if (unreadableTable_) {
+        builder.Table(L"MsiEmbeddedUI", {{L"MsiEmbeddedUI", L"CHAR(72) NOT NULL"}, {L"FileName", L"CHAR(255) NOT NULL"}},
+                      {L"MsiEmbeddedUI"})
+            .Row({std::wstring(L"PackageUI"), std::wstring(L"PackageUI.dll")});
+    } else if (!rows_.empty()) {
         builder.Table(L"MsiEmbeddedUI",
                       {{L"MsiEmbeddedUI", L"CHAR(72) NOT NULL"}, {L"FileName", L"CHAR(255) NOT NULL"},
                        {L"Attributes", L"SHORT NOT NULL"}, {L"MessageFilter", L"LONG"}, {L"Data", L"OBJECT"}},

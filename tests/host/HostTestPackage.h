@@ -22,6 +22,9 @@ struct EmbeddedUIFile {
 class HostTestPackage {
 public:
     HostTestPackage& EmbeddedUI(EmbeddedUIFile row);
+    // An MsiEmbeddedUI table with one row but only two columns of the
+    // installer's five, instead of the rows EmbeddedUI gives.
+    HostTestPackage& UnreadableEmbeddedUITable();
     // A value under HKCU\Software\EmbeddedUIHostTests\<unique key> whose data is
     // formatted at install time (so "[PROPERTY]" shows a property's value then).
     HostTestPackage& RegistryValue(const std::wstring& name, const std::wstring& formattedData);
@@ -48,6 +51,7 @@ private:
     std::wstring temp_ = work_.Path() + L"Temp\\";
     std::wstring registryKey_;
     std::vector<EmbeddedUIFile> rows_;
+    bool unreadableTable_ = false;
     std::vector<std::pair<std::wstring, std::wstring>> registryValues_;
 };
 

@@ -3,6 +3,7 @@
 // a folder, loaded, and its three entry points found by their plain names.
 
 #include "common/Holders.h"
+#include "entry/EmbeddedUIEntryPoints.h"
 #include "support/PackageBuilder.h"
 
 #include <windows.h>
@@ -25,36 +26,22 @@ public:
             throw std::runtime_error("cannot copy the embedded-UI DLL");
         module_.reset(LoadLibraryW(path_.c_str()));
         if (!module_) throw std::runtime_error("cannot load the embedded-UI DLL");
-        initialize_ = Entry<InitializeEntry>("InitializeEmbeddedUI");
-        handler_ = Entry<MessageEntry>("EmbeddedUIHandler");
-        shutdown_ = Entry<ShutdownEntry>("ShutdownEmbeddedUI");
+        entries_ = proxy::FindEmbeddedUIEntryPoints(module_.get());
+        if (!entries_.Complete()) throw std::runtime_error("the DLL does not export " + entries_.Missing());
     }
 
     const std::wstring& Path() const noexcept { return path_; }
 
     UINT Initialize(MSIHANDLE install, LPCWSTR resourcePath, LPDWORD uiLevel) const {
-        return initialize_(install, resourcePath, uiLevel);
+        return entries_.initialize(install, resourcePath, uiLevel);
     }
-    INT Message(UINT type, MSIHANDLE record) const { return handler_(type, record); }
-    DWORD Shutdown() const { return shutdown_(); }
+    INT Message(UINT type, MSIHANDLE record) const { return entries_.handler(type, record); }
+    DWORD Shutdown() const { return entries_.shutdown(); }
 
 private:
-    using InitializeEntry = UINT(WINAPI*)(MSIHANDLE, LPCWSTR, LPDWORD);
-    using MessageEntry = INT(WINAPI*)(UINT, MSIHANDLE);
-    using ShutdownEntry = DWORD(WINAPI*)();
-
-    template <typename Pointer>
-    Pointer Entry(const char* name) const {
-        FARPROC found = GetProcAddress(module_.get(), name);
-        if (!found) throw std::runtime_error(std::string("the DLL does not export ") + name);
-        return reinterpret_cast<Pointer>(reinterpret_cast<void*>(found));
-    }
-
     std::wstring path_;
     proxy::UniqueModule module_;
-    InitializeEntry initialize_ = nullptr;
-    MessageEntry handler_ = nullptr;
-    ShutdownEntry shutdown_ = nullptr;
+    proxy::EmbeddedUIEntryPoints entries_;
 };
 
 }  // namespace testsupport

@@ -1,0 +1,35 @@
+#pragma once
+// The rows of a package's MsiEmbeddedUI table, and the check that makes them
+// a usable embedded UI: exactly one DLL row, every file name acceptable and
+// distinct.
+
+#include "common/WideText.h"
+#include "host/Result.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace host {
+
+inline constexpr int kEmbeddedUIAttribute = 1;    // msidbEmbeddedUI: the row is the UI DLL
+inline constexpr int kHandlesBasicAttribute = 2;  // msidbEmbeddedHandlesBasic
+
+struct EmbeddedUIRow {
+    proxy::WideText key;
+    proxy::WideText fileName;
+    int attributes = 0;
+    std::optional<std::uint32_t> messageFilter;  // null: every message
+};
+
+struct EmbeddedUIPlan {
+    std::vector<EmbeddedUIRow> rows;
+    std::size_t dllRow = 0;  // index of the UI DLL's row
+    const EmbeddedUIRow& Dll() const { return rows[dllRow]; }
+};
+
+// The plan, or why the table is no usable embedded UI (exit code 1620).
+Result<EmbeddedUIPlan> CheckEmbeddedUIRows(std::vector<EmbeddedUIRow> rows);
+
+}  // namespace host

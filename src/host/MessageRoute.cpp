@@ -1,0 +1,73 @@
+#include "host/MessageRoute.h"
+
+#include "common/MessageNames.h"
+#include "database/InstallerText.h"
+#include "host/Console.h"
+#include "host/MessageFilter.h"
+
+#include <msiquery.h>
+
+namespace host {
+namespace {
+
+using proxy::MessageKindName;
+
+std::wstring AnswerText(long long answer) {
+    static const wchar_t* const names[] = {L"not handled", L"IDOK",     L"IDCANCEL", L"IDABORT",
+                                           L"IDRETRY",     L"IDIGNORE", L"IDYES",    L"IDNO"};
+    if (answer == -1) return L"-1 (error)";
+    if (answer >= 0 && answer < 8) return std::to_wstring(answer) + L" (" + names[answer] + L")";
+    return std::to_wstring(answer);
+}
+
+// Text of a message's record for the basic UI; INITIALIZE and TERMINATE come without a usable one.
+std::wstring RecordText(MSIHANDLE record) {
+    if (!record) return {};
+    return proxy::ReadInstallerText(
+               [&](wchar_t* buffer, DWORD* size) { return MsiFormatRecordW(0, record, buffer, size); })
+        .value_or(std::wstring());
+}
+
+int WINAPI RouteMessage(LPVOID context, UINT type, MSIHANDLE record) {
+    auto& route = *static_cast<MessageRoute*>(context);
+    auto& count = route.counts[type >> 24];
+    ++count.first;
+    if (route.printLines && ShownByBasicUI(type)) {
+        const std::wstring text = RecordText(record);
+        PrintLine(MessageKindName(type) + (text.empty() ? L"" : L": " + text));
+    }
+    if (!route.ui || !route.handler || !MessageFilterSelects(route.filter, type)) return 0;
+    ++count.second;
+    const std::wstring call = L"EmbeddedUIHandler(" + MessageTypeText(type) + L" " + MessageKindName(type) +
+                              L", record " + std::to_wstring(record) + L")";
+    const Result<Answered> handled = route.ui->HandleMessage(type, record);
+    if (!handled) {
+        route.handler = handled.failure();
+        route.log.Line(call + L" crashed: " + handled.failure().reason);
+        // Ask the installer to stop and roll back; the DLL receives nothing more.
+        return IDCANCEL;
+    }
+    route.log.Line(call + L" -> " + AnswerText(handled->answer) + L", " + std::to_wstring(handled->milliseconds) +
+                   L" ms");
+    if (AsksToCancel(type, handled->answer) && !route.cancelRequest)
+        route.cancelRequest = MessageKindName(type) + L" message " + std::to_wstring(count.first);
+    return static_cast<int>(handled->answer);
+}
+
+}  // namespace
+
+std::wstring MessageRoute::CountsText() const {
+    std::wstring text;
+    for (const auto& [kind, count] : counts)
+        text += (text.empty() ? L"" : L", ") + MessageKindName(kind << 24) + L" " + std::to_wstring(count.first) +
+                L" (" + std::to_wstring(count.second) + L" to the UI)";
+    return text.empty() ? L"none" : text;
+}
+
+ExternalUIRegistration::ExternalUIRegistration(MessageRoute& route) {
+    MsiSetExternalUIRecord(&RouteMessage, 0xFFFFFFFF, &route, nullptr);
+}
+
+ExternalUIRegistration::~ExternalUIRegistration() { MsiSetExternalUIRecord(nullptr, 0, nullptr, nullptr); }
+
+}  // namespace host

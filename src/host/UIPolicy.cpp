@@ -1,0 +1,22 @@
+#include "host/UIPolicy.h"
+
+#include "host/EmbeddedUIPlan.h"
+
+namespace host {
+
+using proxy::Widen;
+
+UIDecision DecideEmbeddedUI(UILevel uiLevel, int dllAttributes, const UIPolicySettings& settings) {
+    if (uiLevel == UILevel::None) return {false, Widen("UI level none (/qn)")};
+    if (uiLevel == UILevel::Basic && !(dllAttributes & kHandlesBasicAttribute))
+        return {false, Widen("UI level basic (/qb) and the DLL row lacks Attributes bit 2")};
+    if (settings.disableProperty == Widen("1")) return {false, Widen("MSIDISABLEEEUI=1")};
+    if (settings.machinePolicy == 1u) return {false, Widen("the machine policy MsiDisableEmbeddedUI is 1")};
+    return {};
+}
+
+bool PrintsBasicUILines(std::uint32_t uiLevel) {
+    return (uiLevel & 0x7) == static_cast<std::uint32_t>(UILevel::Basic);
+}
+
+}  // namespace host

@@ -1,0 +1,70 @@
+// The rows of an MsiEmbeddedUI table made a plan: exactly one row is the UI
+// DLL, every file name is acceptable and no two rows share a file; anything
+// else is an invalid package (1620) whose reason names the row at fault.
+
+#include "host/EmbeddedUIPlan.h"
+#include "host/HostText.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace host;
+using namespace hosttest;
+using proxy::Widen;
+
+namespace {
+
+// Rows named Row1, Row2, ... with these file names and attributes.
+std::vector<EmbeddedUIRow> Rows(const std::vector<std::pair<std::string, int>>& files) {
+    std::vector<EmbeddedUIRow> rows;
+    for (const auto& [fileName, attributes] : files)
+        rows.push_back({Widen("Row" + std::to_string(rows.size() + 1)), Widen(fileName), attributes, std::nullopt});
+    return rows;
+}
+
+TEST(EmbeddedUIPlan, TheOneDllRowIsFoundAndEveryRowKeptInOrder) {
+    for (const int dllAttributes : {1, 3}) {
+        const Result<EmbeddedUIPlan> plan =
+            CheckEmbeddedUIRows(Rows({{"strings.txt", 0}, {"UI.dll", dllAttributes}, {"banner.bmp", 2}}));
+        ASSERT_TRUE(plan) << Narrow(plan.failure().reason);
+        EXPECT_EQ(Narrow(plan->Dll().fileName), "UI.dll");
+        ASSERT_EQ(plan->rows.size(), 3u);
+        EXPECT_EQ(Narrow(plan->rows[0].key), "Row1");
+        EXPECT_EQ(Narrow(plan->rows[2].fileName), "banner.bmp");
+    }
+}
+
+struct RefusedRows {
+    const char* name;
+    std::vector<std::pair<std::string, int>> files;
+    std::vector<const char*> mentions;  // what the reason must name
+};
+
+void PrintTo(const RefusedRows& value, std::ostream* out) { *out << value.name; }
+
+class RefusedEmbeddedUIRows : public ::testing::TestWithParam<RefusedRows> {};
+
+TEST_P(RefusedEmbeddedUIRows, RefusedAsAnInvalidPackage) {
+    const Result<EmbeddedUIPlan> plan = CheckEmbeddedUIRows(Rows(GetParam().files));
+    ASSERT_FALSE(plan);
+    EXPECT_EQ(plan.failure().code, ExitCode::PackageInvalid);
+    for (const char* part : GetParam().mentions)
+        EXPECT_TRUE(Mentions(plan.failure().reason, part)) << part << ": " << Narrow(plan.failure().reason);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedEmbeddedUIRows,
+    ::testing::Values(
+        RefusedRows{"NoRowAtAll", {}, {"0 rows"}},
+        RefusedRows{"NoDllRow", {{"Resource.txt", 0}, {"banner.bmp", 2}}, {"0 rows"}},
+        RefusedRows{"TwoDllRows", {{"One.dll", 1}, {"Two.dll", 3}}, {"2 rows"}},
+        RefusedRows{"SameFileTwiceInOtherCase", {{"UI.dll", 1}, {"ui.DLL", 0}}, {"row Row2", "ui.DLL", "another row"}},
+        RefusedRows{"BadNameInAResourceRow", {{"UI.dll", 1}, {"..", 0}}, {"row Row2", "\"..\""}},
+        // The names are checked before the DLL rows are counted: the worse fault is told.
+        RefusedRows{"BadNameAndNoDllRow", {{"sub\\x.txt", 0}}, {"row Row1", "path separator"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
