@@ -100,7 +100,7 @@ Result<HostOptions> ParseCommandLine(const std::vector<WideText>& arguments) {
                 if (i + 1 == arguments.size() || IsSwitch(arguments[i + 1])) return Bad(Widen(row->missingValue));
                 value = arguments[++i];
             }
-            if (const Result<void> applied = row->apply(parse, name, value); !applied) return applied.failure();
+            if (const Result<void> applied = row->apply(parse, name, value); !applied) return applied.error();
             // The usage ends the reading: what follows it does not matter.
             if (parse.options.action == HostAction::ShowUsage) return parse.options;
             continue;

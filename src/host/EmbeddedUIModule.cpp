@@ -12,7 +12,7 @@ Result<EmbeddedUIModule> EmbeddedUIModule::Load(GuardedCaller& caller, const std
         module = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
         error = GetLastError();
     });
-    if (!loading) return loading.failure().After(L"the DLL crashed while it was loaded: ");
+    if (!loading) return loading.error().After(L"the DLL crashed while it was loaded: ");
     if (!module)
         return Failure{ExitCode::InstallFailure,
                        L"the file is not a loadable DLL (error " + std::to_wstring(error) + L")"};
@@ -38,7 +38,7 @@ Result<Answered> EmbeddedUIModule::Timed(const std::function<long long()>& call)
     Answered answered;
     const ULONGLONG start = GetTickCount64();
     const Result<void> ran = caller_->Run([&] { answered.answer = call(); });
-    if (!ran) return ran.failure();
+    if (!ran) return ran.error();
     answered.milliseconds = static_cast<DWORD>(GetTickCount64() - start);
     return answered;
 }

@@ -17,7 +17,7 @@ Result<EmbeddedUIPlan> CheckEmbeddedUIRows(std::vector<EmbeddedUIRow> rows) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const EmbeddedUIRow& row = rows[i];
         const WideText where = Widen("row ") + row.key + Widen(": ");
-        if (const Result<void> name = CheckResourceFileName(row.fileName); !name) return name.failure().After(where);
+        if (const Result<void> name = CheckResourceFileName(row.fileName); !name) return name.error().After(where);
         // File names are case-insensitive on Windows: two rows must not share one file.
         const WideText lower = LowerAscii(row.fileName);
         if (std::find(seen.begin(), seen.end(), lower) != seen.end())

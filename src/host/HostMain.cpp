@@ -17,10 +17,10 @@ namespace {
 // Every run ends here: a failure is told once, on the console and in the
 // log, and a bad command line also shows the usage.
 int Exit(const Result<ExitCode>& outcome, HostLog& log) {
-    const ExitCode code = outcome ? *outcome : outcome.failure().code;
+    const ExitCode code = outcome ? *outcome : outcome.error().code;
     if (!outcome) {
-        PrintError(outcome.failure().reason);
-        log.Line(L"error: " + outcome.failure().reason);
+        PrintError(outcome.error().reason);
+        log.Line(L"error: " + outcome.error().reason);
         if (code == ExitCode::BadCommandLine) PrintLine(UsageText());
     }
     log.Line(L"exit code " + std::to_wstring(static_cast<UINT>(code)));
@@ -38,13 +38,13 @@ Result<ExitCode> Run(const HostOptions& options, HostLog& log) {
 int wmain(int argc, wchar_t** argv) {
     const Result<HostOptions> options = ParseCommandLine(std::vector<std::wstring>(argv + 1, argv + argc));
     HostLog noLog;
-    if (!options) return Exit(options.failure(), noLog);
+    if (!options) return Exit(options.error(), noLog);
     if (options->action == HostAction::ShowUsage) {
         PrintLine(UsageText());
         return Exit(ExitCode::Success, noLog);
     }
     if (!options->logPath) return Exit(Run(*options, noLog), noLog);
     Result<HostLog> log = HostLog::Open(*options->logPath);
-    if (!log) return Exit(log.failure(), noLog);
+    if (!log) return Exit(log.error(), noLog);
     return Exit(Run(*options, *log), *log);
 }

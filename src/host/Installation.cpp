@@ -68,7 +68,7 @@ Result<ExitCode> HostEmbeddedUI(MSIHANDLE install, EmbeddedUIModule& ui, const s
     const Result<Answered> initialized = ui.Initialize(install, folder, level);
     if (!initialized) {
         if (proxyLog) proxyLog->AppendTo(log);
-        return initialized.failure().After(L"InitializeEmbeddedUI crashed: ");
+        return initialized.error().After(L"InitializeEmbeddedUI crashed: ");
     }
     log.Line(L"InitializeEmbeddedUI(install " + std::to_wstring(install) + L", \"" + folder + L"\", UI level " +
              std::to_wstring(static_cast<DWORD>(uiLevel)) + L") -> " + std::to_wstring(initialized->answer) +
@@ -89,17 +89,17 @@ Result<ExitCode> HostEmbeddedUI(MSIHANDLE install, EmbeddedUIModule& ui, const s
     }
 
     if (!route.handler) {
-        exit = route.handler.failure().After(L"the embedded UI crashed in EmbeddedUIHandler: ");
+        exit = route.handler.error().After(L"the embedded UI crashed in EmbeddedUIHandler: ");
     } else if (const Result<Answered> shutdown = ui.Shutdown(); !shutdown) {
         // The crash decides the exit code; an earlier failure is still told.
-        const Failure crashed = shutdown.failure().After(L"ShutdownEmbeddedUI crashed: ");
-        exit = exit ? crashed : crashed.After(exit.failure().reason + L"; then ");
+        const Failure crashed = shutdown.error().After(L"ShutdownEmbeddedUI crashed: ");
+        exit = exit ? crashed : crashed.After(exit.error().reason + L"; then ");
     } else {
         log.Line(L"ShutdownEmbeddedUI() -> " + std::to_wstring(shutdown->answer) + L", " +
                  std::to_wstring(shutdown->milliseconds) + L" ms");
     }
     if (const Result<void> unloaded = ui.Unload(); !unloaded)
-        log.Line(L"the DLL crashed while it was unloaded: " + unloaded.failure().reason);
+        log.Line(L"the DLL crashed while it was unloaded: " + unloaded.error().reason);
     else
         log.Line(L"unloaded " + dll.fileName);
     if (proxyLog) proxyLog->AppendTo(log);
@@ -110,11 +110,11 @@ Result<ExitCode> HostEmbeddedUI(MSIHANDLE install, EmbeddedUIModule& ui, const s
 Result<ExitCode> InstallWithEmbeddedUI(MSIHANDLE install, MSIHANDLE database, const EmbeddedUIPlan& plan,
                                        UILevel uiLevel, HostLog& log) {
     Result<PrivateFolder> folder = PrivateFolder::Create();
-    if (!folder) return folder.failure();
+    if (!folder) return folder.error();
     log.Line(L"resource folder " + folder->Path() + L" created");
     for (const auto& row : plan.rows) {
         const Result<unsigned long long> bytes = ExtractEmbeddedUIData(database, row.key, folder->Path() + row.fileName);
-        if (!bytes) return bytes.failure();
+        if (!bytes) return bytes.error();
         log.Line(L"extracted " + row.fileName + L", " + std::to_wstring(*bytes) + L" bytes");
     }
 
@@ -122,7 +122,7 @@ Result<ExitCode> InstallWithEmbeddedUI(MSIHANDLE install, MSIHANDLE database, co
     {
         GuardedCaller caller;
         Result<EmbeddedUIModule> loaded = EmbeddedUIModule::Load(caller, folder->Path() + plan.Dll().fileName);
-        if (!loaded) return loaded.failure().After(plan.Dll().fileName + L": ");
+        if (!loaded) return loaded.error().After(plan.Dll().fileName + L": ");
         log.Line(L"loaded " + plan.Dll().fileName + L"; InitializeEmbeddedUI, EmbeddedUIHandler and "
                  L"ShutdownEmbeddedUI found");
 
@@ -163,7 +163,7 @@ Result<ExitCode> Install(const HostOptions& options, HostLog& log) {
 
     UniqueMsiHandle database(MsiGetActiveDatabase(install.get()));
     Result<EmbeddedUIRows> table = ReadEmbeddedUIRows(database.get());
-    if (!table) return table.failure();
+    if (!table) return table.error();
     MessageRoute plain(log);
     plain.printLines = PrintsBasicUILines(static_cast<DWORD>(uiLevel));
     if (!table->tableExists || table->rows.empty()) {
@@ -175,7 +175,7 @@ Result<ExitCode> Install(const HostOptions& options, HostLog& log) {
         log.Line(L"MsiEmbeddedUI row " + row.key + L": FileName " + row.fileName + L", Attributes " +
                  std::to_wstring(row.attributes) + L", MessageFilter " + FilterText(row.messageFilter));
     Result<EmbeddedUIPlan> plan = CheckEmbeddedUIRows(std::move(table->rows));
-    if (!plan) return plan.failure().After(L"invalid MsiEmbeddedUI table: ");
+    if (!plan) return plan.error().After(L"invalid MsiEmbeddedUI table: ");
     const UIDecision decision = DecideEmbeddedUI(uiLevel, plan->Dll().attributes, ReadUIPolicySettings(install.get()));
     if (!decision.useEmbeddedUI) {
         log.Line(L"embedded UI not used: " + decision.reason);

@@ -42,8 +42,8 @@ int WINAPI RouteMessage(LPVOID context, UINT type, MSIHANDLE record) {
                               L", record " + std::to_wstring(record) + L")";
     const Result<Answered> handled = route.ui->HandleMessage(type, record);
     if (!handled) {
-        route.handler = handled.failure();
-        route.log.Line(call + L" crashed: " + handled.failure().reason);
+        route.handler = handled.error();
+        route.log.Line(call + L" crashed: " + handled.error().reason);
         // Ask the installer to stop and roll back; the DLL receives nothing more.
         return IDCANCEL;
     }

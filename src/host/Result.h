@@ -5,10 +5,8 @@
 
 #include "common/WideText.h"
 #include "host/ExitCode.h"
+#include "uikit/Result.h"
 
-#include <optional>
-#include <utility>
-#include <variant>
 
 namespace host {
 
@@ -20,38 +18,8 @@ struct Failure {
     Failure After(const proxy::WideText& doing) const { return {code, doing + reason}; }
 };
 
-// A value or the Failure that stands in its place.
+// A value or the Failure that stands in its place (the kit's own result type).
 template <typename T>
-class [[nodiscard]] Result {
-public:
-    Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}
-    Result(Failure failure) : state_(std::in_place_index<1>, std::move(failure)) {}
-
-    explicit operator bool() const noexcept { return state_.index() == 0; }
-    // The value; std::bad_variant_access when the result failed.
-    T& operator*() & { return std::get<0>(state_); }
-    const T& operator*() const& { return std::get<0>(state_); }
-    T&& operator*() && { return std::get<0>(std::move(state_)); }
-    T* operator->() { return &std::get<0>(state_); }
-    const T* operator->() const { return &std::get<0>(state_); }
-    // The failure; std::bad_variant_access when the result holds a value.
-    const Failure& failure() const { return std::get<1>(state_); }
-
-private:
-    std::variant<T, Failure> state_;
-};
-
-// Success without a value, or a Failure.
-template <>
-class [[nodiscard]] Result<void> {
-public:
-    Result() = default;
-    Result(Failure failure) : failure_(std::move(failure)) {}
-    explicit operator bool() const noexcept { return !failure_; }
-    const Failure& failure() const { return failure_.value(); }
-
-private:
-    std::optional<Failure> failure_;
-};
+using Result = uikit::Outcome<T, Failure>;
 
 }  // namespace host

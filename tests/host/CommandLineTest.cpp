@@ -41,7 +41,7 @@ class AcceptedCommandLine : public ::testing::TestWithParam<Accepted> {};
 TEST_P(AcceptedCommandLine, GivesTheInstallationItAsksFor) {
     const Accepted& expected = GetParam();
     const Result<HostOptions> parsed = ParseCommandLine(Words(expected.words));
-    ASSERT_TRUE(parsed) << Narrow(parsed.failure().reason);
+    ASSERT_TRUE(parsed) << Narrow(parsed.error().reason);
     EXPECT_EQ(parsed->action, HostAction::Install);
     EXPECT_EQ(Narrow(parsed->packagePath), expected.package);
     EXPECT_EQ(parsed->uiLevel, expected.level);
@@ -95,8 +95,8 @@ class RefusedCommandLine : public ::testing::TestWithParam<Refused> {};
 TEST_P(RefusedCommandLine, EndsWith1639AndNamesTheFault) {
     const Result<HostOptions> parsed = ParseCommandLine(Words(GetParam().words));
     ASSERT_FALSE(parsed);
-    EXPECT_EQ(parsed.failure().code, ExitCode::BadCommandLine);
-    EXPECT_TRUE(Mentions(parsed.failure().reason, GetParam().culprit)) << Narrow(parsed.failure().reason);
+    EXPECT_EQ(parsed.error().code, ExitCode::BadCommandLine);
+    EXPECT_TRUE(Mentions(parsed.error().reason, GetParam().culprit)) << Narrow(parsed.error().reason);
 }
 
 INSTANTIATE_TEST_SUITE_P(

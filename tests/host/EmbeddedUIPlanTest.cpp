@@ -29,7 +29,7 @@ TEST(EmbeddedUIPlan, TheOneDllRowIsFoundAndEveryRowKeptInOrder) {
     for (const int dllAttributes : {1, 3}) {
         const Result<EmbeddedUIPlan> plan =
             CheckEmbeddedUIRows(Rows({{"strings.txt", 0}, {"UI.dll", dllAttributes}, {"banner.bmp", 2}}));
-        ASSERT_TRUE(plan) << Narrow(plan.failure().reason);
+        ASSERT_TRUE(plan) << Narrow(plan.error().reason);
         EXPECT_EQ(Narrow(plan->Dll().fileName), "UI.dll");
         ASSERT_EQ(plan->rows.size(), 3u);
         EXPECT_EQ(Narrow(plan->rows[0].key), "Row1");
@@ -50,9 +50,9 @@ class RefusedEmbeddedUIRows : public ::testing::TestWithParam<RefusedRows> {};
 TEST_P(RefusedEmbeddedUIRows, RefusedAsAnInvalidPackage) {
     const Result<EmbeddedUIPlan> plan = CheckEmbeddedUIRows(Rows(GetParam().files));
     ASSERT_FALSE(plan);
-    EXPECT_EQ(plan.failure().code, ExitCode::PackageInvalid);
+    EXPECT_EQ(plan.error().code, ExitCode::PackageInvalid);
     for (const char* part : GetParam().mentions)
-        EXPECT_TRUE(Mentions(plan.failure().reason, part)) << part << ": " << Narrow(plan.failure().reason);
+        EXPECT_TRUE(Mentions(plan.error().reason, part)) << part << ": " << Narrow(plan.error().reason);
 }
 
 INSTANTIATE_TEST_SUITE_P(

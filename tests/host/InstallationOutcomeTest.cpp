@@ -35,9 +35,9 @@ TEST_P(InstallationOutcomeTable, ExitCodeAndWhatTheUserIsTold) {
         expected.cancelled ? std::optional(proxy::Widen("PROGRESS message 3")) : std::nullopt;
     const InstallationOutcome outcome = JudgeInstallation(expected.installerResult, cancel);
     ASSERT_EQ(!outcome.exit, expected.failed);
-    EXPECT_EQ(outcome.exit ? *outcome.exit : outcome.exit.failure().code, expected.code);
+    EXPECT_EQ(outcome.exit ? *outcome.exit : outcome.exit.error().code, expected.code);
     // A failure is told by the exit; a success says only what contradicts the UI's request.
-    const std::optional<proxy::WideText> told = outcome.exit ? outcome.notice : outcome.exit.failure().reason;
+    const std::optional<proxy::WideText> told = outcome.exit ? outcome.notice : outcome.exit.error().reason;
     if (!outcome.exit) {
         EXPECT_FALSE(outcome.notice);
     }

@@ -38,9 +38,9 @@ class RefusedResourceFileName : public ::testing::TestWithParam<RefusedName> {};
 TEST_P(RefusedResourceFileName, RefusedAsAnInvalidPackage) {
     const Result<void> checked = CheckResourceFileName(GetParam().fileName);
     ASSERT_FALSE(checked);
-    EXPECT_EQ(checked.failure().code, ExitCode::PackageInvalid);
-    EXPECT_TRUE(Mentions(checked.failure().reason, GetParam().rule)) << Narrow(checked.failure().reason);
-    EXPECT_NE(checked.failure().reason.find(GetParam().fileName), WideText::npos) << Narrow(checked.failure().reason);
+    EXPECT_EQ(checked.error().code, ExitCode::PackageInvalid);
+    EXPECT_TRUE(Mentions(checked.error().reason, GetParam().rule)) << Narrow(checked.error().reason);
+    EXPECT_NE(checked.error().reason.find(GetParam().fileName), WideText::npos) << Narrow(checked.error().reason);
 }
 
 INSTANTIATE_TEST_SUITE_P(

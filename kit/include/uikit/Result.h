@@ -36,12 +36,14 @@ struct Error {
 // The exit code for a program that ends because of error.
 inline int ExitCode(const Error& error) noexcept { return static_cast<int>(error.failure); }
 
-// A value or the Error that stands in its place.
-template <typename T>
-class [[nodiscard]] Result {
+// A value or the error of type E that stands in its place. The kit's results
+// are Result<T> below; the type is generic so that a program may use it for
+// failures of its own.
+template <typename T, typename E>
+class [[nodiscard]] Outcome {
 public:
-    Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}
-    Result(Error error) : state_(std::in_place_index<1>, std::move(error)) {}
+    Outcome(T value) : state_(std::in_place_index<0>, std::move(value)) {}
+    Outcome(E error) : state_(std::in_place_index<1>, std::move(error)) {}
 
     explicit operator bool() const noexcept { return state_.index() == 0; }
     // The value; std::bad_variant_access when the result failed.
@@ -51,23 +53,27 @@ public:
     T* operator->() { return &std::get<0>(state_); }
     const T* operator->() const { return &std::get<0>(state_); }
     // The error; std::bad_variant_access when the result holds a value.
-    const Error& error() const { return std::get<1>(state_); }
+    const E& error() const { return std::get<1>(state_); }
 
 private:
-    std::variant<T, Error> state_;
+    std::variant<T, E> state_;
 };
 
-// Success without a value, or an Error.
-template <>
-class [[nodiscard]] Result<void> {
+// Success without a value, or the error.
+template <typename E>
+class [[nodiscard]] Outcome<void, E> {
 public:
-    Result() = default;
-    Result(Error error) : error_(std::move(error)) {}
+    Outcome() = default;
+    Outcome(E error) : error_(std::move(error)) {}
     explicit operator bool() const noexcept { return !error_; }
-    const Error& error() const { return error_.value(); }
+    const E& error() const { return error_.value(); }
 
 private:
-    std::optional<Error> error_;
+    std::optional<E> error_;
 };
+
+// A value or the Error that stands in its place.
+template <typename T>
+using Result = Outcome<T, Error>;
 
 }  // namespace uikit
