@@ -2,6 +2,7 @@
 // the test UI program (as CorvelUI.exe) in a resource folder, a real package,
 // the three exports, a real program process and real pipes.
 
+#include "bridge/PipeNames.h"
 #include "protocol/UICalls.h"
 #include "support/PackageBuilder.h"
 #include "support/ProxyInstallation.h"
@@ -72,9 +73,13 @@ TEST(UIProgram, AppliesTheHandshakeAndReturnsAtOnceForTheBasicLevel) {
     EXPECT_EQ(3u, level);
     EXPECT_EQ(L"second", installation.Property(L"DUP"));
     EXPECT_EQ(L"x y", installation.Property(L"OTHER"));
+    // No request pipe at the basic level: nobody could connect to one.
+    proxy::UniqueFile requests(CreateFileW(proxy::RequestPipeName(installation.Id()).c_str(),
+                                           GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    EXPECT_FALSE(requests) << "a request pipe is there";
+    EXPECT_EQ(DWORD{ERROR_FILE_NOT_FOUND}, GetLastError());
     EXPECT_EQ(0u, installation.Shutdown());
-    // No request pipe and no start-up message at the basic level.
-    EXPECT_FALSE(installation.Program().Logged("request-connected"));
+    // No start-up message: the initialize and the shutdown call only.
     EXPECT_EQ(2u, installation.Calls().size());
 }
 
