@@ -86,20 +86,26 @@ Bytes SixtyFourBitLibrary() {
     return bytes;
 }
 
+using ExpectedLines = std::function<std::vector<Facts>(const LoggedInstallation&)>;
+// Lines that do not depend on the installation.
+ExpectedLines Lines(std::vector<Facts> lines) {
+    return [lines](const LoggedInstallation&) { return lines; };
+}
+
 struct FailureCase {
     const char* failure;
     std::vector<std::string> scenario;
     std::function<void(LoggedInstallation&)> prepare;  // may be empty
     // The lines that name the cause, each by its facts; the installation's id
     // and the program's path are known only later.
-    std::function<std::vector<Facts>(const LoggedInstallation&)> expected;
+    ExpectedLines expected;
 };
 
 TEST(DiagnosticLog, EachUsualFailureIsNamedByALine) {
     const std::vector<FailureCase> cases = {
         {"the UI program missing from the table", {"handshake 0 5"},
          [](LoggedInstallation& i) { ASSERT_TRUE(DeleteFileW(i.Program().ProgramPath().c_str())); },
-         [](const LoggedInstallation&) { return std::vector<Facts>{{"handlers in the chain: 0", "no UI program", "CorvelUI.exe"}}; }},
+         Lines({{"handlers in the chain: 0", "no UI program", "CorvelUI.exe"}})},
         {"the UI program named in the wrong case", {"handshake 0 5"},
          [](LoggedInstallation& i) {
              // A new file, so that the folder lists the name as written.
@@ -107,10 +113,8 @@ TEST(DiagnosticLog, EachUsualFailureIsNamedByALine) {
              ASSERT_TRUE(DeleteFileW(i.Program().ProgramPath().c_str()));
              WriteFileBytes(i.Program().Folder() + L"corvelui.exe", program);
          },
-         [](const LoggedInstallation&) {
-             return std::vector<Facts>{{"corvelui.exe", "not the UI program", "left alone", "exactly"},
-                                       {"handlers in the chain: 0", "no UI program", "CorvelUI.exe"}};
-         }},
+         Lines({{"corvelui.exe", "not the UI program", "left alone", "exactly"},
+                {"handlers in the chain: 0", "no UI program", "CorvelUI.exe"}})},
         {"a UI program that is not a program", {},
          [](LoggedInstallation& i) { WriteFileBytes(i.Program().ProgramPath(), Bytes{'M', 'Z', 'n', 'o'}); },
          [](const LoggedInstallation& i) {
@@ -118,28 +122,25 @@ TEST(DiagnosticLog, EachUsualFailureIsNamedByALine) {
          }},
         {"a program that ends before it creates its pipe", {"exit-before-ui-pipe 3"}, {},
          [](const LoggedInstallation& i) {
-             return std::vector<Facts>{{"connect", "gave up", "ended without creating", Narrow(proxy::UIPipeName(i.Id()))},
+             const std::string pipe = Narrow(proxy::UIPipeName(i.Id()));
+             return std::vector<Facts>{{"connect", "gave up", "ended without creating", pipe},
                                        {"program ended", "exit code 3"}};
          }},
         {"a program that closes its pipe before the handshake", {"close-before-handshake"}, {},
-         [](const LoggedInstallation&) { return std::vector<Facts>{{"handshake", "could not be read whole"}}; }},
+         Lines({{"handshake", "could not be read whole"}})},
         {"a program that never closes the request pipe but ends",
          {"handshake 0 5", "connect", "sleep 300", "exit 7"}, {},
-         [](const LoggedInstallation&) {
-             return std::vector<Facts>{{"serving", "connected"}, {"serving", "program ended", "exit code 7"}};
-         }},
+         Lines({{"serving", "connected"}, {"serving", "program ended", "exit code 7"}})},
         // A property name of 2^31 - 1 code units.
         {"a program that sends a request it cannot mean",
          {"handshake 0 5", "send " + ScriptHex(3, kInstallHandle, std::uint32_t{0x7FFFFFFF}), "sleep 500"}, {},
-         [](const LoggedInstallation&) { return std::vector<Facts>{{"serving", "request 3", "could not be decoded"}}; }},
+         Lines({{"serving", "request 3", "could not be decoded"}})},
         {"a program that dies between messages", {"handshake 0 3", "die-on-message 1"}, {},
-         [](const LoggedInstallation&) {
-             return std::vector<Facts>{{"answer to message type 0x04000000", "cannot be read"},
-                                       {"forwarded", "INFO 2", "unreadable answers 2"},
-                                       {"shutdown call", "unreadable"}};
-         }},
+         Lines({{"answer to message type 0x04000000", "cannot be read"},
+                {"forwarded", "INFO 2", "unreadable answers 2"},
+                {"shutdown call", "unreadable"}})},
         {"a program that does not exit after shutdown", {"handshake 0 3", "exit-after-shutdown -1"}, {},
-         [](const LoggedInstallation&) { return std::vector<Facts>{{"shutdown", "did not end within 10000 ms", "ended it"}}; }},
+         Lines({{"shutdown", "did not end within 10000 ms", "ended it"}})},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.failure);

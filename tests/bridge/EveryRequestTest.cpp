@@ -147,7 +147,8 @@ TEST_F(EveryRequestTest, ChangingRequestsChangeTheInstallation) {
         Request(11, db, extractTo, std::uint32_t{4096}, std::wstring(L"`Name` = 'Small' OR `Name` = 'Large'")),
     };
     // The database handle the last request 21 answered, used in the same session.
-    const std::vector<std::string> replies = Serve(requests, {RequestLine(15, kDatabaseHandle, std::wstring(L"Binary"))});
+    const std::vector<std::string> replies =
+        Serve(requests, {RequestLine(15, kDatabaseHandle, std::wstring(L"Binary"))});
     ASSERT_EQ(requests.size() + 1, replies.size());
     EXPECT_EQ(Reply(std::int32_t{0}), replies[0]);
     EXPECT_EQ(L"value", PropertyOf(install, L"SETME"));

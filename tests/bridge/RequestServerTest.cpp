@@ -120,15 +120,17 @@ TEST_F(RequestServerTest, ServingEndsWithTheConnectionOrTheProgram) {
          true, "request-closed"},
         // Serving waits for a connection only while the program lives.
         {"the program ends without connecting", {"no-request-connect", "sleep 300"}, false, 0, false, "done"},
-        {"the program dies in the middle of a request", {SendLine(Bytes(cut.begin(), cut.begin() + 9)), "sleep 100", "die"},
-         false, 0, std::nullopt, "dying"},
+        {"the program dies in the middle of a request",
+         {SendLine(Bytes(cut.begin(), cut.begin() + 9)), "sleep 100", "die"}, false, 0, std::nullopt, "dying"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Fresh();
         Serve(c.script, c.endProgramAfterServing);
         EXPECT_EQ(c.replies, Replies().size());
-        if (c.servedWhileProgramRan) EXPECT_EQ(*c.servedWhileProgramRan, servedWhileProgramRan);
+        if (c.servedWhileProgramRan) {
+            EXPECT_EQ(*c.servedWhileProgramRan, servedWhileProgramRan);
+        }
         EXPECT_TRUE(program->Logged(c.logged));
     }
 }

@@ -225,7 +225,9 @@ TEST_P(UIProgramFault, LeavesTheInstallationRunningAndNoProgramBehind) {
         WriteFileBytes(installation.Program().ProgramPath(), Bytes{'n', 'o', 't', ' ', 'a', 'n', ' ', 'e', 'x', 'e'});
     DWORD level = fault.levelBefore;
     EXPECT_EQ(fault.initializeAnswer, installation.Initialize(level));
-    if (fault.levelAfter) EXPECT_EQ(*fault.levelAfter, level);
+    if (fault.levelAfter) {
+        EXPECT_EQ(*fault.levelAfter, level);
+    }
     for (std::size_t i = 0; i < fault.infoAnswers.size(); ++i)
         EXPECT_EQ(fault.infoAnswers[i], installation.Message(INSTALLMESSAGE_INFO, 0)) << "message " << i + 1;
     EXPECT_EQ(fault.shutdownAnswer, installation.Shutdown());
@@ -237,7 +239,8 @@ TEST_P(UIProgramFault, LeavesTheInstallationRunningAndNoProgramBehind) {
     if (pids.empty()) return;
     // Bounded only against a slow end: a program left running never ends.
     proxy::UniqueHandle process(OpenProcess(SYNCHRONIZE, FALSE, std::stoul(pids[0])));
-    EXPECT_TRUE(!process || WaitForSingleObject(process.get(), 5000) == WAIT_OBJECT_0) << "the program outlived the shutdown";
+    EXPECT_TRUE(!process || WaitForSingleObject(process.get(), 5000) == WAIT_OBJECT_0)
+        << "the program outlived the shutdown";
 }
 
 INSTANTIATE_TEST_SUITE_P(UIProgramFaults, UIProgramFault, ::testing::ValuesIn(kProgramFaults),

@@ -22,12 +22,6 @@ protected:
     void TearDown() override { EXPECT_EQ(0u, MsiCloseAllHandles()); }
 };
 
-void Execute(MSIHANDLE database, const wchar_t* sql) {
-    UniqueMsiHandle view;
-    ASSERT_EQ(ERROR_SUCCESS, MsiDatabaseOpenViewW(database, sql, view.put())) << sql;
-    ASSERT_EQ(ERROR_SUCCESS, MsiViewExecute(view.get(), 0)) << sql;
-}
-
 bool FileExists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 // The folder without its closing backslash, as a caller names it.
@@ -274,7 +268,8 @@ TEST_F(TableReaderTest, BinaryReadWritesTheStreamsWithinTheLimitAndKeepsEveryRow
         RecordingSink sink(target);
         const TableRows read = MsiTableReader(database.get()).ReadBinaryTable(sink, c.limit, c.condition);
         ASSERT_EQ(c.rows, read.rows.size());
-        for (const auto& row : read.rows) EXPECT_EQ(L"{Binary Data}", read.Cell(row, L"Data")) << read.Cell(row, L"Name");
+        for (const auto& row : read.rows)
+            EXPECT_EQ(L"{Binary Data}", read.Cell(row, L"Data")) << read.Cell(row, L"Name");
 
         EXPECT_EQ(c.whole.size() + c.broken.size(), sink.calls.size());
         for (const Written& w : c.whole) {
