@@ -3,6 +3,7 @@
 #include "Text.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace wizard {
 
@@ -10,10 +11,21 @@ namespace {
 std::int64_t Field(const std::vector<std::wstring>& fields, std::size_t index) {
     return index < fields.size() ? Number(fields[index]) : 0;
 }
+
+// Field 1, the message's kind; none when it holds no number, since Number
+// reads that as 0, which would be a reset.
+std::optional<std::int64_t> Kind(const std::vector<std::wstring>& fields) {
+    if (fields.size() < 2) return std::nullopt;
+    const std::int64_t kind = Number(fields[1]);
+    if (kind == 0 && fields[1] != L"0") return std::nullopt;
+    return kind;
+}
 }  // namespace
 
 void ProgressMeter::OnProgress(const std::vector<std::wstring>& fields) {
-    switch (Field(fields, 1)) {
+    const std::optional<std::int64_t> kind = Kind(fields);
+    if (!kind) return;
+    switch (*kind) {
     case 0:  // reset: a new pass with its own total
         total_ = std::max<std::int64_t>(Field(fields, 2), 0);
         backward_ = Field(fields, 3) == 1;

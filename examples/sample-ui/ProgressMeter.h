@@ -12,7 +12,8 @@ namespace wizard {
 
 class ProgressMeter {
 public:
-    // A PROGRESS message: fields 0 to its field count, as texts.
+    // A PROGRESS message: fields 0 to its field count, as texts. One whose
+    // kind (field 1) is missing or no number changes nothing.
     void OnProgress(const std::vector<std::wstring>& fields);
     // An ACTIONDATA message.
     void OnActionData();

@@ -3,6 +3,7 @@
 // names the log, the three exports, real processes and pipes. Each failure an
 // author runs into is diagnosed by one line of the log.
 
+#include "protocol/PipeNames.h"
 #include "support/PackageBuilder.h"
 #include "support/ProxyInstallation.h"
 #include "support/ProgramFolder.h"
@@ -16,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,31 @@ private:
     std::wstring logPath_;
 };
 
+// A line of the log that holds every fact, in this order: what an author
+// reads in it (names, numbers, the decision), not the sentence around them.
+using Facts = std::vector<std::string>;
+testing::AssertionResult HasLineWith(const std::string& log, const Facts& facts) {
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        std::size_t at = 0;
+        bool all = true;
+        for (const std::string& fact : facts) {
+            at = line.find(fact, at);
+            if (at == std::string::npos) {
+                all = false;
+                break;
+            }
+            at += fact.size();
+        }
+        if (all) return testing::AssertionSuccess();
+    }
+    testing::AssertionResult failure = testing::AssertionFailure() << "no line holds";
+    for (const std::string& fact : facts) failure << " \"" << fact << "\"";
+    return failure << " in\n" << log;
+}
+
+std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+
 // A real library of the test kit whose header says it was built for x64.
 Bytes SixtyFourBitLibrary() {
     Bytes bytes = ReadFileBytes(BinaryFolder() + L"TestUILibrary.dll");
@@ -59,18 +86,26 @@ Bytes SixtyFourBitLibrary() {
     return bytes;
 }
 
+using ExpectedLines = std::function<std::vector<Facts>(const LoggedInstallation&)>;
+// Lines that do not depend on the installation.
+ExpectedLines Lines(std::vector<Facts> lines) {
+    return [lines](const LoggedInstallation&) { return lines; };
+}
+
 struct FailureCase {
     const char* failure;
     std::vector<std::string> scenario;
     std::function<void(LoggedInstallation&)> prepare;  // may be empty
-    std::vector<std::string> expected;                 // lines (parts of them) that name the cause
+    // The lines that name the cause, each by its facts; the installation's id
+    // and the program's path are known only later.
+    ExpectedLines expected;
 };
 
 TEST(DiagnosticLog, EachUsualFailureIsNamedByALine) {
     const std::vector<FailureCase> cases = {
         {"the UI program missing from the table", {"handshake 0 5"},
          [](LoggedInstallation& i) { ASSERT_TRUE(DeleteFileW(i.Program().ProgramPath().c_str())); },
-         {"scan: done; handlers in the chain: 0; no UI program (no file named CorvelUI.exe)"}},
+         Lines({{"handlers in the chain: 0", "no UI program", "CorvelUI.exe"}})},
         {"the UI program named in the wrong case", {"handshake 0 5"},
          [](LoggedInstallation& i) {
              // A new file, so that the folder lists the name as written.
@@ -78,25 +113,34 @@ TEST(DiagnosticLog, EachUsualFailureIsNamedByALine) {
              ASSERT_TRUE(DeleteFileW(i.Program().ProgramPath().c_str()));
              WriteFileBytes(i.Program().Folder() + L"corvelui.exe", program);
          },
-         {"scan: corvelui.exe: no Binary row of its name and not the UI program; left alone (names compare exactly"}},
+         Lines({{"corvelui.exe", "not the UI program", "left alone", "exactly"},
+                {"handlers in the chain: 0", "no UI program", "CorvelUI.exe"}})},
         {"a UI program that is not a program", {},
          [](LoggedInstallation& i) { WriteFileBytes(i.Program().ProgramPath(), Bytes{'M', 'Z', 'n', 'o'}); },
-         {"program: cannot start ", "this handler answers 0 from now on"}},
+         [](const LoggedInstallation& i) {
+             return std::vector<Facts>{{"cannot start", Narrow(i.Program().ProgramPath()), "answers 0 from now on"}};
+         }},
         {"a program that ends before it creates its pipe", {"exit-before-ui-pipe 3"}, {},
-         {"connect: gave up after ", "the program ended without creating \\\\.\\pipe\\ToCorvelUI",
-          "shutdown: the program ended ", "exit code 3"}},
+         [](const LoggedInstallation& i) {
+             const std::string pipe = Narrow(proxy::UIPipeName(i.Id()));
+             return std::vector<Facts>{{"connect", "gave up", "ended without creating", pipe},
+                                       {"program ended", "exit code 3"}};
+         }},
         {"a program that closes its pipe before the handshake", {"close-before-handshake"}, {},
-         {"handshake: the answer could not be read whole"}},
+         Lines({{"handshake", "could not be read whole"}})},
         {"a program that never closes the request pipe but ends",
          {"handshake 0 5", "connect", "sleep 300", "exit 7"}, {},
-         {"serving: the program connected after ", "the program ended (exit code 7)"}},
-        {"a program that sends a request it cannot mean", {"handshake 0 5", "send 03000000HHHHHHHHFFFFFF7F", "sleep 500"},
-         {}, {"request 3 could not be decoded or answered"}},
+         Lines({{"serving", "connected"}, {"serving", "program ended", "exit code 7"}})},
+        // A property name of 2^31 - 1 code units.
+        {"a program that sends a request it cannot mean",
+         {"handshake 0 5", "send " + ScriptHex(3, kInstallHandle, std::uint32_t{0x7FFFFFFF}), "sleep 500"}, {},
+         Lines({{"serving", "request 3", "could not be decoded"}})},
         {"a program that dies between messages", {"handshake 0 3", "die-on-message 1"}, {},
-         {"messages: the answer to message type 0x04000000 cannot be read",
-          "unreadable answers 2", "shutdown: the shutdown call answer unreadable"}},
+         Lines({{"answer to message type 0x04000000", "cannot be read"},
+                {"forwarded", "INFO 2", "unreadable answers 2"},
+                {"shutdown call", "unreadable"}})},
         {"a program that does not exit after shutdown", {"handshake 0 3", "exit-after-shutdown -1"}, {},
-         {"shutdown: the program did not end within 10000 ms; ended it"}},
+         Lines({{"shutdown", "did not end within 10000 ms", "ended it"}})},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.failure);
@@ -109,8 +153,8 @@ TEST(DiagnosticLog, EachUsualFailureIsNamedByALine) {
         (void)installation.Message(INSTALLMESSAGE_INFO, 0);
         (void)installation.Shutdown();
         const std::string log = installation.Log();
-        for (const std::string& line : c.expected) EXPECT_THAT(log, HasSubstr(line)) << log;
-        EXPECT_THAT(log, HasSubstr("ShutdownEmbeddedUI answers "));
+        for (const Facts& line : c.expected(installation)) EXPECT_TRUE(HasLineWith(log, line));
+        EXPECT_TRUE(HasLineWith(log, {"ShutdownEmbeddedUI answers 0"})) << "the installation went on";
     }
 }
 
@@ -122,64 +166,84 @@ TEST(DiagnosticLog, ALibraryOfTheWrongBitnessIsNamedWithItsError) {
     EXPECT_EQ(0u, installation.Initialize(level));
     EXPECT_EQ(0u, installation.Shutdown());
     const std::string log = installation.Log();
-    EXPECT_THAT(log, HasSubstr("scan: Wide.dll: refreshed from Binary row Wide.dll, "));
-    EXPECT_THAT(log, HasSubstr("library Wide.dll: cannot be loaded (system error 193: not a library this 32-bit "
-                               "process can load"));
+    EXPECT_TRUE(HasLineWith(log, {"Wide.dll", "refreshed", "Binary row"}));
+    EXPECT_TRUE(HasLineWith(log, {"Wide.dll", "cannot be loaded", "system error 193", "32-bit"}));
 }
 
 TEST(DiagnosticLog, EveryDecisionOfAWholeSessionIsThere) {
     LoggedInstallation installation(PackageBuilder().Binary(L"Lib.dll", ReadFileBytes(BinaryFolder() + L"TestUILibrary.dll")));
     WriteFileBytes(installation.Program().Folder() + L"Lib.dll", Bytes{'o', 'l', 'd'});
+    // Four requests, of which one (id 255) has no entry.
+    const Bytes unknown = Encode(std::int32_t{255});
+    const Bytes property = Request(3, std::uint32_t{0}, std::wstring(L"ProductName"));
     installation.Program().WriteScenario({"handshake 0 5", "property EmbeddedUIMessageRecords 1", "answer-message 1",
-                                          "request 17000000", "request 17000000", "send FF000000",
-                                          "request 03000000HHHHHHHH" + Hex(Encode(std::wstring(L"ProductName")))});
+                                          RequestLine(23), RequestLine(23), SendLine(unknown),
+                                          RequestLine(3, kInstallHandle, std::wstring(L"ProductName"))});
     DWORD level = 5;
     ASSERT_EQ(0u, installation.Initialize(level));
     EXPECT_EQ(1, installation.Message(INSTALLMESSAGE_ACTIONSTART, 0));
     EXPECT_EQ(0u, installation.Shutdown());
     const std::string log = installation.Log();
-    for (const char* line : {
-             "scan: Lib.dll: refreshed from Binary row Lib.dll, ",
-             "library Lib.dll: loaded; exports InitializeEmbeddedUI yes, EmbeddedUIHandler yes, ShutdownEmbeddedUI yes",
-             "library Lib.dll: InitializeEmbeddedUI answered ",
-             "scan: CorvelUI.exe: no Binary row of its name; taken as the UI program",
-             "program: started ", "with command line \"EmbeddedUI.exe /embeddedui ",
-             "connect: connected to \\\\.\\pipe\\ToCorvelUI",
-             "handshake: LIMITUI flag no; result 0, UI level 5, 1 properties set (EmbeddedUIMessageRecords), "
-             "message-record call asked for: yes",
-             "serving: the program connected after ",
-             "the program closed the request pipe; 4 requests (id 3 x1, id 23 x2, higher ids x1), 1 without an entry",
-             "start-up: show-dialog PrepareDlg answered 1, start-up-done answered 0",
-             "library Lib.dll: EmbeddedUIHandler saw 1 messages: ACTIONSTART 1",
-             "messages: forwarded 1 messages: ACTIONSTART 1; answers: 1 x1; unreadable answers 0",
-             "library Lib.dll: ShutdownEmbeddedUI answered ",
-             "shutdown: the shutdown call answered 0", "shutdown: the program ended ",
-             "ShutdownEmbeddedUI answers 0"})
-        EXPECT_THAT(log, HasSubstr(line)) << log;
+    const std::string id = Narrow(installation.Id());
+    const std::size_t bytesIn = 2 * Request(23).size() + unknown.size() + property.size();
+    std::size_t bytesOut = 0;
+    for (const std::string& reply : installation.Replies()) bytesOut += FromHex(reply).size();
+    ASSERT_EQ(3u, installation.Replies().size());
+    for (const Facts& line : std::vector<Facts>{
+             {"InitializeEmbeddedUI", "install handle " + std::to_string(installation.Handle())},
+             {"Lib.dll", "refreshed", "Binary row"},
+             {"Lib.dll", "loaded", "InitializeEmbeddedUI yes", "EmbeddedUIHandler yes", "ShutdownEmbeddedUI yes"},
+             {"Lib.dll", "InitializeEmbeddedUI answered 0"},
+             {"CorvelUI.exe", "UI program"},
+             {"started", Narrow(installation.Program().ProgramPath()), "EmbeddedUI.exe /embeddedui " + id},
+             {"connected to", Narrow(proxy::UIPipeName(installation.Id()))},
+             {"handshake", "LIMITUI flag no", "result 0", "UI level 5", "EmbeddedUIMessageRecords",
+              "message-record call asked for: yes"},
+             {"serving", "connected"},
+             {"serving", "closed the request pipe", "4 requests", "id 3 x1", "id 23 x2", "higher ids x1",
+              "1 without an entry", "bytes in " + std::to_string(bytesIn), "out " + std::to_string(bytesOut)},
+             {"InitializeEmbeddedUI answers 0", "UI level 5"},
+             {"start-up", "PrepareDlg answered 1", "start-up-done answered 0"},
+             {"Lib.dll", "EmbeddedUIHandler", "ACTIONSTART 1"},
+             {"forwarded", "ACTIONSTART 1", "answers: 1 x1", "unreadable answers 0"},
+             {"Lib.dll", "ShutdownEmbeddedUI answered 0"},
+             {"shutdown call answered 0"},
+             {"program ended", "exit code 0"},
+             {"ShutdownEmbeddedUI answers 0"}})
+        EXPECT_TRUE(HasLineWith(log, line));
     // Each line: date, time, thread id, text.
     EXPECT_TRUE(std::regex_search(log, std::regex(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} \[\d+\] InitializeEmbeddedUI: )")))
         << log;
 }
 
 TEST(DiagnosticLog, SecretsTheProgramSetsAppearNowhere) {
-    LoggedInstallation installation;
+    LoggedInstallation installation(PackageBuilder().Property(L"STORED_KEY", L"reply-secret-3"));
     installation.Program().WriteScenario(
-        {"handshake 0 5", "property HANDSHAKE_KEY handshake-secret-51", "wait-message",
-         // Request 17 sets a property; 25 formats the held message's record.
-         "request 11000000HHHHHHHH" + Hex(Encode(std::wstring(L"PASSWORD_PROP"), std::wstring(L"request-secret-17"))),
-         "request 19000000RRRRRRRR", "release-message"});
+        {"handshake 0 5", "property HANDSHAKE_KEY handshake-secret-51", "property EmbeddedUIMessageRecords 1",
+         "wait-message",
+         // Request 17 sets a property, 3 answers one, 25 answers the held message's record.
+         RequestLine(17, kInstallHandle, std::wstring(L"PASSWORD_PROP"), std::wstring(L"request-secret-17")),
+         RequestLine(3, kInstallHandle, std::wstring(L"STORED_KEY")), RequestLine(25, kHeldRecord),
+         "release-message"});
     DWORD level = 5;
     ASSERT_EQ(0u, installation.Initialize(level));
+    // The message-record call carries the record's text to the program.
     proxy::UniqueMsiHandle record(MsiCreateRecord(1));
     MsiRecordSetStringW(record.get(), 0, L"record-secret-text");
+    MsiRecordSetStringW(record.get(), 1, L"field-secret-1");
     (void)installation.Message(INSTALLMESSAGE_INFO, record.get());
     EXPECT_EQ(0u, installation.Shutdown());
     EXPECT_EQ(L"request-secret-17", PropertyOf(installation.Handle(), L"PASSWORD_PROP"));
     EXPECT_EQ(L"handshake-secret-51", PropertyOf(installation.Handle(), L"HANDSHAKE_KEY"));
+    EXPECT_THAT(installation.Replies(), ::testing::Contains(Hex(Encode(std::wstring(L"reply-secret-3")))));
+    EXPECT_THAT(installation.Program().Events("ui-message"),
+                ::testing::Contains(::testing::AllOf(HasSubstr("record-secret-text"), HasSubstr("field-secret-1"))))
+        << "the record's texts reached the program";
     const std::string log = installation.Log();
-    EXPECT_THAT(log, HasSubstr("id 17 x1"));
-    EXPECT_THAT(log, HasSubstr("properties set (HANDSHAKE_KEY)"));
-    for (const char* secret : {"request-secret-17", "PASSWORD_PROP", "handshake-secret-51", "record-secret-text", "PrepareDlg\""})
+    EXPECT_TRUE(HasLineWith(log, {"id 3 x1", "id 17 x1", "id 25 x1"}));
+    EXPECT_TRUE(HasLineWith(log, {"properties set", "HANDSHAKE_KEY"}));
+    for (const char* secret : {"request-secret-17", "PASSWORD_PROP", "reply-secret-3", "handshake-secret-51",
+                               "record-secret-text", "field-secret-1"})
         EXPECT_THAT(log, Not(HasSubstr(secret))) << secret;
 }
 
@@ -190,7 +254,7 @@ TEST(DiagnosticLog, AnUnwritableLogPathInstallsAsUsual) {
         SCOPED_TRACE(std::string(path.begin(), path.end()));
         LoggedInstallation installation(PackageBuilder(), path.c_str());
         installation.Program().WriteScenario({"handshake 1602 5", "property FROM_UI chosen", "answer-message 6",
-                                              "request 17000000", "answer-shutdown 4"});
+                                              RequestLine(23), "answer-shutdown 4"});
         DWORD level = 2;
         EXPECT_EQ(1602u, installation.Initialize(level));
         EXPECT_EQ(5u, level);

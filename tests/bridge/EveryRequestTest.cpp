@@ -77,9 +77,10 @@ protected:
     ProgramFolder program;
 };
 
-template <typename T>
-std::string Reply(const T& value) {
-    return Hex(Encode(value));
+// A reply's hex as the program logs it.
+template <typename... Values>
+std::string Reply(const Values&... values) {
+    return Hex(Encode(values...));
 }
 
 TEST_F(EveryRequestTest, ReadingRequestsAnswerWhatTheServicesAnswerDirectly) {
@@ -91,7 +92,7 @@ TEST_F(EveryRequestTest, ReadingRequestsAnswerWhatTheServicesAnswerDirectly) {
     const std::vector<Exchange> exchanges = {
         {"0", Request(0, Texts{L"p", L"q"}), Reply(std::wstring(L"p"))},
         {"1", Request(1, std::wstring(L"x"), 0), Reply(std::wstring(L"x0"))},
-        {"2", Request(2, 7, std::wstring(L"a"), std::wstring(L"b")), Hex(Encode(std::wstring(L"a7"), std::wstring(L"b7")))},
+        {"2", Request(2, 7, std::wstring(L"a"), std::wstring(L"b")), Reply(std::wstring(L"a7"), std::wstring(L"b7"))},
         {"3", Request(3, h, std::wstring(L"Long")), Reply(proxy::GetProperty(install, L"Long"))},
         {"3 wrong handle", Request(3, std::uint32_t{0}, std::wstring(L"Greeting")), Reply(std::wstring())},
         {"4", Request(4, h, std::wstring(L"<[Greeting]>")), Reply(std::wstring(L"<hello>"))},
@@ -105,7 +106,7 @@ TEST_F(EveryRequestTest, ReadingRequestsAnswerWhatTheServicesAnswerDirectly) {
         {"10", Request(10, db, std::wstring(L"Pairs"), columns, order, noCondition),
          Reply(std::vector<Texts>{{L"5", L"x"}, {L"", L"y"}, {L"-7", L"z'q"}})},
         {"12", Request(12, rec, 1), Reply(proxy::GetRecordString(record.get(), 1))},
-        {"12 handle 0", Request(12, std::uint32_t{0}, 1), Hex(Encode(std::int32_t(0x80070057), std::wstring()))},
+        {"12 handle 0", Request(12, std::uint32_t{0}, 1), Reply(std::int32_t(0x80070057), std::wstring())},
         {"13", Request(13, db, std::wstring(L"A"), std::wstring(L"Pairs"), std::wstring(L"B"), std::wstring(L"z'q")),
          Reply(std::wstring(L"-7"))},
         {"14", Request(14, h, std::wstring(L"Main")), Reply(proxy::GetFeatureValidStates(install, L"Main"))},
@@ -145,9 +146,9 @@ TEST_F(EveryRequestTest, ChangingRequestsChangeTheInstallation) {
         Request(22, std::wstring(L"setit"), h),
         Request(11, db, extractTo, std::uint32_t{4096}, std::wstring(L"`Name` = 'Small' OR `Name` = 'Large'")),
     };
-    // DDDDDDDD: the database handle the last request 21 answered, used in the same session.
+    // The database handle the last request 21 answered, used in the same session.
     const std::vector<std::string> replies =
-        Serve(requests, {"request 0F000000DDDDDDDD" + Hex(Encode(std::wstring(L"Binary")))});
+        Serve(requests, {RequestLine(15, kDatabaseHandle, std::wstring(L"Binary"))});
     ASSERT_EQ(requests.size() + 1, replies.size());
     EXPECT_EQ(Reply(std::int32_t{0}), replies[0]);
     EXPECT_EQ(L"value", PropertyOf(install, L"SETME"));
@@ -161,9 +162,10 @@ TEST_F(EveryRequestTest, ChangingRequestsChangeTheInstallation) {
     EXPECT_NE(replies[3], replies[4]);
     EXPECT_EQ(Reply(std::int64_t{2}), replies[8]) << "the handed-out database counted the Binary rows";
     for (const std::string& reply : {replies[3], replies[4]}) {
-        const Bytes bytes = FromHex(reply);
-        ASSERT_EQ(4u, bytes.size());
-        const MSIHANDLE opened = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | bytes[3] << 24;
+        MemoryStream bytes(FromHex(reply));
+        std::uint32_t opened = 0;
+        ASSERT_TRUE(proxy::wire::Read(bytes, opened));
+        ASSERT_EQ(0u, bytes.Remaining());
         EXPECT_NE(0u, opened);
         EXPECT_EQ(MSIDBSTATE_ERROR, MsiGetDatabaseState(opened)) << "left open after serving";
     }
@@ -171,7 +173,7 @@ TEST_F(EveryRequestTest, ChangingRequestsChangeTheInstallation) {
     EXPECT_EQ(L"hello!", PropertyOf(install, L"SET_BY_ACTION"));
     EXPECT_EQ(Reply(std::int32_t{0}), replies[6]);
     const std::vector<proxy::ExtractedFile> expected = {{L"Small", extractTo + L"\\Small", 1}};
-    EXPECT_EQ(Hex(Encode(expected)), replies[7]);
+    EXPECT_EQ(Reply(expected), replies[7]);
     EXPECT_EQ(PatternBytes(10), ReadFileBytes(extractTo + L"\\Small"));
 }
 

@@ -27,9 +27,6 @@ using Texts = std::vector<std::wstring>;
 
 namespace {
 
-std::string Send(const Bytes& bytes) { return "send " + Hex(bytes); }
-std::string Ask(const Bytes& bytes) { return "request " + Hex(bytes); }
-
 class RequestServerTest : public ::testing::Test {
 protected:
     // Runs the program's request script against the server on this thread and
@@ -64,24 +61,25 @@ protected:
 
 TEST_F(RequestServerTest, AnswersTheEchoRequestsByteForByte) {
     proxy::StoreInstallHandle(0x12345678);
-    Serve({Ask(Request(0, Texts{L"p", L"q"})), Ask(Request(0, Texts{})), Ask(Request(1, std::wstring(L"x"), 0)),
-           Ask(Request(1, std::wstring(L"ab"), -3)), Ask(Request(2, 7, std::wstring(L"a"), std::wstring(L"b"))),
-           Ask(Request(23))});
+    Serve({RequestLine(0, Texts{L"p", L"q"}), RequestLine(0, Texts{}), RequestLine(1, std::wstring(L"x"), 0),
+           RequestLine(1, std::wstring(L"ab"), -3), RequestLine(2, 7, std::wstring(L"a"), std::wstring(L"b")),
+           RequestLine(23)});
     EXPECT_THAT(Replies(), ::testing::ElementsAre(Hex(Encode(std::wstring(L"p"))), Hex(Encode(std::wstring())),
                                                   Hex(Encode(std::wstring(L"x0"))), Hex(Encode(std::wstring(L"ab-3"))),
-                                                  Hex(Encode(std::wstring(L"a7"), std::wstring(L"b7"))), "78563412"));
+                                                  Hex(Encode(std::wstring(L"a7"), std::wstring(L"b7"))),
+                                                  Hex(Encode(std::uint32_t{0x12345678}))));
 }
 
 TEST_F(RequestServerTest, ReadsARequestLongerThanItsFirstBufferWhole) {
     const std::wstring text(70, L'k');  // 4 + 4 + 140 + 4 = 152 bytes in one message
     ASSERT_EQ(152u, Request(1, text, 9).size());
-    Serve({Ask(Request(1, text, 9))});
+    Serve({RequestLine(1, text, 9)});
     EXPECT_THAT(Replies(), ::testing::ElementsAre(Hex(Encode(text + L"9"))));
 }
 
 TEST_F(RequestServerTest, SendsAReplyLargerThanThePipeBufferAsOneMessage) {
     const std::wstring text(3000, L'z');
-    Serve({Ask(Request(1, text, 12))});
+    Serve({RequestLine(1, text, 12)});
     // The program reads one message per reply: all 6 KB arrive in it.
     EXPECT_THAT(Replies(), ::testing::ElementsAre(Hex(Encode(text + L"12"))));
 }
@@ -93,7 +91,7 @@ TEST_F(RequestServerTest, UnknownIdsGetNoReplyAndTheNextFourBytesAreTheNextId) {
         Bytes message = Encode(unknown);
         const Bytes next = Request(1, std::wstring(L"n"), 1);
         message.insert(message.end(), next.begin(), next.end());
-        Serve({Send(message), "read-reply"});
+        Serve({SendLine(message), "read-reply"});
         EXPECT_THAT(Replies(), ::testing::ElementsAre(Hex(Encode(std::wstring(L"n1")))));
     }
 }
@@ -102,27 +100,39 @@ TEST_F(RequestServerTest, ServesTwoRequestsThatArriveInOneMessage) {
     Bytes both = Request(1, std::wstring(L"a"), 1);
     const Bytes second = Request(1, std::wstring(L"b"), 2);
     both.insert(both.end(), second.begin(), second.end());
-    Serve({Send(both), "read-reply", "read-reply"});
+    Serve({SendLine(both), "read-reply", "read-reply"});
     EXPECT_THAT(Replies(), ::testing::ElementsAre(Hex(Encode(std::wstring(L"a1"))), Hex(Encode(std::wstring(L"b2")))));
 }
 
-TEST_F(RequestServerTest, ClosingThePipeBetweenRequestsEndsServing) {
-    // The program lingers long after closing; the test ends it once serving is over.
-    Serve({Ask(Request(23)), "close-requests", "sleep 60000"}, true);
-    EXPECT_EQ(1u, Replies().size());
-    EXPECT_TRUE(servedWhileProgramRan) << "serving should end when the pipe closes, not when the program ends";
-}
-
-TEST_F(RequestServerTest, EndsWhenTheProgramEndsWithoutConnecting) {
-    Serve({"no-request-connect", "sleep 300"});
-    EXPECT_TRUE(program->Logged("done"));
-}
-
-TEST_F(RequestServerTest, EndsWhenTheProgramDiesInTheMiddleOfARequest) {
-    const Bytes whole = Request(1, std::wstring(L"cut short"), 5);
-    Serve({Send(Bytes(whole.begin(), whole.begin() + 9)), "sleep 100", "die"});
-    EXPECT_TRUE(program->Logged("dying"));
-    EXPECT_TRUE(Replies().empty());
+TEST_F(RequestServerTest, ServingEndsWithTheConnectionOrTheProgram) {
+    const Bytes cut = Request(1, std::wstring(L"cut short"), 5);
+    struct Case {
+        const char* name;
+        std::vector<std::string> script;
+        bool endProgramAfterServing;  // the program would linger; the test ends it
+        std::size_t replies;
+        std::optional<bool> servedWhileProgramRan;  // none: either is right
+        const char* logged;                          // the program's log line that shows it did so
+    };
+    const Case cases[] = {
+        // Serving ends when the pipe closes, not when the program ends.
+        {"the program closes the pipe between requests", {RequestLine(23), "close-requests", "sleep 60000"}, true, 1,
+         true, "request-closed"},
+        // Serving waits for a connection only while the program lives.
+        {"the program ends without connecting", {"no-request-connect", "sleep 300"}, false, 0, false, "done"},
+        {"the program dies in the middle of a request",
+         {SendLine(Bytes(cut.begin(), cut.begin() + 9)), "sleep 100", "die"}, false, 0, std::nullopt, "dying"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        Serve(c.script, c.endProgramAfterServing);
+        EXPECT_EQ(c.replies, Replies().size());
+        if (c.servedWhileProgramRan) {
+            EXPECT_EQ(*c.servedWhileProgramRan, servedWhileProgramRan);
+        }
+        EXPECT_TRUE(program->Logged(c.logged));
+    }
 }
 
 // Counts no decoder can honour end serving without an allocation or a reply.
@@ -136,7 +146,7 @@ TEST_F(RequestServerTest, EvilCountsEndServingCleanly) {
     for (const Bytes& request : evil) {
         SCOPED_TRACE(Hex(request));
         Fresh();
-        Serve({Send(request), "read-reply"});
+        Serve({SendLine(request), "read-reply"});
         EXPECT_TRUE(Replies().empty());
         EXPECT_TRUE(servedWhileProgramRan) << "the server must stop at the count, not wait for the program";
     }
@@ -146,7 +156,7 @@ TEST_F(RequestServerTest, ARequestWhoseArgumentsBrokeOffIsNotCarriedOut) {
     Package package = PackageBuilder().Property(L"KEPT", L"before").Open();
     const auto handle = static_cast<std::uint32_t>(package.Handle());
     const Bytes whole = Request(17, handle, std::wstring(L"KEPT"), std::wstring(L"after, but cut"));
-    Serve({Send(Bytes(whole.begin(), whole.end() - 6)), "close-requests"});
+    Serve({SendLine(Bytes(whole.begin(), whole.end() - 6)), "close-requests"});
     wchar_t value[64] = {};
     DWORD size = 64;
     ASSERT_EQ(ERROR_SUCCESS, MsiGetPropertyW(package.Handle(), L"KEPT", value, &size));
@@ -155,8 +165,8 @@ TEST_F(RequestServerTest, ARequestWhoseArgumentsBrokeOffIsNotCarriedOut) {
 
 TEST_F(RequestServerTest, AForeignClientIsTurnedAwayBeforeTheProgramIsServed) {
     ProgramFolder intruder(L"Intruder.exe");
-    intruder.WriteScenario({"no-ui", "connect", "sleep 300", Ask(Request(1, std::wstring(L"stolen"), 1))});
-    program->WriteScenario({"no-ui", Ask(Request(1, std::wstring(L"mine"), 2))});
+    intruder.WriteScenario({"no-ui", "connect", "sleep 300", RequestLine(1, std::wstring(L"stolen"), 1)});
+    program->WriteScenario({"no-ui", RequestLine(1, std::wstring(L"mine"), 2)});
 
     proxy::UniqueFile pipe = proxy::CreateRequestPipe(proxy::RequestPipeName(id));
     ASSERT_TRUE(pipe);

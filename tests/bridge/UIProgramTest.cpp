@@ -2,6 +2,8 @@
 // the test UI program (as CorvelUI.exe) in a resource folder, a real package,
 // the three exports, a real program process and real pipes.
 
+#include "protocol/PipeNames.h"
+#include "protocol/UICalls.h"
 #include "support/PackageBuilder.h"
 #include "support/ProxyInstallation.h"
 #include "support/WireBytes.h"
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,18 +25,17 @@ using Bytes = std::vector<std::uint8_t>;
 
 namespace {
 
-std::string Ask(const Bytes& bytes) { return "request " + Hex(bytes); }
-
 using Installation = ProxyInstallation;
 
+// The UI calls as the program logs them.
 std::string InitializeCall(MSIHANDLE handle, const std::wstring& folder, std::uint32_t level, std::uint8_t flag) {
-    return Hex(Encode(std::int32_t{1}, static_cast<std::uint32_t>(handle), folder, level, flag));
+    return Hex(Encode(proxy::UICall::Initialize, static_cast<std::uint32_t>(handle), folder, level, flag));
 }
 std::string MessageCallHex(std::uint32_t type, std::uint32_t record) {
-    return Hex(Encode(std::int32_t{2}, type, record));
+    return Hex(Encode(proxy::UICall::Message, type, record));
 }
-const std::string kStartupDoneCall = "00000000";
-const std::string kShutdownCall = "03000000";
+const std::string kStartupDoneCall = Hex(Encode(proxy::UICall::StartupDone));
+const std::string kShutdownCall = Hex(Encode(proxy::UICall::Shutdown));
 
 TEST(UIProgram, IsStartedWithItsCommandLineAndSentTheInitializeCall) {
     struct Case {
@@ -71,9 +73,13 @@ TEST(UIProgram, AppliesTheHandshakeAndReturnsAtOnceForTheBasicLevel) {
     EXPECT_EQ(3u, level);
     EXPECT_EQ(L"second", installation.Property(L"DUP"));
     EXPECT_EQ(L"x y", installation.Property(L"OTHER"));
+    // No request pipe at the basic level: nobody could connect to one.
+    proxy::UniqueFile requests(CreateFileW(proxy::RequestPipeName(installation.Id()).c_str(),
+                                           GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    EXPECT_FALSE(requests) << "a request pipe is there";
+    EXPECT_EQ(DWORD{ERROR_FILE_NOT_FOUND}, GetLastError());
     EXPECT_EQ(0u, installation.Shutdown());
-    // No request pipe and no start-up message at the basic level.
-    EXPECT_FALSE(installation.Program().Logged("request-connected"));
+    // No start-up message: the initialize and the shutdown call only.
     EXPECT_EQ(2u, installation.Calls().size());
 }
 
@@ -83,11 +89,10 @@ TEST(UIProgram, ServesRequestsWhileTheStartupMessageWaits) {
         "handshake 1602 5",
         "answer-startup 77",
         "wait-message",
-        // RRRRRRRR: the held message's record; HHHHHHHH: the install handle.
-        "request 0C000000RRRRRRRR00000000",
-        "request 19000000RRRRRRRR",
-        "request 03000000HHHHHHHH" + Hex(Encode(std::wstring(L"Greeting"))),
-        "request 17000000",
+        RequestLine(12, kHeldRecord, 0),
+        RequestLine(25, kHeldRecord),
+        RequestLine(3, kInstallHandle, std::wstring(L"Greeting")),
+        RequestLine(23),
         "release-message",
         "sleep 200",
     });
@@ -139,19 +144,18 @@ TEST(UIProgram, LeavesNoInstallerHandleBehindAfterAFullSession) {
     using Texts = std::vector<std::wstring>;
     {
         Installation installation(PackageBuilder().Property(L"Greeting", L"hi").Binary(L"Blob", PatternBytes(10)));
-        // HHHHHHHH: the install handle; DDDDDDDD: the database that request 21 answered.
         installation.Program().WriteScenario({
             "handshake 0 5",
-            "request 15000000HHHHHHHH",
-            "request 15000000HHHHHHHH",
-            "request 0F000000DDDDDDDD" + Hex(Encode(std::wstring(L"Binary"))),
-            "request 03000000HHHHHHHH" + Hex(Encode(std::wstring(L"Greeting"))),
-            "request 0A000000DDDDDDDD" + Hex(Encode(std::wstring(L"Property"), Texts{L"Value"}, Texts{},
-                                                    std::wstring(L"`Property` = 'Greeting'"))),
-            "request 0D000000DDDDDDDD" + Hex(Encode(std::wstring(L"Property"), std::wstring(L"Property"),
-                                                    std::wstring(L"Value"), std::wstring(L"Greeting"))),
-            "request 09000000HHHHHHHH00000000",
-            "request 17000000",
+            RequestLine(21, kInstallHandle),
+            RequestLine(21, kInstallHandle),
+            RequestLine(15, kDatabaseHandle, std::wstring(L"Binary")),
+            RequestLine(3, kInstallHandle, std::wstring(L"Greeting")),
+            RequestLine(10, kDatabaseHandle, std::wstring(L"Property"), Texts{L"Value"}, Texts{},
+                        std::wstring(L"`Property` = 'Greeting'")),
+            RequestLine(13, kDatabaseHandle, std::wstring(L"Property"), std::wstring(L"Property"),
+                        std::wstring(L"Value"), std::wstring(L"Greeting")),
+            RequestLine(9, kInstallHandle, 0),
+            RequestLine(23),
         });
         DWORD level = 5;
         ASSERT_EQ(0u, installation.Initialize(level));
@@ -172,78 +176,75 @@ TEST(UIProgram, LeavesNoInstallerHandleBehindAfterAFullSession) {
     }
 }
 
-TEST(UIProgramFaults, AProgramThatCannotBeStartedAnswersZeroEverywhere) {
-    Installation installation(PackageBuilder().Property(L"KEEP", L"k"));
-    WriteFileBytes(installation.Program().ProgramPath(), Bytes{'n', 'o', 't', ' ', 'a', 'n', ' ', 'e', 'x', 'e'});
-    DWORD level = 5;
-    EXPECT_EQ(0u, installation.Initialize(level));
-    EXPECT_EQ(5u, level);
-    EXPECT_EQ(0, installation.Message(INSTALLMESSAGE_INFO, 0));
-    EXPECT_EQ(0u, installation.Shutdown());
-}
+// A program that fails the proxy in one way, and what the installer sees of it.
+struct ProgramFault {
+    const char* name;  // what the program does
+    std::vector<std::string> scenario;
+    bool notAProgram;  // the program's file holds no program
+    DWORD levelBefore;
+    UINT initializeAnswer;
+    std::optional<DWORD> levelAfter;  // none: not looked at
+    std::vector<INT> infoAnswers;     // the answers to INFO messages, in order
+    DWORD shutdownAnswer;
+    std::vector<std::string> logged;  // lines of the program's log that show the fault happened
+};
 
-TEST(UIProgramFaults, AProgramThatEndsBeforeItsPipeIsGivenUpAtOnce) {
-    Installation installation;
-    installation.Program().WriteScenario({"exit-before-ui-pipe 0"});
-    DWORD level = 5;
-    EXPECT_EQ(0u, installation.Initialize(level));
-    EXPECT_EQ(5u, level);
-    EXPECT_EQ(0, installation.Message(INSTALLMESSAGE_INFO, 0));
-    EXPECT_EQ(0u, installation.Shutdown());
-}
-
-TEST(UIProgramFaults, AProgramThatClosesBeforeTheHandshakeSetsNothing) {
-    Installation installation(PackageBuilder().Property(L"P", L"kept"));
-    installation.Program().WriteScenario({"close-before-handshake", "property P changed"});
-    DWORD level = 5;
-    EXPECT_EQ(0u, installation.Initialize(level));
-    EXPECT_EQ(0u, level);
-    EXPECT_EQ(L"kept", installation.Property(L"P"));
-    EXPECT_EQ(0, installation.Message(INSTALLMESSAGE_INFO, 0));
-    EXPECT_EQ(0u, installation.Shutdown());
-}
-
-TEST(UIProgramFaults, AProgramThatNeverConnectsToTheRequestPipeEndsServingWhenItEnds) {
-    Installation installation;
-    installation.Program().WriteScenario({"handshake 5 5", "no-request-connect", "sleep 300", "exit 0"});
-    DWORD level = 0;
-    EXPECT_EQ(5u, installation.Initialize(level));
-    EXPECT_EQ(0u, installation.Shutdown());
-}
-
-TEST(UIProgramFaults, AProgramThatDiesInARequestLeavesTheInstallationRunning) {
-    Installation installation;
+const Bytes kCutRequest = [] {
     const Bytes request = Request(3, std::uint32_t{1}, std::wstring(L"ProductName"));
-    installation.Program().WriteScenario(
-        {"handshake 0 5", "send " + Hex(Bytes(request.begin(), request.begin() + 10)), "sleep 100", "die"});
-    DWORD level = 0;
-    EXPECT_EQ(0u, installation.Initialize(level));
-    EXPECT_EQ(0, installation.Message(INSTALLMESSAGE_INFO, 0));
-    EXPECT_EQ(0u, installation.Shutdown());
-    EXPECT_TRUE(installation.Program().Logged("dying"));
+    return Bytes(request.begin(), request.begin() + 10);
+}();
+
+const ProgramFault kProgramFaults[] = {
+    {"CannotBeStarted", {}, true, 5, 0, 5, {0}, 0, {}},
+    {"EndsBeforeItsPipe", {"exit-before-ui-pipe 0"}, false, 5, 0, 5, {0}, 0, {"exit-before-ui-pipe"}},
+    // The property in its scenario is never set: the handshake never came.
+    {"ClosesBeforeTheHandshake", {"close-before-handshake", "property KEEP changed"}, false, 5, 0, 0, {0}, 0,
+     {"closing-before-handshake"}},
+    {"NeverConnectsToTheRequestPipe", {"handshake 5 5", "no-request-connect", "sleep 300", "exit 0"}, false, 0, 5,
+     std::nullopt, {}, 0, {"exit"}},
+    {"DiesInARequest", {"handshake 0 5", SendLine(kCutRequest), "sleep 100", "die"}, false, 0, 0, std::nullopt, {0},
+     0, {"dying"}},
+    {"DiesBetweenMessages", {"handshake 0 3", "answer-message 1", "die-on-message 2"}, false, 0, 0, std::nullopt,
+     {1, 0, 0}, 0, {"dying-on-message"}},
+    // Shutdown ends it after the bound and still answers what it said.
+    {"NeverEndsAfterShutdown", {"handshake 0 3", "answer-shutdown 9", "exit-after-shutdown -1"}, false, 0, 0,
+     std::nullopt, {}, 9, {"shutdown-answered"}},
+};
+
+void PrintTo(const ProgramFault& fault, std::ostream* out) { *out << fault.name; }
+
+class UIProgramFault : public ::testing::TestWithParam<ProgramFault> {};
+
+// Whatever the program does, the installation goes on, nothing it half said
+// reaches the installation, and no program outlives the shutdown.
+TEST_P(UIProgramFault, LeavesTheInstallationRunningAndNoProgramBehind) {
+    const ProgramFault& fault = GetParam();
+    Installation installation(PackageBuilder().Property(L"KEEP", L"kept"));
+    installation.Program().WriteScenario(fault.scenario);
+    if (fault.notAProgram)
+        WriteFileBytes(installation.Program().ProgramPath(), Bytes{'n', 'o', 't', ' ', 'a', 'n', ' ', 'e', 'x', 'e'});
+    DWORD level = fault.levelBefore;
+    EXPECT_EQ(fault.initializeAnswer, installation.Initialize(level));
+    if (fault.levelAfter) {
+        EXPECT_EQ(*fault.levelAfter, level);
+    }
+    for (std::size_t i = 0; i < fault.infoAnswers.size(); ++i)
+        EXPECT_EQ(fault.infoAnswers[i], installation.Message(INSTALLMESSAGE_INFO, 0)) << "message " << i + 1;
+    EXPECT_EQ(fault.shutdownAnswer, installation.Shutdown());
+
+    EXPECT_EQ(L"kept", installation.Property(L"KEEP"));
+    for (const std::string& line : fault.logged) EXPECT_TRUE(installation.Program().Logged(line)) << line;
+    const std::vector<std::string> pids = installation.Program().Events("pid");
+    ASSERT_EQ(fault.notAProgram ? 0u : 1u, pids.size()) << "the program ran";
+    if (pids.empty()) return;
+    // Bounded only against a slow end: a program left running never ends.
+    proxy::UniqueHandle process(OpenProcess(SYNCHRONIZE, FALSE, std::stoul(pids[0])));
+    EXPECT_TRUE(!process || WaitForSingleObject(process.get(), 5000) == WAIT_OBJECT_0)
+        << "the program outlived the shutdown";
 }
 
-TEST(UIProgramFaults, AProgramThatDiesBetweenMessagesAnswersZeroAfterwards) {
-    Installation installation;
-    installation.Program().WriteScenario({"handshake 0 3", "answer-message 1", "die-on-message 2"});
-    DWORD level = 0;
-    ASSERT_EQ(0u, installation.Initialize(level));
-    EXPECT_EQ(1, installation.Message(INSTALLMESSAGE_INFO, 0));
-    EXPECT_EQ(0, installation.Message(INSTALLMESSAGE_INFO, 0));
-    EXPECT_EQ(0, installation.Message(INSTALLMESSAGE_INFO, 0));
-    EXPECT_EQ(0u, installation.Shutdown());
-    EXPECT_TRUE(installation.Program().Logged("dying-on-message"));
-}
-
-TEST(UIProgramFaults, AProgramThatNeverEndsAfterShutdownIsEndedAfterTheBound) {
-    Installation installation;
-    installation.Program().WriteScenario({"handshake 0 3", "answer-shutdown 9", "exit-after-shutdown -1"});
-    DWORD level = 0;
-    ASSERT_EQ(0u, installation.Initialize(level));
-    EXPECT_EQ(9u, installation.Shutdown());
-    EXPECT_TRUE(installation.Program().Logged("shutdown-answered"));
-    EXPECT_FALSE(installation.Program().Logged("exit"));
-}
+INSTANTIATE_TEST_SUITE_P(UIProgramFaults, UIProgramFault, ::testing::ValuesIn(kProgramFaults),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UIProgramFaults, AForeignServerOfTheProgramsPipeNeverReceivesTheInitializeCall) {
     Installation installation;
@@ -263,12 +264,12 @@ TEST(UIProgramFaults, AForeignServerOfTheProgramsPipeNeverReceivesTheInitializeC
 TEST(UIProgramFaults, AForeignClientOfTheRequestPipeIsTurnedAway) {
     Installation installation;
     ProgramFolder intruder(L"Intruder.exe");
-    intruder.WriteScenario({"no-ui", "connect", "sleep 200", Ask(Request(23))});
+    intruder.WriteScenario({"no-ui", "connect", "sleep 200", RequestLine(23)});
     // The program asks only once the intruder has connected: the intruder comes first.
     const std::wstring intruderLog = intruder.Folder() + L"Intruder.log";
     installation.Program().WriteScenario({"handshake 0 5", "wait-line " + std::string(intruderLog.begin(), intruderLog.end()) +
                                                                " request-connected",
-                                          Ask(Request(1, std::wstring(L"ok"), 1))});
+                                          RequestLine(1, std::wstring(L"ok"), 1)});
     StartedProgram foreign = intruder.Start(installation.Id());
     DWORD level = 0;
     EXPECT_EQ(0u, installation.Initialize(level));

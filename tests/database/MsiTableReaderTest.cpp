@@ -22,12 +22,6 @@ protected:
     void TearDown() override { EXPECT_EQ(0u, MsiCloseAllHandles()); }
 };
 
-void Execute(MSIHANDLE database, const wchar_t* sql) {
-    UniqueMsiHandle view;
-    ASSERT_EQ(ERROR_SUCCESS, MsiDatabaseOpenViewW(database, sql, view.put())) << sql;
-    ASSERT_EQ(ERROR_SUCCESS, MsiViewExecute(view.get(), 0)) << sql;
-}
-
 bool FileExists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 // The folder without its closing backslash, as a caller names it.
@@ -240,57 +234,62 @@ TEST_F(TableReaderTest, AReaderWithoutADatabaseReadsNothing) {
     EXPECT_EQ(1u, MsiRecordGetFieldCount(record.get()));
 }
 
-TEST_F(TableReaderTest, BinaryReadWritesStreamsUpToTheLimitAndKeepsEveryRow) {
-    Package package = Streams().Open();
-    UniqueMsiHandle database(MsiGetActiveDatabase(package.Handle()));
-    TempFolder folder;
-    // A longer file of the same name is replaced, not overwritten in place.
-    WriteFileBytes(folder.Path() + L"at", Bytes(5000, 0xEE));
-
-    RecordingSink sink(Bare(folder.Path()));
-    const TableRows read = MsiTableReader(database.get()).ReadBinaryTable(sink, 1000);
-    ASSERT_EQ(4u, read.rows.size());
-    for (const auto& row : read.rows) EXPECT_EQ(L"{Binary Data}", read.Cell(row, L"Data")) << read.Cell(row, L"Name");
-
-    ASSERT_EQ(2u, sink.calls.size());
-    const struct {
+TEST_F(TableReaderTest, BinaryReadWritesTheStreamsWithinTheLimitAndKeepsEveryRow) {
+    struct Written {
         const wchar_t* name;
         std::size_t size;
-    } written[] = {{L"at", 1000}, {L"zero", 0}};
-    for (const auto& w : written) {
-        const RecordingSink::Call* call = sink.Find(w.name);
-        ASSERT_NE(nullptr, call) << w.name;
-        EXPECT_EQ(Bare(folder.Path()) + L"\\" + w.name, call->path);
-        EXPECT_TRUE(call->whole) << w.name;
-        EXPECT_EQ(w.size, call->bytesOnDisk) << w.name;
-        EXPECT_TRUE(FileExists(call->path)) << w.name;
-        EXPECT_EQ(PatternBytes(w.size), ReadFileBytes(call->path)) << w.name;
-    }
-    EXPECT_FALSE(FileExists(folder.Path() + L"over"));
-    EXPECT_FALSE(FileExists(folder.Path() + L"big"));
-}
+    };
+    struct Case {
+        const char* name;
+        bool folderMissing;
+        DWORD limit;
+        const wchar_t* condition;
+        std::size_t rows;
+        std::vector<Written> whole;           // the streams the sink hears of as whole
+        std::vector<const wchar_t*> broken;   // the streams it hears of as not whole
+        std::vector<const wchar_t*> skipped;  // streams over the limit: no file, nothing heard
+    };
+    const Case cases[] = {
+        // The folder holds a longer "at" than the stream: it is replaced, not overwritten in place.
+        {"up to the limit, an empty stream included", false, 1000, L"", 4, {{L"at", 1000}, {L"zero", 0}}, {},
+         {L"over", L"big"}},
+        {"a large stream of several pieces under its condition", false, 120000, L"`Name` = 'big'", 1,
+         {{L"big", 120000}}, {}, {}},
+        {"into a missing folder", true, 5000, L"", 4, {}, {L"at", L"over", L"zero"}, {L"big"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Package package = Streams().Open();
+        UniqueMsiHandle database(MsiGetActiveDatabase(package.Handle()));
+        TempFolder folder;
+        WriteFileBytes(folder.Path() + L"at", Bytes(5000, 0xEE));
+        const std::wstring target = c.folderMissing ? folder.Path() + L"missing" : Bare(folder.Path());
 
-TEST_F(TableReaderTest, BinaryReadCopiesALargeStreamWholeUnderItsCondition) {
-    Package package = Streams().Open();
-    UniqueMsiHandle database(MsiGetActiveDatabase(package.Handle()));
-    TempFolder folder;
-    RecordingSink sink(Bare(folder.Path()));
-    ASSERT_EQ(1u, MsiTableReader(database.get()).ReadBinaryTable(sink, 120000, L"`Name` = 'big'").rows.size());
-    ASSERT_EQ(1u, sink.calls.size());
-    EXPECT_TRUE(sink.calls[0].whole);
-    EXPECT_EQ(PatternBytes(120000), ReadFileBytes(folder.Path() + L"big"));
-}
+        RecordingSink sink(target);
+        const TableRows read = MsiTableReader(database.get()).ReadBinaryTable(sink, c.limit, c.condition);
+        ASSERT_EQ(c.rows, read.rows.size());
+        for (const auto& row : read.rows)
+            EXPECT_EQ(L"{Binary Data}", read.Cell(row, L"Data")) << read.Cell(row, L"Name");
 
-TEST_F(TableReaderTest, BinaryReadIntoAMissingFolderReportsNoStreamWhole) {
-    Package package = Streams().Open();
-    UniqueMsiHandle database(MsiGetActiveDatabase(package.Handle()));
-    TempFolder folder;
-    RecordingSink sink(folder.Path() + L"missing");
-    EXPECT_EQ(4u, MsiTableReader(database.get()).ReadBinaryTable(sink, 5000).rows.size());
-    ASSERT_EQ(3u, sink.calls.size());
-    for (const auto& call : sink.calls) {
-        EXPECT_FALSE(call.whole) << call.name;
-        EXPECT_FALSE(FileExists(call.path)) << call.name;
+        EXPECT_EQ(c.whole.size() + c.broken.size(), sink.calls.size());
+        for (const Written& w : c.whole) {
+            const RecordingSink::Call* call = sink.Find(w.name);
+            ASSERT_NE(nullptr, call) << w.name;
+            EXPECT_EQ(target + L"\\" + w.name, call->path);
+            EXPECT_TRUE(call->whole) << w.name;
+            EXPECT_EQ(w.size, call->bytesOnDisk) << w.name << ": the file was whole when the sink heard of it";
+            EXPECT_EQ(PatternBytes(w.size), ReadFileBytes(call->path)) << w.name;
+        }
+        for (const wchar_t* name : c.broken) {
+            const RecordingSink::Call* call = sink.Find(name);
+            ASSERT_NE(nullptr, call) << name;
+            EXPECT_FALSE(call->whole) << name;
+            EXPECT_FALSE(FileExists(call->path)) << name;
+        }
+        for (const wchar_t* name : c.skipped) {
+            EXPECT_EQ(nullptr, sink.Find(name)) << name;
+            EXPECT_FALSE(FileExists(target + L"\\" + name)) << name;
+        }
     }
 }
 
@@ -330,6 +329,21 @@ TEST_F(TableReaderTest, WriteBinaryFieldTellsWhetherTheWholeStreamWasWritten) {
     const std::wstring again = folder.Path() + L"again";
     const bool whole = proxy::WriteBinaryField(record.get(), 1, again);
     EXPECT_EQ(whole, ReadFileBytes(again) == PatternBytes(120000));
+
+    // A stream of which a part was read before: the rest reaches the file, and
+    // the answer says that it is not the whole stream.
+    UniqueMsiHandle freshView, fresh;
+    ASSERT_TRUE(
+        proxy::OpenAndExecute(database.get(), L"SELECT `Data` FROM `Binary` WHERE `Name` = ?", {L"big"}, freshView));
+    ASSERT_EQ(ERROR_SUCCESS, MsiViewFetch(freshView.get(), fresh.put()));
+    char start[100];
+    DWORD size = sizeof start;
+    ASSERT_EQ(ERROR_SUCCESS, MsiRecordReadStream(fresh.get(), 1, start, &size));
+    ASSERT_EQ(sizeof start, size);
+    const std::wstring rest = folder.Path() + L"rest";
+    EXPECT_FALSE(proxy::WriteBinaryField(fresh.get(), 1, rest));
+    const Bytes all = PatternBytes(120000);
+    EXPECT_EQ(Bytes(all.begin() + 100, all.end()), ReadFileBytes(rest));
 
     EXPECT_FALSE(proxy::WriteBinaryField(0, 1, folder.Path() + L"none"));
     EXPECT_FALSE(proxy::WriteBinaryField(record.get(), 2, folder.Path() + L"beyond"));

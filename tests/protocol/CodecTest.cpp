@@ -18,7 +18,7 @@ using proxy::ByteStream;
 using proxy::WideText;
 using testsupport::Bytes;
 using testsupport::MemoryStream;
-using testsupport::ParseHex;
+using testsupport::FromHex;
 using testsupport::PieceLayouts;
 using testsupport::ToHex;
 using testsupport::Units;
@@ -48,7 +48,7 @@ struct Example {
 
 template <typename T>
 Example Encoding(std::string name, T value, std::string_view hex) {
-    return {std::move(name), ParseHex(hex), [value](ByteStream& stream) { return wire::Write(stream, value); },
+    return {std::move(name), FromHex(hex), [value](ByteStream& stream) { return wire::Write(stream, value); },
             [value](ByteStream& stream) -> testing::AssertionResult {
                 T target{};
                 if (!wire::Read(stream, target)) return testing::AssertionFailure() << "the decoder failed";
@@ -105,7 +105,7 @@ TEST(Codec, EncodesAndDecodesEveryExample) {
 
 TEST(Codec, ReadsOnlyItsOwnBytes) {
     // Whatever follows a value is the next value's: the decoder leaves it.
-    MemoryStream in(ParseHex("02 00 00 00 41 00 42 00, 07 00 00 00"));
+    MemoryStream in(FromHex("02 00 00 00 41 00 42 00, 07 00 00 00"));
     WideText text;
     ASSERT_TRUE(wire::Read(in, text));
     EXPECT_EQ(text, W("AB"));
@@ -143,25 +143,25 @@ struct ShortRead {
 
 std::vector<ShortRead> ShortReads() {
     return {
-        {"string count cut after 2 bytes", ParseHex("03 00"),
+        {"string count cut after 2 bytes", FromHex("03 00"),
          [](ByteStream& s) {
              WideText text;
              EXPECT_FALSE(wire::Read(s, text));
              EXPECT_TRUE(text.empty());
          }},
-        {"string count 3 with only 4 bytes", ParseHex("03 00 00 00 41 00 42 00"),
+        {"string count 3 with only 4 bytes", FromHex("03 00 00 00 41 00 42 00"),
          [](ByteStream& s) {
              WideText text;
              EXPECT_FALSE(wire::Read(s, text));
              EXPECT_EQ(text, Units({'A', 'B', 0}));
          }},
-        {"Int32 cut after 3 bytes keeps the target", ParseHex("01 02 03"),
+        {"Int32 cut after 3 bytes keeps the target", FromHex("01 02 03"),
          [](ByteStream& s) {
              std::int32_t value = 0x5A5A5A5A;
              EXPECT_FALSE(wire::Read(s, value));
              EXPECT_EQ(value, 0x5A5A5A5A);
          }},
-        {"Int64 cut after 7 bytes", ParseHex("01 02 03 04 05 06 07"),
+        {"Int64 cut after 7 bytes", FromHex("01 02 03 04 05 06 07"),
          [](ByteStream& s) {
              std::int64_t value = 0;
              EXPECT_FALSE(wire::Read(s, value));
@@ -173,13 +173,13 @@ std::vector<ShortRead> ShortReads() {
              EXPECT_FALSE(wire::Read(s, value));
              EXPECT_EQ(value, 0);
          }},
-        {"list count cut", ParseHex("02 00"),
+        {"list count cut", FromHex("02 00"),
          [](ByteStream& s) {
              TextList list;
              EXPECT_FALSE(wire::Read(s, list));
              EXPECT_TRUE(list.empty());
          }},
-        {"list ends inside its second element", ParseHex("03 00 00 00, 01 00 00 00 41 00, 02 00 00 00 42 00"),
+        {"list ends inside its second element", FromHex("03 00 00 00, 01 00 00 00 41 00, 02 00 00 00 42 00"),
          [](ByteStream& s) {
              TextList list;
              std::size_t complete = 99;
@@ -187,7 +187,7 @@ std::vector<ShortRead> ShortReads() {
              EXPECT_EQ(list, (TextList{W("A"), Units({'B', 0})}));
              EXPECT_EQ(complete, 1u);
          }},
-        {"list ends after its first element", ParseHex("02 00 00 00, 00 00 00 00"),
+        {"list ends after its first element", FromHex("02 00 00 00, 00 00 00 00"),
          [](ByteStream& s) {
              TextList list;
              std::size_t complete = 99;
@@ -195,14 +195,14 @@ std::vector<ShortRead> ShortReads() {
              EXPECT_EQ(list, (TextList{W(""), W("")}));
              EXPECT_EQ(complete, 1u);
          }},
-        {"group ends inside its second member", ParseHex("07 00 00 00, 01 00"),
+        {"group ends inside its second member", FromHex("07 00 00 00, 01 00"),
          [](ByteStream& s) {
              std::tuple<std::int32_t, WideText, std::int32_t> group{};
              EXPECT_FALSE(wire::Read(s, group));
              EXPECT_EQ(group, (std::tuple<std::int32_t, WideText, std::int32_t>{7, W(""), 0}));
          }},
         {"nested list ends inside its second row",
-         ParseHex("02 00 00 00, 01 00 00 00 01 00 00 00 78 00, 03 00 00 00 00 00 00 00"),
+         FromHex("02 00 00 00, 01 00 00 00 01 00 00 00 78 00, 03 00 00 00 00 00 00 00"),
          [](ByteStream& s) {
              TextTable table;
              EXPECT_FALSE(wire::Read(s, table));
@@ -320,14 +320,14 @@ struct FailureCause {
 };
 
 std::vector<FailureCause> FailureCauses() {
-    const Bytes plenty = ParseHex("05 00 00 00 01 00 00 00 41 00 00 00 00 00 01 00 00 00 42 00");
+    const Bytes plenty = FromHex("05 00 00 00 01 00 00 00 41 00 00 00 00 00 01 00 00 00 42 00");
     return {
-        {"short read", ParseHex("05 00"),
+        {"short read", FromHex("05 00"),
          [](MemoryStream& s) {
              std::int32_t value = 0;
              EXPECT_FALSE(wire::Read(s, value));
          }},
-        {"refused count", testsupport::Concat({ParseHex("FF FF FF FF"), plenty}),
+        {"refused count", testsupport::Concat({FromHex("FF FF FF FF"), plenty}),
          [](MemoryStream& s) {
              WideText text;
              EXPECT_FALSE(wire::Read(s, text));

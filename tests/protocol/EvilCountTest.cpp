@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -21,9 +22,8 @@ using proxy::ByteStream;
 using proxy::WideText;
 using testsupport::Bytes;
 using testsupport::Concat;
-using testsupport::Int32Bytes;
 using testsupport::MemoryStream;
-using testsupport::ParseHex;
+using testsupport::Encode;
 using testsupport::W;
 namespace wire = proxy::wire;
 
@@ -49,7 +49,7 @@ std::vector<EvilTarget> EvilTargets() {
              EXPECT_TRUE(text.empty());
              return ok;
          }},
-        {"WideString inside a list", ParseHex("02 00 00 00, 01 00 00 00 41 00"), wire::kMaxStringUnits,
+        {"WideString inside a list", Encode(std::uint32_t{2}, W("A")), wire::kMaxStringUnits,
          sizeof(proxy::WideChar),
          [](ByteStream& s) {
              TextList list;
@@ -71,7 +71,7 @@ std::vector<EvilTarget> EvilTargets() {
              EXPECT_TRUE(table.empty());
              return ok;
          }},
-        {"second row of a List of List", ParseHex("02 00 00 00, 00 00 00 00"), wire::kMaxListCount,
+        {"second row of a List of List", Encode(std::uint32_t{2}, TextList{}), wire::kMaxListCount,
          sizeof(WideText),
          [](ByteStream& s) {
              TextTable table;
@@ -86,7 +86,7 @@ std::vector<EvilTarget> EvilTargets() {
              EXPECT_TRUE(list.empty());
              return ok;
          }},
-        {"List member of a Group", ParseHex("05 00 00 00, 00 00 00 00"), wire::kMaxListCount, sizeof(WideText),
+        {"List member of a Group", Encode(std::int32_t{5}, WideText{}), wire::kMaxListCount, sizeof(WideText),
          [](ByteStream& s) {
              std::tuple<std::int32_t, WideText, TextList> group;
              const bool ok = wire::Read(s, group);
@@ -94,7 +94,7 @@ std::vector<EvilTarget> EvilTargets() {
              EXPECT_TRUE(std::get<2>(group).empty());
              return ok;
          }},
-        {"property count of the initialize reply", ParseHex("00 00 00 00, 05 00 00 00"), wire::kMaxListCount,
+        {"property count of the initialize reply", Encode(std::uint32_t{0}, std::uint32_t{5}), wire::kMaxListCount,
          sizeof(proxy::PropertyPair),
          [](ByteStream& s) {
              proxy::HandshakeResult reply;
@@ -105,7 +105,7 @@ std::vector<EvilTarget> EvilTargets() {
              return ok;
          }},
         {"property value of the initialize reply",
-         ParseHex("00 00 00 00, 05 00 00 00, 01 00 00 00, 01 00 00 00 50 00"), wire::kMaxStringUnits,
+         Encode(std::uint32_t{0}, std::uint32_t{5}, std::uint32_t{1}, W("P")), wire::kMaxStringUnits,
          sizeof(proxy::WideChar),
          [](ByteStream& s) {
              proxy::HandshakeResult reply;
@@ -118,7 +118,8 @@ std::vector<EvilTarget> EvilTargets() {
              EXPECT_EQ(reply.completePairs, 0u);
              return ok;
          }},
-        {"resource folder of the initialize call", ParseHex("01 00 00 00, 2A 00 00 00"), wire::kMaxStringUnits,
+        {"resource folder of the initialize call", Encode(proxy::UICall::Initialize, std::uint32_t{0x2A}),
+         wire::kMaxStringUnits,
          sizeof(proxy::WideChar), [](ByteStream& s) { return proxy::ReadUICall(s).has_value(); }},
     };
 }
@@ -139,7 +140,7 @@ TEST(EvilCount, EveryDecoderRefusesItBeforeAllocating) {
         SCOPED_TRACE(target.name);
         for (std::uint32_t count : EvilCounts(target)) {
             SCOPED_TRACE(testing::Message() << "count 0x" << std::hex << count);
-            MemoryStream in(Concat({target.prefix, Int32Bytes(count), trailing}));
+            MemoryStream in(Concat({target.prefix, Encode(count), trailing}));
             testsupport::AllocationWatch watch;
             EXPECT_FALSE(target.decode(in));
             EXPECT_LT(watch.Largest(), 1024u * 1024u) << "allocated for the refused count";
@@ -149,49 +150,66 @@ TEST(EvilCount, EveryDecoderRefusesItBeforeAllocating) {
     }
 }
 
+// The encoding of a text or a list with its leading count replaced.
+Bytes WithCount(Bytes encoded, std::uint32_t count) {
+    const Bytes announced = Encode(count);
+    std::copy(announced.begin(), announced.end(), encoded.begin());
+    return encoded;
+}
+
 // A count at the bound is taken, but costs memory only as its contents come:
 // four bytes announcing the largest text or list allocate next to nothing.
 TEST(EvilCount, CountAtTheBoundCostsOnlyWhatArrives) {
     const std::size_t onePiece = std::size_t{wire::kTextPieceUnits} * sizeof(proxy::WideChar);
-    {
-        MemoryStream in(Concat({Int32Bytes(wire::kMaxStringUnits), ParseHex("41 00 42 00")}));
-        WideText text;
-        testsupport::AllocationWatch watch;
-        EXPECT_FALSE(wire::Read(in, text));
-        EXPECT_LE(watch.Largest(), 2 * onePiece) << "allocated ahead of the bytes";
-        EXPECT_EQ(text.substr(0, 3), testsupport::Units({'A', 'B', 0}));
-        EXPECT_EQ(in.Consumed(), 8u) << "the short read, not the count, failed the stream";
-    }
-    {
-        MemoryStream in(Concat({Int32Bytes(wire::kMaxListCount), ParseHex("01 00 00 00 41 00")}));
-        TextList list;
-        std::size_t complete = 0;
-        testsupport::AllocationWatch watch;
-        EXPECT_FALSE(wire::Read(in, list, complete));
-        EXPECT_LT(watch.Largest(), 64u * 1024u) << "allocated ahead of the elements";
-        EXPECT_EQ(list, (TextList{W("A"), W("")}));
-        EXPECT_EQ(complete, 1u);
-        EXPECT_EQ(in.Consumed(), 10u);
-    }
-    {
+    struct Case {
+        std::string name;
+        Bytes input;
+        std::size_t largestAllocation;  // at most
+        // Runs the decoder, expects it to fail at the end of the input, checks what arrived.
+        std::function<void(ByteStream&)> decodeAndCheck;
+    };
+    const std::vector<Case> cases{
+        {"the longest text, two code units sent", WithCount(Encode(W("AB")), wire::kMaxStringUnits), 2 * onePiece,
+         [](ByteStream& s) {
+             WideText text;
+             EXPECT_FALSE(wire::Read(s, text));
+             EXPECT_EQ(text.substr(0, 3), testsupport::Units({'A', 'B', 0}));
+         }},
+        {"the longest list, one element sent", WithCount(Encode(TextList{W("A")}), wire::kMaxListCount), 64 * 1024,
+         [](ByteStream& s) {
+             TextList list;
+             std::size_t complete = 0;
+             EXPECT_FALSE(wire::Read(s, list, complete));
+             EXPECT_EQ(list, (TextList{W("A"), W("")}));
+             EXPECT_EQ(complete, 1u);
+         }},
         // The initialize reply of a hostile program: a million pairs announced, none sent.
-        MemoryStream in(Concat({ParseHex("00 00 00 00, 05 00 00 00"), Int32Bytes(wire::kMaxListCount)}));
-        proxy::HandshakeResult reply;
+        {"the most properties, none sent", Encode(std::uint32_t{0}, std::uint32_t{5}, wire::kMaxListCount),
+         64 * 1024,
+         [](ByteStream& s) {
+             proxy::HandshakeResult reply;
+             EXPECT_FALSE(proxy::ReadHandshakeResult(s, reply));
+             EXPECT_EQ(reply.uiLevel, 5u);
+             EXPECT_EQ(reply.completePairs, 0u);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryStream in(c.input);
         testsupport::AllocationWatch watch;
-        EXPECT_FALSE(proxy::ReadHandshakeResult(in, reply));
-        EXPECT_LT(watch.Largest(), 64u * 1024u) << "allocated ahead of the pairs";
-        EXPECT_EQ(reply.completePairs, 0u);
+        c.decodeAndCheck(in);
+        EXPECT_LE(watch.Largest(), c.largestAllocation) << "allocated ahead of the contents";
+        EXPECT_EQ(in.Consumed(), c.input.size()) << "the short read, not the count, failed the stream";
+        EXPECT_FALSE(in.Good());
     }
-    {
-        // Honest contents of several pieces still arrive whole.
-        const WideText sent(wire::kTextPieceUnits * 2 + 5, u'x');
-        MemoryStream out;
-        ASSERT_TRUE(wire::Write(out, sent) && out.Flush());
-        MemoryStream in(out.Sent(), {7, 70001, 131000});
-        WideText text;
-        ASSERT_TRUE(wire::Read(in, text));
-        EXPECT_EQ(sent, text);
-    }
+}
+
+TEST(EvilCount, HonestContentsOfSeveralPiecesArriveWhole) {
+    const WideText sent(wire::kTextPieceUnits * 2 + 5, u'x');
+    MemoryStream in(Encode(sent), {7, 70001, 131000});
+    WideText text;
+    ASSERT_TRUE(wire::Read(in, text));
+    EXPECT_EQ(sent, text);
 }
 
 }  // namespace

@@ -14,28 +14,13 @@
 
 namespace testsupport {
 
-inline Bytes ParseHex(std::string_view hex) { return FromHex(hex); }
-
-inline std::string ToHex(const Bytes& bytes) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string text;
-    for (std::uint8_t b : bytes) {
-        if (!text.empty()) text += ' ';
-        text += digits[b >> 4];
-        text += digits[b & 15];
-    }
-    return text;
-}
+// Spaced hex, so that a failed comparison of wire bytes reads byte by byte.
+inline std::string ToHex(const Bytes& bytes) { return Hex(bytes, " "); }
 
 inline Bytes Concat(std::initializer_list<Bytes> parts) {
     Bytes all;
     for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
     return all;
-}
-
-inline Bytes Int32Bytes(std::uint32_t value) {
-    return {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
-            static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
 }
 
 // A text of the given UTF-16 code units.

@@ -22,7 +22,7 @@ using proxy::WideText;
 using testsupport::Bytes;
 using testsupport::Concat;
 using testsupport::MemoryStream;
-using testsupport::ParseHex;
+using testsupport::FromHex;
 using testsupport::PieceLayouts;
 using testsupport::ToHex;
 using testsupport::Units;
@@ -69,7 +69,7 @@ std::vector<HandshakeCase> HandshakeCases() {
 TEST(InitializeReply, DecodesAsFarAsItArrived) {
     for (const HandshakeCase& c : HandshakeCases()) {
         SCOPED_TRACE(c.name);
-        const Bytes input = ParseHex(c.hex);
+        const Bytes input = FromHex(c.hex);
         for (const auto& cuts : PieceLayouts(input.size())) {
             SCOPED_TRACE(testsupport::LayoutName(cuts));
             MemoryStream in(input, cuts);
@@ -94,7 +94,7 @@ TEST(InitializeReply, WrittenByTheProgramAsTheProxyReadsIt) {
     EXPECT_TRUE(proxy::WriteHandshakeResult(out, sent));
     ASSERT_EQ(out.Flushes().size(), 1u);
     EXPECT_EQ(ToHex(out.Sent()),
-              ToHex(ParseHex("00 00 00 00, 05 00 00 00, 01 00 00 00, 02 00 00 00 41 00 42 00, 01 00 00 00 78 00")));
+              ToHex(FromHex("00 00 00 00, 05 00 00 00, 01 00 00 00, 02 00 00 00 41 00 42 00, 01 00 00 00 78 00")));
 
     // Many pairs, a repeated name and texts beyond 7 bits survive the trip.
     sent.result = 1603;
@@ -136,7 +136,7 @@ TEST(InitializeCall, Bytes) {
         proxy::WriteInitializeCall(out, c.installHandle, c.resourceFolder, c.uiLevel, c.limitUi);
         EXPECT_TRUE(out.Good());
         ASSERT_EQ(out.Flushes().size(), 1u) << "one flush, after the last field";
-        EXPECT_EQ(ToHex(out.Flushes()[0]), ToHex(ParseHex(c.hex)));
+        EXPECT_EQ(ToHex(out.Flushes()[0]), ToHex(FromHex(c.hex)));
         EXPECT_TRUE(out.Pending().empty());
         EXPECT_EQ(out.Consumed(), 0u) << "writing the call reads nothing";
 
@@ -157,7 +157,7 @@ TEST(InitializeCall, BrokenConnectionSendsNothingMore) {
     // Broken from the start, and broken inside the folder text.
     for (std::size_t limit : {std::size_t{0}, std::size_t{10}}) {
         SCOPED_TRACE(limit);
-        MemoryStream out(ParseHex("00 00 00 00, 05 00 00 00, 00 00 00 00"));
+        MemoryStream out(FromHex("00 00 00 00, 05 00 00 00, 00 00 00 00"));
         out.BreakWritesAfter(limit);
         proxy::WriteInitializeCall(out, 1, W("C:\\folder"), 5, true);
         EXPECT_FALSE(out.Good());
@@ -210,13 +210,13 @@ TEST(UICalls, BytesAndReplies) {
         SCOPED_TRACE(c.name);
         for (const Reply& reply : replies) {
             SCOPED_TRACE("reply " + reply.hex);
-            const Bytes input = ParseHex(reply.hex);
+            const Bytes input = FromHex(reply.hex);
             for (const auto& cuts : PieceLayouts(input.size())) {
                 SCOPED_TRACE(testsupport::LayoutName(cuts));
                 MemoryStream stream(input, cuts);
                 EXPECT_EQ(c.call(stream), reply.value);
                 ASSERT_EQ(stream.Flushes().size(), 1u);
-                EXPECT_EQ(ToHex(stream.Flushes()[0]), ToHex(ParseHex(c.hex)));
+                EXPECT_EQ(ToHex(stream.Flushes()[0]), ToHex(FromHex(c.hex)));
                 EXPECT_EQ(stream.Good(), reply.value.has_value());
                 EXPECT_EQ(stream.Remaining(), reply.remaining);
             }
@@ -227,7 +227,7 @@ TEST(UICalls, BytesAndReplies) {
 TEST(UICalls, FailedConnectionWritesNothingAndGivesNoReply) {
     for (const CallCase& c : CallCases()) {
         SCOPED_TRACE(c.name);
-        MemoryStream stream(ParseHex("01 00 00 00"));
+        MemoryStream stream(FromHex("01 00 00 00"));
         stream.Fail();
         EXPECT_EQ(c.call(stream), std::nullopt);
         EXPECT_EQ(stream.TransportCalls(), 0u);
@@ -236,20 +236,20 @@ TEST(UICalls, FailedConnectionWritesNothingAndGivesNoReply) {
 }
 
 TEST(UICalls, EachReplyBelongsToItsCall) {
-    MemoryStream stream(ParseHex("06 00 00 00, 00 00 00 00, 2A 00 00 00, 01 00 00 00"));
+    MemoryStream stream(FromHex("06 00 00 00, 00 00 00 00, 2A 00 00 00, 01 00 00 00"));
     EXPECT_EQ(proxy::MessageCall(stream, 0x0E000000, 9), 6);
     EXPECT_EQ(proxy::StartupDoneCall(stream), 0);
     EXPECT_EQ(proxy::MessageCall(stream, 0x04000000, 10), 42);
     EXPECT_EQ(proxy::ShutdownCall(stream), 1);
     ASSERT_EQ(stream.Flushes().size(), 4u);
-    EXPECT_EQ(ToHex(stream.Flushes()[2]), ToHex(ParseHex("02 00 00 00, 00 00 00 04, 0A 00 00 00")));
+    EXPECT_EQ(ToHex(stream.Flushes()[2]), ToHex(FromHex("02 00 00 00, 00 00 00 04, 0A 00 00 00")));
     EXPECT_EQ(stream.Remaining(), 0u);
 }
 
 // ---- the program's side ----------------------------------------------------------
 
 TEST(UIProgramSide, ReadsEveryCallThatTheProxyWrites) {
-    MemoryStream proxySide(ParseHex("00 00 00 00, 00 00 00 00, 00 00 00 00, 00 00 00 00"));
+    MemoryStream proxySide(FromHex("00 00 00 00, 00 00 00 00, 00 00 00 00, 00 00 00 00"));
     proxy::WriteInitializeCall(proxySide, 77, Units({'C', 0, 0xD83D, 0xDE00}), 5, false);
     (void)proxy::MessageCall(proxySide, 0x0E000000, 0x55);
     (void)proxy::StartupDoneCall(proxySide);
@@ -300,7 +300,7 @@ TEST(UIProgramSide, RefusesWhatItCannotRead) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        MemoryStream program(ParseHex(c.hex));
+        MemoryStream program(FromHex(c.hex));
         EXPECT_EQ(proxy::ReadUICall(program), std::nullopt);
         EXPECT_FALSE(program.Good());
         EXPECT_EQ(program.Remaining(), c.remaining) << "nothing read after an unknown id";
@@ -310,7 +310,7 @@ TEST(UIProgramSide, RefusesWhatItCannotRead) {
 TEST(UIProgramSide, AnyNonZeroFlagByteMeansLimited) {
     for (std::uint8_t flag : {std::uint8_t{0}, std::uint8_t{1}, std::uint8_t{2}, std::uint8_t{0xFF}}) {
         SCOPED_TRACE(int{flag});
-        MemoryStream program(Concat({ParseHex("01 00 00 00, 00 00 00 00, 00 00 00 00, 05 00 00 00"), Bytes{flag}}));
+        MemoryStream program(Concat({FromHex("01 00 00 00, 00 00 00 00, 00 00 00 00, 05 00 00 00"), Bytes{flag}}));
         const auto call = proxy::ReadUICall(program);
         ASSERT_TRUE(call.has_value());
         EXPECT_EQ(call->limitUiFlag, flag != 0);
@@ -341,10 +341,10 @@ TEST(UIProgramSide, ReplyIsOneInt32AndOneFlush) {
 TEST(MessageRecordCall, BytesBothSidesAndReply) {
     const std::string call =
         "04 00 00 00, 00 00 00 08, 07 00 00 00, 02 00 00 00 41 00 42 00, 02 00 00 00, 01 00 00 00 78 00, 00 00 00 00";
-    MemoryStream proxySide(ParseHex("04 00 00 00"));
+    MemoryStream proxySide(FromHex("04 00 00 00"));
     EXPECT_EQ(proxy::MessageRecordCall(proxySide, 0x08000000, 7, W("AB"), {W("x"), W("")}), 4);
     ASSERT_EQ(proxySide.Flushes().size(), 1u);
-    EXPECT_EQ(ToHex(proxySide.Flushes()[0]), ToHex(ParseHex(call)));
+    EXPECT_EQ(ToHex(proxySide.Flushes()[0]), ToHex(FromHex(call)));
 
     const Bytes sent = proxySide.Sent();
     for (const auto& cuts : PieceLayouts(sent.size())) {
@@ -363,7 +363,7 @@ TEST(MessageRecordCall, BytesBothSidesAndReply) {
 
 TEST(MessageRecordCall, TextsAreCutToTheStringBound) {
     const WideText longText(proxy::wire::kMaxStringUnits + 3, u'k');
-    MemoryStream proxySide(ParseHex("00 00 00 00"));
+    MemoryStream proxySide(FromHex("00 00 00 00"));
     (void)proxy::MessageRecordCall(proxySide, 0x04000000, 0, longText, {longText});
     MemoryStream program(proxySide.Sent());
     const auto received = proxy::ReadUICall(program);
@@ -380,7 +380,7 @@ TEST(MessageRecordCall, CountsOverTheBoundsFailBeforeAnyAllocation) {
     };
     for (const auto& [name, hex] : cases) {
         SCOPED_TRACE(name);
-        MemoryStream program(ParseHex(hex));
+        MemoryStream program(FromHex(hex));
         EXPECT_EQ(proxy::ReadUICall(program), std::nullopt);
         EXPECT_FALSE(program.Good());
         EXPECT_EQ(program.Remaining(), 0u);

@@ -161,22 +161,24 @@ TEST_F(CustomActionRunnerTest, LibraryActionsRunTheExportAndAnswerItsValue) {
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(module.c_str()));
 }
 
-TEST_F(CustomActionRunnerTest, LibraryActionsThatCannotRunAnswerMinusOne) {
-    for (const wchar_t* action : {L"MissingExport", L"ExportInOtherCase", L"MissingBinary", L"NotALibrary",
-                                  L"HandleServerLonger"}) {
-        SCOPED_TRACE(testing::Message() << action);
-        EXPECT_EQ(-1, proxy::RunCustomAction(action, Install()));
-    }
-    EXPECT_EQ(0, Runs(Install()));
-}
-
-TEST_F(CustomActionRunnerTest, OtherKindsAndUnknownNamesRunNothing) {
-    for (const wchar_t* action : {L"ExeInBinary", L"ScriptInBinary", L"JScriptInBinary", L"LibraryFromFile",
-                                  L"ExeInFolder", L"SetDirectory", L"HandleServer", L"NoSuchAction",
-                                  L"runrecord", L"RUNRECORD", L"setgreeting", L"", L"RunRecord ",
-                                  L"x' OR 'a'='a"}) {
-        SCOPED_TRACE(testing::Message() << action);
-        EXPECT_EQ(0, proxy::RunCustomAction(action, Install()));
+TEST_F(CustomActionRunnerTest, ActionsThatCannotOrMayNotRunRunNothing) {
+    const struct {
+        const wchar_t* action;
+        std::int32_t answer;
+    } cases[] = {
+        // A library action that cannot run: -1.
+        {L"MissingExport", -1}, {L"ExportInOtherCase", -1}, {L"MissingBinary", -1}, {L"NotALibrary", -1},
+        {L"HandleServerLonger", -1},
+        // Another kind of action, the installer's own handle server, or no such action: 0.
+        {L"ExeInBinary", 0}, {L"ScriptInBinary", 0}, {L"JScriptInBinary", 0}, {L"LibraryFromFile", 0},
+        {L"ExeInFolder", 0}, {L"SetDirectory", 0}, {L"HandleServer", 0}, {L"NoSuchAction", 0},
+        // Names compare exactly, and reach the query as a value.
+        {L"runrecord", 0}, {L"RUNRECORD", 0}, {L"setgreeting", 0}, {L"", 0}, {L"RunRecord ", 0},
+        {L"x' OR 'a'='a", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.action);
+        EXPECT_EQ(c.answer, proxy::RunCustomAction(c.action, Install()));
     }
     EXPECT_EQ(0, Runs(Install()));
     EXPECT_EQ(L"", Property(Install(), L"OUT_PLAIN"));

@@ -109,7 +109,10 @@ TEST_F(RecordServices, FormatTextOnOtherHandlesAnswersWhatTheInstallerFormats) {
         UINT status = 0;
         std::wstring expected = DirectFormat(install, record.get(), status);
         if (status != ERROR_SUCCESS) expected.clear();
-        EXPECT_EQ(expected, FormatText(install, L"[Greeting] world"));
+        const std::wstring formatted = FormatText(install, L"[Greeting] world");
+        EXPECT_EQ(expected, formatted);
+        // Whatever the installer makes of such a handle, no installation's property is read.
+        EXPECT_EQ(std::wstring::npos, formatted.find(L"hello")) << formatted;
     }
 }
 

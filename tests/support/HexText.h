@@ -8,10 +8,12 @@
 
 namespace testsupport {
 
-inline std::string Hex(const std::vector<std::uint8_t>& bytes) {
+// Two upper-case digits a byte, with between written between bytes.
+inline std::string Hex(const std::vector<std::uint8_t>& bytes, std::string_view between = {}) {
     static const char digits[] = "0123456789ABCDEF";
     std::string text;
     for (auto b : bytes) {
+        if (!text.empty()) text += between;
         text += digits[b >> 4];
         text += digits[b & 15];
     }

@@ -4,8 +4,11 @@
 
 #include "common/Holders.h"
 #include "support/PackageBuilder.h"
+#include "support/WireBytes.h"
 
+#include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace testsupport {
@@ -48,5 +51,44 @@ std::wstring UniqueClientProcessId();
 // The test UI program a test puts into its folder: TestUIProgram.exe, or the
 // build that the environment variable PROXY_TEST_UI_PROGRAM names (the 64-bit one).
 std::wstring TestUIProgramName();
+
+// ---- lines of the program's request script -----------------------------------
+
+// In the hex of a script line, a 4-byte handle that only the program knows
+// when it runs the line.
+struct ProgramHandle {
+    const char* marker;
+};
+// The install handle of the initialize call.
+inline constexpr ProgramHandle kInstallHandle{"HHHHHHHH"};
+// The database handle that the program's last request 21 answered.
+inline constexpr ProgramHandle kDatabaseHandle{"DDDDDDDD"};
+// The record of the message call the program holds (after wait-message).
+inline constexpr ProgramHandle kHeldRecord{"RRRRRRRR"};
+
+namespace detail {
+inline std::string ScriptHexOf(const ProgramHandle& handle) { return handle.marker; }
+template <typename Value>
+    requires(!std::is_same_v<Value, ProgramHandle>)
+std::string ScriptHexOf(const Value& value) {
+    return Hex(Encode(value));
+}
+}  // namespace detail
+
+// The encodings of values, one after the other, as a script line's hex; a
+// ProgramHandle stands for its handle.
+template <typename... Values>
+std::string ScriptHex(const Values&... values) {
+    return (std::string() + ... + detail::ScriptHexOf(values));
+}
+
+// A request the program sends and whose reply it logs.
+template <typename... Arguments>
+std::string RequestLine(std::int32_t id, const Arguments&... arguments) {
+    return "request " + ScriptHex(id, arguments...);
+}
+
+// Bytes the program sends as one message, without reading a reply.
+inline std::string SendLine(const Bytes& message) { return "send " + Hex(message); }
 
 }  // namespace testsupport

@@ -68,18 +68,39 @@ std::vector<BYTE> DaclBytes(PSECURITY_DESCRIPTOR descriptor) {
     return std::vector<BYTE>(first, first + dacl->AclSize);
 }
 
-TEST(SecurityDescriptorBuilder, GrantsFullAccessToLocalSystemThenAdministrators) {
-    proxy::SecurityDescriptorBuilder builder;
-    EXPECT_TRUE(builder.AddAccount(L"S-1-5-18"));
-    EXPECT_TRUE(builder.AddAccount(L"S-1-5-32-544"));
-    ExpectGrants(builder.Build(), {WinLocalSystemSid, WinBuiltinAdministratorsSid});
-}
+struct Account {
+    const wchar_t* sid;
+    WELL_KNOWN_SID_TYPE account;
+};
+const Account kLocalSystem{L"S-1-5-18", WinLocalSystemSid};
+const Account kAdministrators{L"S-1-5-32-544", WinBuiltinAdministratorsSid};
 
-TEST(SecurityDescriptorBuilder, KeepsTheOrderTheAccountsCameIn) {
-    proxy::SecurityDescriptorBuilder builder;
-    EXPECT_TRUE(builder.AddAccount(L"S-1-5-32-544"));
-    EXPECT_TRUE(builder.AddAccount(L"S-1-5-18"));
-    ExpectGrants(builder.Build(), {WinBuiltinAdministratorsSid, WinLocalSystemSid});
+TEST(SecurityDescriptorBuilder, GrantsFullAccessToEachAccountInTheOrderItCame) {
+    const struct {
+        const char* name;
+        std::vector<Account> accounts;
+    } cases[] = {
+        // The system temporary folder's descriptor.
+        {"LocalSystem, then Administrators", {kLocalSystem, kAdministrators}},
+        {"Administrators, then LocalSystem", {kAdministrators, kLocalSystem}},
+        {"one account", {kAdministrators}},
+        // Enough accounts for the lists to grow several times: every entry must
+        // still point at its own SID afterwards.
+        {"many accounts",
+         {kLocalSystem, kAdministrators, {L"S-1-1-0", WinWorldSid}, {L"S-1-5-32-545", WinBuiltinUsersSid},
+          {L"S-1-5-19", WinLocalServiceSid}, {L"S-1-5-20", WinNetworkServiceSid},
+          {L"S-1-5-11", WinAuthenticatedUserSid}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        proxy::SecurityDescriptorBuilder builder;
+        std::vector<WELL_KNOWN_SID_TYPE> expected;
+        for (const Account& account : c.accounts) {
+            EXPECT_TRUE(builder.AddAccount(account.sid)) << testing::PrintToString(std::wstring(account.sid));
+            expected.push_back(account.account);
+        }
+        ExpectGrants(builder.Build(), expected);
+    }
 }
 
 TEST(SecurityDescriptorBuilder, RefusedAccountsLeaveTheBuilderAsItWas) {
@@ -121,27 +142,6 @@ TEST(SecurityDescriptorBuilder, BuildingAgainGivesTheSameContent) {
     // An account added between builds shows in the next one only.
     ASSERT_TRUE(builder.AddAccount(L"S-1-1-0"));
     ExpectGrants(builder.Build(), {WinLocalSystemSid, WinBuiltinAdministratorsSid, WinWorldSid});
-}
-
-TEST(SecurityDescriptorBuilder, ManyAccountsKeepTheirSids) {
-    // Enough accounts for the lists to grow several times: every entry must
-    // still point at its own SID afterwards.
-    const struct {
-        const wchar_t* sid;
-        WELL_KNOWN_SID_TYPE account;
-    } accounts[] = {
-        {L"S-1-5-18", WinLocalSystemSid},        {L"S-1-5-32-544", WinBuiltinAdministratorsSid},
-        {L"S-1-1-0", WinWorldSid},               {L"S-1-5-32-545", WinBuiltinUsersSid},
-        {L"S-1-5-19", WinLocalServiceSid},       {L"S-1-5-20", WinNetworkServiceSid},
-        {L"S-1-5-11", WinAuthenticatedUserSid},
-    };
-    proxy::SecurityDescriptorBuilder builder;
-    std::vector<WELL_KNOWN_SID_TYPE> expected;
-    for (const auto& a : accounts) {
-        ASSERT_TRUE(builder.AddAccount(a.sid)) << a.sid;
-        expected.push_back(a.account);
-    }
-    ExpectGrants(builder.Build(), expected);
 }
 
 TEST(TrusteeTypeFor, MapsAccountTypesAndFallsBackToUnknown) {

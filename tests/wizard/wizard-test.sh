@@ -20,6 +20,14 @@ has() { grep -qF -- "$2" <<<"$1"; }
 # A user exit, or under Wine 8 (whose installer ignores IDCANCEL) exit 0 with the host saying so.
 user_exit_or_ignored_cancel() { [ "$1" = 1602 ] || { [ "$1" = 0 ] && grep -q "but the installer did not stop" "$2"; }; }
 lacks() { ! grep -qF -- "$2" <<<"$1"; }
+# A Finish page after a cancel during the installation leaves the undoing to the
+# installer: it claims neither a rollback nor that nothing was installed, which
+# the wizard cannot see (and Wine 8 does not roll written files back).
+check_no_rollback_claim() {
+  check "the Finish page leaves the undoing to the installer" has "$1" "Whatever the installer had already done is for it to undo."
+  check "the Finish page claims no rollback it cannot see" lacks "$1" "has undone its changes"
+  check "the Finish page does not claim that nothing was installed" lacks "$1" "none of the product's files were installed"
+}
 
 program=$bin/SampleWizard.exe
 [ "$case_name" = full_run_64 ] && program=$bin/SampleWizard64.exe
@@ -131,7 +139,7 @@ case $case_name in
     wait_install
     check "the wizard's Cancel reached the running action" [ "$(answered)" = 2 ]
     check "the installation ended as a user exit: exit code 1602" [ "${install_code:-}" = 1602 ]
-    check "the Finish page claims no rollback it cannot see" lacks "$finish" "nothing was changed"
+    check_no_rollback_claim "$finish"
     echo "observed: after the cancel the target folder holds: $(cd "$target_unix" 2>/dev/null && find . -type f | sort | paste -sd' ')"
     ;;
   folder_refused)
@@ -209,8 +217,7 @@ case $case_name in
       wait_install
       check "the custom action got Retry, then Cancel" [ "$(answered)" = "4 2" ]
       check "the installation ended as a user exit: exit code 1602" [ "${install_code:-}" = 1602 ]
-      # Wine 8 does not roll the written files back; the wizard does not claim it did.
-      check "the Finish page claims no rollback it cannot see" lacks "$finish" "nothing was changed"
+      check_no_rollback_claim "$finish"
       echo "observed: after the cancel the target folder holds: $(cd "$target_unix" 2>/dev/null && find . -type f | sort | paste -sd' ')"
     fi
     ;;

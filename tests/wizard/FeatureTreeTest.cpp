@@ -1,0 +1,248 @@
+// The sample wizard's feature tree: built from the Feature table's rows, with
+// the states, valid-state masks and attributes the installation answers, and
+// the features a switch can move.
+
+#include "FeatureTree.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using wizard::Feature;
+using wizard::FeatureState;
+using wizard::FeatureTree;
+using Rows = std::vector<std::vector<std::wstring>>;
+
+// A row of the Feature table by column name, its cells in the order the tree
+// asks for them; columns not named are empty.
+std::vector<std::wstring> Row(std::initializer_list<std::pair<const wchar_t*, std::wstring>> cells) {
+    const std::map<std::wstring, std::wstring> byName(cells.begin(), cells.end());
+    std::vector<std::wstring> row;
+    for (const std::wstring& column : FeatureTree::Columns()) {
+        const auto cell = byName.find(column);
+        row.push_back(cell == byName.end() ? std::wstring() : cell->second);
+    }
+    return row;
+}
+
+// A shown feature of level 1 under parent ("" for none).
+std::vector<std::wstring> Shown(const wchar_t* id, const wchar_t* parent = L"") {
+    return Row({{L"Feature", id}, {L"Feature_Parent", parent}, {L"Display", L"1"}, {L"Level", L"1"}});
+}
+
+std::size_t IndexOf(const FeatureTree& tree, const std::wstring& id) {
+    for (std::size_t i = 0; i < tree.All().size(); ++i)
+        if (tree.All()[i].id == id) return i;
+    ADD_FAILURE() << "no feature " << std::string(id.begin(), id.end());
+    return SIZE_MAX;
+}
+
+// Each feature's id and its parent's id ("" at the top), in list order.
+std::vector<std::pair<std::wstring, std::wstring>> Shape(const FeatureTree& tree) {
+    std::vector<std::pair<std::wstring, std::wstring>> shape;
+    for (const Feature& feature : tree.All())
+        shape.emplace_back(feature.id,
+                           feature.parentIndex == SIZE_MAX ? std::wstring() : tree.All().at(feature.parentIndex).id);
+    return shape;
+}
+
+constexpr std::uint32_t Bit(FeatureState state) { return 1u << static_cast<int>(state); }
+
+TEST(FeatureTree, ReadsEachRowsCells) {
+    FeatureTree tree;
+    tree.Build({Row({{L"Feature", L"Docs"},
+                     {L"Feature_Parent", L""},
+                     {L"Title", L"Documentation"},
+                     {L"Description", L"Manuals and guides."},
+                     {L"Display", L"4"},
+                     {L"Level", L"3"},
+                     {L"Attributes", L"16"}}),
+                Row({{L"Feature", L"Untitled"}, {L"Display", L"0"}, {L"Level", L"1"}})});
+    ASSERT_EQ(2u, tree.All().size());
+    const Feature& docs = tree.All()[0];
+    EXPECT_EQ(L"Docs", docs.id);
+    EXPECT_EQ(L"Documentation", docs.title);
+    EXPECT_EQ(L"Manuals and guides.", docs.description);
+    EXPECT_EQ(4, docs.display);
+    EXPECT_EQ(16u, docs.attributes);
+    EXPECT_EQ(SIZE_MAX, docs.parentIndex);
+    // Nothing is known of the installation yet.
+    EXPECT_EQ(FeatureState::Unknown, docs.state);
+    EXPECT_EQ(0u, docs.validStates);
+    EXPECT_FALSE(tree.WillInstall(0));
+    EXPECT_FALSE(tree.CanToggle(0));
+
+    const Feature& untitled = tree.All()[1];
+    EXPECT_EQ(L"Untitled", untitled.title) << "a feature without a title shows its id";
+    EXPECT_EQ(0, untitled.display) << "a hidden feature is kept: it installs like the others";
+}
+
+TEST(FeatureTree, BuildsTheTreeFromTheParentColumn) {
+    struct Case {
+        const char* name;
+        Rows rows;
+        std::vector<std::pair<std::wstring, std::wstring>> shape;  // id and parent id, in list order
+    };
+    const Case cases[] = {
+        {"parents and children in display order", {Shown(L"App"), Shown(L"Core", L"App"), Shown(L"Docs"),
+                                                    Shown(L"Guides", L"Docs")},
+         {{L"App", L""}, {L"Core", L"App"}, {L"Docs", L""}, {L"Guides", L"Docs"}}},
+        {"a child listed before its parent", {Shown(L"Guides", L"Docs"), Shown(L"Docs")},
+         {{L"Guides", L"Docs"}, {L"Docs", L""}}},
+        {"a chain three deep", {Shown(L"A"), Shown(L"B", L"A"), Shown(L"C", L"B")},
+         {{L"A", L""}, {L"B", L"A"}, {L"C", L"B"}}},
+        {"a feature that names itself is at the top", {Shown(L"Self", L"Self")}, {{L"Self", L""}}},
+        {"a feature whose parent is missing is at the top", {Shown(L"Orphan", L"Nobody")}, {{L"Orphan", L""}}},
+        {"level 0 is disabled: the row is left out, its child goes to the top",
+         {Row({{L"Feature", L"Off"}, {L"Display", L"1"}, {L"Level", L"0"}}), Shown(L"Under", L"Off"), Shown(L"On")},
+         {{L"Under", L""}, {L"On", L""}}},
+        {"a level that is no number counts as 0",
+         {Row({{L"Feature", L"Odd"}, {L"Display", L"1"}, {L"Level", L"high"}}), Shown(L"On")}, {{L"On", L""}}},
+        {"a hidden feature keeps its children below it",
+         {Row({{L"Feature", L"Hidden"}, {L"Display", L"0"}, {L"Level", L"1"}}), Shown(L"Inside", L"Hidden")},
+         {{L"Hidden", L""}, {L"Inside", L"Hidden"}}},
+        {"a row without every cell is left out", {{L"Short", L"", L"Title"}, Shown(L"Whole")}, {{L"Whole", L""}}},
+        {"no rows", {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FeatureTree tree;
+        tree.Build(c.rows);
+        EXPECT_EQ(c.shape, Shape(tree));
+    }
+}
+
+TEST(FeatureTree, BuildingAgainReplacesTheFeatures) {
+    FeatureTree tree;
+    tree.Build({Shown(L"Old"), Shown(L"Gone", L"Old")});
+    tree.SetState(0, FeatureState::Absent, FeatureState::Local);
+    tree.Build({Shown(L"New")});
+    ASSERT_EQ(1u, tree.All().size());
+    EXPECT_EQ(L"New", tree.All()[0].id);
+    EXPECT_EQ(FeatureState::Unknown, tree.All()[0].state);
+}
+
+TEST(FeatureTree, TheActionDecidesWhatWillBeInstalledElseTheInstalledState) {
+    struct Case {
+        FeatureState installed, action;
+        FeatureState state;
+        bool willInstall;
+    };
+    const Case cases[] = {
+        {FeatureState::Absent, FeatureState::Local, FeatureState::Local, true},
+        {FeatureState::Local, FeatureState::Absent, FeatureState::Absent, false},
+        {FeatureState::Absent, FeatureState::Source, FeatureState::Source, true},
+        {FeatureState::Absent, FeatureState::Default, FeatureState::Default, true},
+        {FeatureState::Absent, FeatureState::Advertised, FeatureState::Advertised, true},
+        // No action: the feature stays as it is installed.
+        {FeatureState::Local, FeatureState::Unknown, FeatureState::Local, true},
+        {FeatureState::Absent, FeatureState::Unknown, FeatureState::Absent, false},
+        {FeatureState::Unknown, FeatureState::Unknown, FeatureState::Unknown, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "installed " << static_cast<int>(c.installed) << ", action "
+                                        << static_cast<int>(c.action));
+        FeatureTree tree;
+        tree.Build({Shown(L"F")});
+        tree.SetState(0, c.installed, c.action);
+        EXPECT_EQ(c.state, tree.All()[0].state);
+        EXPECT_EQ(c.willInstall, tree.WillInstall(0));
+        EXPECT_EQ(c.willInstall ? FeatureState::Absent : FeatureState::Local, tree.ToggleTarget(0));
+    }
+}
+
+TEST(FeatureTree, ASwitchIsAllowedByTheValidStatesOrByTheMayNotBeAbsentBit) {
+    constexpr std::uint32_t kLocalOnly = Bit(FeatureState::Local);
+    constexpr std::uint32_t kMayNotBeAbsent = 16;
+    struct Case {
+        const char* name;
+        FeatureState state;
+        std::uint32_t validStates;
+        std::uint32_t attributes;
+        bool canToggle;
+    };
+    const Case cases[] = {
+        {"installed, absent allowed", FeatureState::Local, kLocalOnly | Bit(FeatureState::Absent), 0, true},
+        {"installed, absent not allowed", FeatureState::Local, kLocalOnly | Bit(FeatureState::Source), 0, false},
+        {"from source, absent allowed", FeatureState::Source, Bit(FeatureState::Absent), 0, true},
+        {"absent, local allowed", FeatureState::Absent, kLocalOnly | Bit(FeatureState::Absent), 0, true},
+        {"absent, only source allowed", FeatureState::Absent, Bit(FeatureState::Source), 0, false},
+        {"absent, local only", FeatureState::Absent, kLocalOnly, kMayNotBeAbsent, true},
+        // The installer's mask decides whenever it allows more than local.
+        {"absent allowed although the bit is set", FeatureState::Local, kLocalOnly | Bit(FeatureState::Absent),
+         kMayNotBeAbsent, true},
+        // "Local only" for an installed feature (Wine answers it for every
+        // feature): the feature's own authoring decides.
+        {"local only, may be absent", FeatureState::Local, kLocalOnly, 0, true},
+        {"local only, may not be absent", FeatureState::Local, kLocalOnly, kMayNotBeAbsent, false},
+        {"local only, other attribute bits", FeatureState::Local, kLocalOnly, 1 | 2 | 8 | 32, true},
+        {"local only, the bit among others", FeatureState::Local, kLocalOnly, 1 | kMayNotBeAbsent | 32, false},
+        {"no valid states known", FeatureState::Local, 0, 0, false},
+        {"no valid states known, absent", FeatureState::Absent, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FeatureTree tree;
+        tree.Build({Row({{L"Feature", L"F"},
+                         {L"Display", L"1"},
+                         {L"Level", L"1"},
+                         {L"Attributes", std::to_wstring(c.attributes)}})});
+        tree.SetState(0, c.state, FeatureState::Unknown);
+        tree.SetValidStates(0, c.validStates);
+        EXPECT_EQ(c.canToggle, tree.CanToggle(0));
+    }
+}
+
+TEST(FeatureTree, ASwitchMovesItsParentsItselfAndEverythingBelowIt) {
+    // Root { Mid { Leaf, Leaf2 { Deep } }, Sibling }, Other
+    FeatureTree tree;
+    tree.Build({Shown(L"Root"), Shown(L"Mid", L"Root"), Shown(L"Leaf", L"Mid"), Shown(L"Leaf2", L"Mid"),
+                Shown(L"Deep", L"Leaf2"), Shown(L"Sibling", L"Root"), Shown(L"Other")});
+    struct Case {
+        const wchar_t* switched;
+        std::vector<std::wstring> moved;  // in list order
+    };
+    const Case cases[] = {
+        {L"Root", {L"Root", L"Mid", L"Leaf", L"Leaf2", L"Deep", L"Sibling"}},
+        {L"Mid", {L"Root", L"Mid", L"Leaf", L"Leaf2", L"Deep"}},
+        {L"Leaf2", {L"Root", L"Mid", L"Leaf2", L"Deep"}},
+        {L"Deep", {L"Root", L"Mid", L"Leaf2", L"Deep"}},
+        {L"Sibling", {L"Root", L"Sibling"}},
+        {L"Other", {L"Other"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.switched)));
+        std::vector<std::wstring> moved;
+        for (std::size_t index : tree.MovedBy(IndexOf(tree, c.switched))) moved.push_back(tree.All()[index].id);
+        EXPECT_EQ(c.moved, moved);
+    }
+}
+
+TEST(FeatureTree, AParentLoopInTheTableEndsTheSearchForWhatASwitchMoves) {
+    // Not a valid table, but a package may hold it: A and B name each other.
+    FeatureTree tree;
+    tree.Build({Shown(L"A", L"B"), Shown(L"B", L"A"), Shown(L"C")});
+    ASSERT_EQ(3u, tree.All().size());
+    EXPECT_EQ((std::vector<std::size_t>{0, 1}), tree.MovedBy(0));
+    EXPECT_EQ((std::vector<std::size_t>{2}), tree.MovedBy(2));
+}
+
+TEST(FeatureTree, AChainOfHundredsIsWalkedWhole) {
+    // Ten times deeper than the odd package of the driven wizard tests.
+    Rows rows{Shown(L"f0")};
+    for (int i = 1; i < 400; ++i)
+        rows.push_back(Shown((L"f" + std::to_wstring(i)).c_str(), (L"f" + std::to_wstring(i - 1)).c_str()));
+    FeatureTree tree;
+    tree.Build(rows);
+    EXPECT_EQ(400u, tree.MovedBy(0).size()) << "the top moves the whole chain";
+    EXPECT_EQ(400u, tree.MovedBy(399).size()) << "the bottom moves every parent";
+    EXPECT_EQ(400u, tree.MovedBy(200).size());
+}
+
+}  // namespace
