@@ -33,6 +33,15 @@ bool AnyLogLineStartsWith(const ProgramFolder& program, const std::string& prefi
     return false;
 }
 
+// Bytes as a FaultyProxy step takes them: the codec's encoding, in hexadecimal.
+template <typename... Values>
+std::wstring Sent(const Values&... values) {
+    const std::string hex = Hex(Encode(values...));
+    return std::wstring(hex.begin(), hex.end());
+}
+
+using proxy::UICall;
+
 // A process started from a command line of words, as FaultyProxy takes its steps.
 StartedProgram StartFaultyProxy(const std::vector<std::wstring>& steps) {
     std::wstring commandLine = L"FaultyProxy.exe";
@@ -90,7 +99,7 @@ TEST(KitProgram, AForeignClientIsTurnedAwayAndTheInstallerIsStillServed) {
     const StartedProgram started = program.Start(id);
     ASSERT_TRUE(program.WaitForLog("ui-pipe-created"));
     // Connects first, sends a shutdown call and waits for an answer that never comes.
-    const StartedProgram foreign = StartFaultyProxy({L"connect-of", id, L"send", L"03000000", L"read", L"4"});
+    const StartedProgram foreign = StartFaultyProxy({L"connect-of", id, L"send", Sent(UICall::Shutdown), L"read", L"4"});
     EXPECT_EQ(WaitForExitCode(foreign), 1u) << "its read failed: it was disconnected";
 
     // The real proxy's client side, in the installer's process.
@@ -102,9 +111,9 @@ TEST(KitProgram, AForeignClientIsTurnedAwayAndTheInstallerIsStillServed) {
     EXPECT_EQ(handshake.uiLevel, 3u);
     EXPECT_EQ(connection->Shutdown(), 8);
     EXPECT_EQ(WaitForExitCode(started), 0u);
-    EXPECT_THAT(program.Events("ui-call"), ElementsAre(Hex(Encode(std::int32_t{1}, std::uint32_t{1}, std::wstring(),
+    EXPECT_THAT(program.Events("ui-call"), ElementsAre(Hex(Encode(UICall::Initialize, std::uint32_t{1}, std::wstring(),
                                                                   std::uint32_t{5}, std::uint8_t{0})),
-                                                       "03000000"));
+                                                       Hex(Encode(UICall::Shutdown))));
 }
 
 TEST(KitProgram, ARequestServerOtherThanTheInstallerIsRefused) {
@@ -125,8 +134,9 @@ TEST(KitProgram, ARequestServerOtherThanTheInstallerIsRefused) {
     EXPECT_FALSE(program.Logged("request-connected"));
 }
 
-// An initialize call with an empty folder, and the reply without properties.
-const std::wstring kInitialize = L"01000000 01000000 00000000 05000000 00";
+// An initialize call with an empty folder.
+const std::wstring kInitialize =
+    Sent(UICall::Initialize, std::uint32_t{1}, std::wstring(), std::uint32_t{5}, std::uint8_t{0});
 
 TEST(KitProgram, AnInstallerThatFailsOrEndsMidWayEndsTheProgramWithinItsBound) {
     struct Case {
@@ -136,25 +146,27 @@ TEST(KitProgram, AnInstallerThatFailsOrEndsMidWayEndsTheProgramWithinItsBound) {
         std::string logged;               // a line that starts so
     };
     const std::vector<Case> cases{
-        {"ends in the middle of a call", {"handshake 0 3"}, {L"connect", L"send", L"01000000 05000000", L"die"},
-         "ui-call-partial 0100000005000000"},
+        {"ends in the middle of a call", {"handshake 0 3"}, {L"connect", L"send", Sent(UICall::Initialize, std::uint32_t{5}), L"die"},
+         "ui-call-partial " + Hex(Encode(UICall::Initialize, std::uint32_t{5}))},
         {"ends in the middle of a request",
          {"handshake 0 5", "typed-requests 0"},
          {L"request-pipe", L"connect", L"send", kInitialize, L"read", L"12", L"accept", L"read-request", L"4", L"die"},
          "typed 0 failed 9"},
         {"ends while the program holds its answer",
          {"handshake 0 5", "no-request-connect", "wait-message"},
-         {L"request-pipe", L"connect", L"send", kInitialize, L"read", L"12", L"sleep", L"300", L"send", L"02000000 0000000E 05000000",
+         {L"request-pipe", L"connect", L"send", kInitialize, L"read", L"12", L"sleep", L"300", L"send",
+          Sent(UICall::Message, std::uint32_t{0x0E000000}, std::uint32_t{5}),
           L"sleep", L"300", L"die"},
          "held-message-ended"},
-        {"sends an unknown call", {"handshake 0 3"}, {L"connect", L"send", L"09000000", L"sleep", L"20000"},
+        {"sends an unknown call", {"handshake 0 3"}, {L"connect", L"send", Sent(std::uint32_t{9}), L"sleep", L"20000"},
          "ui-ended 7"},
         {"announces a folder longer than the bound", {"handshake 0 3"},
-         {L"connect", L"send", L"01000000 05000000 FFFFFFFF", L"sleep", L"20000"}, "ui-ended 7"},
+         {L"connect", L"send", Sent(UICall::Initialize, std::uint32_t{5}, std::uint32_t{0xFFFFFFFF}), L"sleep", L"20000"}, "ui-ended 7"},
         {"announces more fields than the bound",
          {"handshake 0 3", "message-records"},
          // The reply carries the pair EmbeddedUIMessageRecords = 1: 12 + 52 + 6 bytes.
-         {L"connect", L"send", kInitialize, L"read", L"70", L"send", L"04000000 00000004 00000000 00000000 FFFFFF7F",
+         {L"connect", L"send", kInitialize, L"read", L"70", L"send",
+          Sent(UICall::MessageRecord, std::uint32_t{0x04000000}, std::uint32_t{0}, std::wstring(), std::uint32_t{0x7FFFFFFF}),
           L"sleep", L"20000"},
          "ui-ended 7"},
     };
