@@ -36,7 +36,7 @@ FeatureState GetFeatureState(MSIHANDLE install, const WideText& feature) {
     INSTALLSTATE installed = INSTALLSTATE(0);
     INSTALLSTATE action = INSTALLSTATE(0);
     FeatureState result;
-    result.returnCode = static_cast<std::int32_t>(MsiGetFeatureStateW(install, feature.c_str(), &installed, &action));
+    result.status = static_cast<std::int32_t>(MsiGetFeatureStateW(install, feature.c_str(), &installed, &action));
     result.installed = installed;
     result.action = action;
     return result;
@@ -49,13 +49,13 @@ ComponentCost EnumComponentCosts(MSIHANDLE install, const WideText& component, s
     INT cost = 0;
     INT temporaryCost = 0;
     ComponentCost result;
-    result.returnCode = static_cast<std::int32_t>(MsiEnumComponentCostsW(install, component.c_str(),
+    result.status = static_cast<std::int32_t>(MsiEnumComponentCostsW(install, component.c_str(),
                                                                          static_cast<DWORD>(index),
                                                                          static_cast<INSTALLSTATE>(state),
                                                                          drive.data(), &size, &cost, &temporaryCost));
     // Only a successful call names a drive; after a failure the size variable
     // holds the buffer length or a required length, not a drive text.
-    if (result.returnCode == ERROR_SUCCESS) {
+    if (result.status == ERROR_SUCCESS) {
         drive.resize(std::min<DWORD>(size, kDriveBufferLength));
         result.drive = WideText(drive.c_str());
     }
@@ -67,7 +67,7 @@ ComponentCost EnumComponentCosts(MSIHANDLE install, const WideText& component, s
 FeatureValidStates GetFeatureValidStates(MSIHANDLE install, const WideText& feature) {
     DWORD mask = 0;
     FeatureValidStates result;
-    result.returnCode = static_cast<std::int32_t>(MsiGetFeatureValidStatesW(install, feature.c_str(), &mask));
+    result.status = static_cast<std::int32_t>(MsiGetFeatureValidStatesW(install, feature.c_str(), &mask));
     result.mask = static_cast<std::int32_t>(mask);
     return result;
 }

@@ -20,24 +20,24 @@ struct ComponentState {
 };
 
 struct FeatureState {
-    std::int32_t returnCode = 0;
+    std::int32_t status = 0;
     std::int32_t installed = 0;
     std::int32_t action = 0;
-    static auto Members(auto& self) { return std::tie(self.returnCode, self.installed, self.action); }
+    static auto Members(auto& self) { return std::tie(self.status, self.installed, self.action); }
 };
 
 struct ComponentCost {
-    std::int32_t returnCode = 0;
+    std::int32_t status = 0;
     WideText drive;
     std::int32_t cost = 0;
     std::int32_t temporaryCost = 0;
-    static auto Members(auto& self) { return std::tie(self.returnCode, self.drive, self.cost, self.temporaryCost); }
+    static auto Members(auto& self) { return std::tie(self.status, self.drive, self.cost, self.temporaryCost); }
 };
 
 struct FeatureValidStates {
-    std::int32_t returnCode = 0;
+    std::int32_t status = 0;
     std::int32_t mask = 0;
-    static auto Members(auto& self) { return std::tie(self.returnCode, self.mask); }
+    static auto Members(auto& self) { return std::tie(self.status, self.mask); }
 };
 
 WideText GetProperty(MSIHANDLE install, const WideText& name);

@@ -59,7 +59,7 @@ TEST(KitRequests, EveryRequestAnswersWhatTheInstallerAnswersDirectly) {
         {4, "<hello>"},
         {5, component},
         {6, feature},
-        {7, TypedText(std::tie(cost.returnCode, cost.drive, cost.cost, cost.temporaryCost))},
+        {7, TypedText(std::tie(cost.status, cost.drive, cost.cost, cost.temporaryCost))},
         {8, "Failed [1]"},
         {9, Narrow(proxy::FormatRecord(install, record.get()))},
         {10, "[[5|x]|[|y]|[-7|z'q]]"},

@@ -95,7 +95,7 @@ TEST_F(CostedPackage, StatesAreWhatTheInstallerReports) {
         ASSERT_EQ(UINT(ERROR_SUCCESS), code);
         EXPECT_EQ(features[i] == L"Off" ? INSTALLSTATE_UNKNOWN : INSTALLSTATE_LOCAL, action);
         const FeatureState feature = GetFeatureState(Install(), features[i]);
-        EXPECT_EQ(std::int32_t(code), feature.returnCode);
+        EXPECT_EQ(std::int32_t(code), feature.status);
         EXPECT_EQ(installed, feature.installed);
         EXPECT_EQ(action, feature.action);
 
@@ -120,7 +120,7 @@ TEST_F(CostedPackage, StateFailuresCarryTheInstallersCodeAndZeroStates) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const FeatureState feature = GetFeatureState(c.install, c.name);
-        EXPECT_EQ(std::int32_t(c.featureCode), feature.returnCode);
+        EXPECT_EQ(std::int32_t(c.featureCode), feature.status);
         EXPECT_EQ(0, feature.installed);
         EXPECT_EQ(0, feature.action);
 
@@ -146,7 +146,7 @@ TEST_F(CostedPackage, ComponentCostsEnumerateLikeTheInstaller) {
                 const UINT code = MsiEnumComponentCostsW(Install(), component.c_str(), index, state, drive, &size,
                                                          &cost, &temporaryCost);
                 const ComponentCost result = EnumComponentCosts(Install(), component, std::int32_t(index), state);
-                EXPECT_EQ(std::int32_t(code), result.returnCode);
+                EXPECT_EQ(std::int32_t(code), result.status);
                 EXPECT_EQ(cost, result.cost);
                 EXPECT_EQ(temporaryCost, result.temporaryCost);
                 if (code == ERROR_NO_MORE_ITEMS) {
@@ -173,7 +173,7 @@ TEST_F(CostedPackage, ComponentCostFailuresCarryTheInstallersCode) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.component);
         const ComponentCost result = EnumComponentCosts(c.install, c.component, 0, INSTALLSTATE_LOCAL);
-        EXPECT_EQ(std::int32_t(c.code), result.returnCode);
+        EXPECT_EQ(std::int32_t(c.code), result.status);
         EXPECT_EQ(L"", result.drive);
         EXPECT_EQ(0, result.cost);
         EXPECT_EQ(0, result.temporaryCost);
@@ -188,7 +188,7 @@ TEST_F(CostedPackage, ValidStatesAreWhatTheInstallerReports) {
         DWORD mask = 0;
         const UINT code = MsiGetFeatureValidStatesW(install, feature.c_str(), &mask);
         const FeatureValidStates result = GetFeatureValidStates(install, feature);
-        EXPECT_EQ(std::int32_t(code), result.returnCode);
+        EXPECT_EQ(std::int32_t(code), result.status);
         EXPECT_EQ(std::int32_t(mask), result.mask);
     }
 }
