@@ -289,8 +289,11 @@ Result<ExitCode> Install(const HostOptions& options, HostLog& log, RunReport& re
     MsiSetPropertyW(install.get(), L"CLIENTPROCESSID", processId.c_str());
     std::vector<std::pair<std::wstring, std::wstring>> properties = ActionProperties(options);
     // The cached package lies apart from the product's files: their source is
-    // where the product was installed from, as the installer's own client gives it.
-    if (options.byProductCode) properties.emplace_back(L"SourceDir", ProductInfo(options.target, L"InstallSource"));
+    // the package the product was installed from, as the installer's own
+    // client names it (its source folder and package name).
+    if (options.byProductCode)
+        properties.emplace_back(L"OriginalDatabase", ProductInfo(options.target, L"InstallSource") +
+                                                         ProductInfo(options.target, L"PackageName"));
     properties.insert(properties.end(), options.properties.begin(), options.properties.end());
     for (const auto& [name, value] : properties) {
         const UINT set = MsiSetPropertyW(install.get(), name.c_str(), value.c_str());
