@@ -42,8 +42,24 @@ std::optional<UILevel> UILevelOf(WideTextView name) {
 // What the rows of the table work on while the words are read.
 struct Parse {
     HostOptions options;
-    bool havePackage = false;
+    bool haveTarget = false;
 };
+
+// The letters of msiexec's /f.
+constexpr std::string_view kReinstallLetters = "poedcaumsv";
+
+// /i, /x and /f: one of them, once, on a package or a product code. A word
+// in braces is meant as a product code and must be one.
+Result<void> SetTarget(Parse& parse, HostAction action, const WideText& target) {
+    if (parse.haveTarget) return Bad(Widen("more than one action (/i, /x, /f) on the command line"));
+    if (!target.empty() && target[0] == u'{' && !IsProductCode(target))
+        return Bad(Widen("not a product code (a GUID in braces): ") + target);
+    parse.options.action = action;
+    parse.options.target = target;
+    parse.options.byProductCode = IsProductCode(target);
+    parse.haveTarget = true;
+    return {};
+}
 
 // One switch: whether a name (lower case, without its '/' or '-') is it; the
 // message when its value is missing (null: it takes none); what it does.
@@ -59,11 +75,20 @@ const Switch kSwitches[] = {
          parse.options.action = HostAction::ShowUsage;
          return {};
      }},
-    {[](WideTextView name) { return Is(name, "i"); }, "/i needs the path of a package",
-     [](Parse& parse, WideTextView, const WideText& path) -> Result<void> {
-         if (parse.havePackage) return Bad(Widen("more than one /i"));
-         parse.options.packagePath = path;
-         parse.havePackage = true;
+    {[](WideTextView name) { return Is(name, "i"); }, "/i needs a package or a product code",
+     [](Parse& parse, WideTextView, const WideText& target) { return SetTarget(parse, HostAction::Install, target); }},
+    {[](WideTextView name) { return Is(name, "x"); }, "/x needs a package or a product code",
+     [](Parse& parse, WideTextView, const WideText& target) { return SetTarget(parse, HostAction::Remove, target); }},
+    // "/f" alone repairs as msiexec does by default ("omus").
+    {[](WideTextView name) { return !name.empty() && name[0] == u'f'; }, "/f needs a package or a product code",
+     [](Parse& parse, WideTextView name, const WideText& target) -> Result<void> {
+         const WideText letters(name.substr(1));
+         for (const proxy::WideChar letter : letters)
+             if (letter > 0x7F || kReinstallLetters.find(static_cast<char>(letter)) == std::string_view::npos)
+                 return Bad(Widen("unknown repair letter in /") + WideText(name) + Widen(" (known: ") +
+                            Widen(kReinstallLetters) + Widen(")"));
+         if (const Result<void> set = SetTarget(parse, HostAction::Repair, target); !set) return set;
+         parse.options.reinstallMode = letters.empty() ? Widen("omus") : letters;
          return {};
      }},
     // "/l" may carry the installer's log-mode letters ("/l*v"); the host always logs everything.
@@ -111,8 +136,27 @@ Result<HostOptions> ParseCommandLine(const std::vector<WideText>& arguments) {
         if (!IsPropertyName(name)) return Bad(Widen("not a property name: ") + word);
         parse.options.properties.emplace_back(name, word.substr(equals + 1));
     }
-    if (!parse.havePackage) return Bad(Widen("no package given (/i <package.msi>)"));
+    if (!parse.haveTarget) return Bad(Widen("no package given (/i, /x or /f <package.msi | {ProductCode}>)"));
     return parse.options;
+}
+
+bool IsProductCode(WideTextView text) {
+    constexpr std::string_view shape = "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}";
+    if (text.size() != shape.size()) return false;
+    for (std::size_t i = 0; i < shape.size(); ++i) {
+        const proxy::WideChar c = text[i];
+        const bool hex = (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+        if (shape[i] == 'X' ? !hex : c != static_cast<proxy::WideChar>(shape[i])) return false;
+    }
+    return true;
+}
+
+std::vector<std::pair<WideText, WideText>> ActionProperties(const HostOptions& options) {
+    switch (options.action) {
+        case HostAction::Remove: return {{Widen("REMOVE"), Widen("ALL")}};
+        case HostAction::Repair: return {{Widen("REINSTALL"), Widen("ALL")}, {Widen("REINSTALLMODE"), options.reinstallMode}};
+        default: return {};
+    }
 }
 
 WideText UsageText() {
@@ -120,9 +164,14 @@ WideText UsageText() {
         "EmbeddedUIHost " PROXY_VERSION "\n"
         "Installs a package through its embedded user interface.\n"
         "\n"
-        "EmbeddedUIHost.exe /i <package.msi> [/qn | /qb | /qr | /qf] [/l <logfile>] [PROPERTY=VALUE ...]\n"
+        "EmbeddedUIHost.exe /i | /x | /f[letters] <package.msi | {ProductCode}>\n"
+        "                   [/qn | /qb | /qr | /qf] [/l <logfile>] [PROPERTY=VALUE ...]\n"
         "\n"
-        "  /i <package.msi>  the package to install\n"
+        "  /i <package.msi>  install the package, or run its maintenance when the product is installed\n"
+        "  /i {ProductCode}  the maintenance of an installed product, from the installer's cached package\n"
+        "  /x <...>          remove the product (REMOVE=ALL)\n"
+        "  /f[letters] <...> repair the product (REINSTALL=ALL, REINSTALLMODE=letters, default omus;\n"
+        "                    letters: p o e d c a u m s v)\n"
         "  /qf               full UI (the default): the embedded UI is given UI level 5\n"
         "  /qr               reduced UI: level 4\n"
         "  /qb               basic UI: level 3; the embedded UI is used only when its row has Attributes bit 2\n"
@@ -131,8 +180,10 @@ WideText UsageText() {
         "  PROPERTY=VALUE    set a property; quote a value with spaces: NAME=\"a value\"\n"
         "  /?                show this text\n"
         "\n"
-        "Exit codes: 0 installed, 1602 cancelled, 1603 failed, 1619 package not opened,\n"
-        "1620 invalid MsiEmbeddedUI table, 1622 log file not opened, 1639 bad command line.\n");
+        "Exit codes: 0 done, 1602 cancelled, 1603 failed, 1605 product not installed,\n"
+        "1619 package not opened, 1620 invalid MsiEmbeddedUI table, 1622 log file not opened,\n"
+        "1638 another version of the product is installed, 1639 bad command line,\n"
+        "3010 done, restart required.\n");
 }
 
 }  // namespace host

@@ -1,6 +1,6 @@
 #pragma once
 // The host's command line, in the installer's conventions:
-//   /i <package.msi> [/qn | /qb | /qr | /qf] [/l <logfile>] [PROPERTY=VALUE ...]
+//   /i | /x | /f[letters] <package.msi | {ProductCode}> [/qn | /qb | /qr | /qf] [/l <logfile>] [PROPERTY=VALUE ...]
 // Switches are case-insensitive and start with '/' or '-'. Each switch is
 // one row of the parser's table (CommandLine.cpp): a new one is a new row.
 
@@ -15,17 +15,28 @@
 namespace host {
 
 enum class HostAction {
-    Install,
+    Install,    // /i: a first installation, or maintenance when the product is there
+    Remove,     // /x: REMOVE=ALL
+    Repair,     // /f: REINSTALL=ALL with the letters as REINSTALLMODE
     ShowUsage,  // "/?" or "/h": show the usage text and succeed
 };
 
 struct HostOptions {
     HostAction action = HostAction::Install;
-    proxy::WideText packagePath;
+    proxy::WideText target;      // the package's path, or the product code when byProductCode
+    bool byProductCode = false;  // the target was a {GUID}
+    proxy::WideText reinstallMode;  // /f's letters, lower case ("omus" when none)
     UILevel uiLevel = UILevel::Full;  // unless a /q switch says otherwise
     std::optional<proxy::WideText> logPath;
     std::vector<std::pair<proxy::WideText, proxy::WideText>> properties;  // in command-line order
 };
+
+// Whether text is a product code: a GUID in braces, {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}.
+bool IsProductCode(proxy::WideTextView text);
+
+// The properties the action sets before the command line's own: REMOVE=ALL
+// for /x, REINSTALL=ALL and REINSTALLMODE for /f, none for /i.
+std::vector<std::pair<proxy::WideText, proxy::WideText>> ActionProperties(const HostOptions& options);
 
 // arguments: the words after the program name, quotes already removed.
 // A failure has the exit code 1639 and says what is wrong.

@@ -15,22 +15,28 @@ using namespace host;
 namespace {
 
 // Every run ends here: a failure is told once, on the console and in the
-// log, and a bad command line also shows the usage.
-int Exit(const Result<ExitCode>& outcome, HostLog& log) {
+// log, and a bad command line also shows the usage; then one summary line.
+int Exit(const Result<ExitCode>& outcome, HostLog& log, const RunReport& report = {}) {
     const ExitCode code = outcome ? *outcome : outcome.error().code;
     if (!outcome) {
         PrintError(outcome.error().reason);
         log.Line(L"error: " + outcome.error().reason);
         if (code == ExitCode::BadCommandLine) PrintLine(UsageText());
     }
+    const std::wstring summary = L"EmbeddedUIHost: " + report.path + L", " + report.ui + L", exit code " +
+                                 std::to_wstring(static_cast<UINT>(code));
+    PrintLine(summary);
+    log.Line(summary);
     log.Line(L"exit code " + std::to_wstring(static_cast<UINT>(code)));
     return static_cast<int>(code);
 }
 
-// The installation, its log opened with the command line.
-Result<ExitCode> Run(const HostOptions& options, HostLog& log) {
+// The run, its log opened with the command line.
+int Run(const HostOptions& options, HostLog& log) {
     log.Line(L"command line: " + std::wstring(GetCommandLineW()));
-    return Install(options, log);
+    RunReport report;
+    const Result<ExitCode> outcome = Install(options, log, report);
+    return Exit(outcome, log, report);
 }
 
 }  // namespace
@@ -41,10 +47,10 @@ int wmain(int argc, wchar_t** argv) {
     if (!options) return Exit(options.error(), noLog);
     if (options->action == HostAction::ShowUsage) {
         PrintLine(UsageText());
-        return Exit(ExitCode::Success, noLog);
+        return static_cast<int>(ExitCode::Success);
     }
-    if (!options->logPath) return Exit(Run(*options, noLog), noLog);
+    if (!options->logPath) return Run(*options, noLog);
     Result<HostLog> log = HostLog::Open(*options->logPath);
     if (!log) return Exit(log.error(), noLog);
-    return Exit(Run(*options, *log), *log);
+    return Run(*options, *log);
 }

@@ -1,6 +1,7 @@
 #include "host/Installation.h"
 
 #include "common/MsiHandleHolder.h"
+#include "database/InstallerText.h"
 #include "host/Console.h"
 #include "host/EmbeddedUIModule.h"
 #include "host/EmbeddedUITable.h"
@@ -9,10 +10,12 @@
 #include "host/MessageRoute.h"
 #include "host/PrivateFolder.h"
 #include "host/ProxyLogCapture.h"
+#include "host/RunPath.h"
 #include "host/UIPolicy.h"
 #include "host/UIPolicySettings.h"
 
 #include <msi.h>
+#include <msidefs.h>
 #include <msiquery.h>
 
 #include <optional>
@@ -23,6 +26,8 @@ namespace host {
 // The pure part's numbers are the installer's.
 static_assert(static_cast<UINT>(ExitCode::UserExit) == ERROR_INSTALL_USEREXIT);
 static_assert(static_cast<UINT>(ExitCode::InstallFailure) == ERROR_INSTALL_FAILURE);
+static_assert(static_cast<UINT>(ExitCode::UnknownProduct) == ERROR_UNKNOWN_PRODUCT);
+static_assert(static_cast<UINT>(ExitCode::ProductVersion) == ERROR_PRODUCT_VERSION);
 static_assert(static_cast<UINT>(ExitCode::PackageOpenFailed) == ERROR_INSTALL_PACKAGE_OPEN_FAILED);
 static_assert(static_cast<UINT>(ExitCode::PackageInvalid) == ERROR_INSTALL_PACKAGE_INVALID);
 static_assert(static_cast<UINT>(ExitCode::LogFailure) == ERROR_INSTALL_LOG_FAILURE);
@@ -61,8 +66,18 @@ Result<ExitCode> RunInstall(MSIHANDLE install, MessageRoute& route) {
 }
 
 // The loaded DLL's life: initialised, the installation with its messages, shut down.
+// The installer's own UI level from now on, as the embedded UI left it (0: unchanged).
+void ApplyInternalUILevel(DWORD level, HostLog& log) {
+    if (level == INSTALLUILEVEL_NOCHANGE) return;
+    const INSTALLUILEVEL previous = MsiSetInternalUI(static_cast<INSTALLUILEVEL>(level), nullptr);
+    log.Line(L"MsiSetInternalUI(" + std::to_wstring(level) + L") -> " + std::to_wstring(previous) +
+             L": the installer's own UI level from now on");
+}
+
+std::wstring OwnUIText(DWORD level) { return L"the installer's own UI at level " + std::to_wstring(level & 0x7); }
+
 Result<ExitCode> HostEmbeddedUI(MSIHANDLE install, EmbeddedUIModule& ui, const std::wstring& folder,
-                                const EmbeddedUIRow& dll, UILevel uiLevel, HostLog& log) {
+                                const EmbeddedUIRow& dll, UILevel uiLevel, HostLog& log, RunReport& report) {
     const std::optional<ProxyLogCapture> proxyLog = ProxyLogCapture::Begin(install, folder + dll.fileName, log);
     DWORD level = static_cast<DWORD>(uiLevel);
     const Result<Answered> initialized = ui.Initialize(install, folder, level);
@@ -78,9 +93,22 @@ Result<ExitCode> HostEmbeddedUI(MSIHANDLE install, EmbeddedUIModule& ui, const s
     MessageRoute route(log);
     Result<ExitCode> exit = ExitCode::Success;
     if (initialized->answer == ERROR_SUCCESS) {
+        ApplyInternalUILevel(level, log);
         route.ui = &ui;
         route.filter = dll.messageFilter;
         route.printLines = PrintsBasicUILines(level);
+        report.ui = L"embedded UI " + dll.fileName;
+        exit = RunInstall(install, route);
+    } else if (const std::optional<std::uint32_t> ownLevel = UILevelAnswer(initialized->answer)) {
+        // Not initialised: the installation goes on without it, at the level it answered.
+        const std::wstring warning = L"warning: the embedded UI " + dll.fileName +
+                                     L" did not take over (InitializeEmbeddedUI answered UI level " +
+                                     std::to_wstring(*ownLevel) + L"); " + OwnUIText(*ownLevel) + L" applies";
+        PrintError(warning);
+        log.Line(warning);
+        ApplyInternalUILevel(*ownLevel, log);
+        route.printLines = PrintsBasicUILines(*ownLevel);
+        report.ui = OwnUIText(*ownLevel) + L" (the embedded UI did not take over)";
         exit = RunInstall(install, route);
     } else if (initialized->answer == ERROR_INSTALL_USEREXIT) {
         exit = Failure{ExitCode::UserExit, L"the embedded UI cancelled the installation before it began"};
@@ -108,7 +136,7 @@ Result<ExitCode> HostEmbeddedUI(MSIHANDLE install, EmbeddedUIModule& ui, const s
 
 // The resource folder, the DLL loaded from it, and the package costed for the UI.
 Result<ExitCode> InstallWithEmbeddedUI(MSIHANDLE install, MSIHANDLE database, const EmbeddedUIPlan& plan,
-                                       UILevel uiLevel, HostLog& log) {
+                                       UILevel uiLevel, HostLog& log, RunReport& report) {
     Result<PrivateFolder> folder = PrivateFolder::Create();
     if (!folder) return folder.error();
     log.Line(L"resource folder " + folder->Path() + L" created");
@@ -134,38 +162,152 @@ Result<ExitCode> InstallWithEmbeddedUI(MSIHANDLE install, MSIHANDLE database, co
             if (costed != ERROR_SUCCESS)
                 return InstallFailure(std::wstring(action) + L" failed: " + std::to_wstring(costed));
         }
-        exit = HostEmbeddedUI(install, *loaded, folder->Path(), plan.Dll(), uiLevel, log);
+        exit = HostEmbeddedUI(install, *loaded, folder->Path(), plan.Dll(), uiLevel, log, report);
     }
     log.Line(folder->Remove() ? L"resource folder removed" : L"the resource folder could not be removed completely");
     return exit;
 }
 
-}  // namespace
+std::wstring ProductInfo(const std::wstring& productCode, const wchar_t* property) {
+    return proxy::ReadInstallerText([&](wchar_t* buffer, DWORD* size) {
+               return MsiGetProductInfoW(productCode.c_str(), property, buffer, size);
+           }).value_or(std::wstring());
+}
 
-Result<ExitCode> Install(const HostOptions& options, HostLog& log) {
-    const UILevel uiLevel = options.uiLevel;
-    log.Line(L"package " + options.packagePath + L", UI level " + std::to_wstring(static_cast<DWORD>(uiLevel)));
-    MsiSetInternalUI(INSTALLUILEVEL_NONE, nullptr);
-    UniqueMsiHandle install;
-    const UINT opened = MsiOpenPackageW(options.packagePath.c_str(), install.put());
+std::wstring DatabaseProperty(MSIHANDLE database, const std::wstring& name) {
+    UniqueMsiHandle view, record;
+    const std::wstring query = L"SELECT `Value` FROM `Property` WHERE `Property` = '" + name + L"'";
+    if (MsiDatabaseOpenViewW(database, query.c_str(), view.put()) != ERROR_SUCCESS ||
+        MsiViewExecute(view.get(), 0) != ERROR_SUCCESS || MsiViewFetch(view.get(), record.put()) != ERROR_SUCCESS)
+        return {};
+    return proxy::ReadInstallerText([&](wchar_t* buffer, DWORD* size) {
+               return MsiRecordGetStringW(record.get(), 1, buffer, size);
+           }).value_or(std::wstring());
+}
+
+PackageIdentity IdentityOf(MSIHANDLE database) {
+    PackageIdentity identity{DatabaseProperty(database, L"ProductCode"), DatabaseProperty(database, L"ProductVersion"), {}};
+    UniqueMsiHandle summary;
+    if (MsiGetSummaryInformationW(database, nullptr, 0, summary.put()) == ERROR_SUCCESS)
+        identity.packageCode = proxy::ReadInstallerText([&](wchar_t* buffer, DWORD* size) {
+                                   UINT type = 0;
+                                   return MsiSummaryInfoGetPropertyW(summary.get(), PID_REVNUMBER, &type, nullptr,
+                                                                     nullptr, buffer, size);
+                               }).value_or(std::wstring());
+    return identity;
+}
+
+struct GivenPackage {
+    PackageIdentity identity;
+    std::wstring upgradeCode;
+};
+
+// The package of the command line as its file says, read before the
+// installer opens it (which may refuse it or run another copy).
+Result<GivenPackage> ReadGivenPackage(const std::wstring& path) {
+    UniqueMsiHandle database;
+    const UINT opened = MsiOpenDatabaseW(path.c_str(), MSIDBOPEN_READONLY, database.put());
     if (opened != ERROR_SUCCESS)
         return Failure{ExitCode::PackageOpenFailed,
-                       L"cannot open the package " + options.packagePath + L" (error " + std::to_wstring(opened) + L")"};
+                       L"cannot open the package " + path + L" (error " + std::to_wstring(opened) + L")"};
+    return GivenPackage{IdentityOf(database.get()), DatabaseProperty(database.get(), L"UpgradeCode")};
+}
+
+// What the installer has registered of the product and of its UpgradeCode.
+InstalledProducts FindInstalled(const std::wstring& productCode, const std::wstring& upgradeCode) {
+    InstalledProducts installed;
+    if (MsiQueryProductStateW(productCode.c_str()) == INSTALLSTATE_DEFAULT)
+        installed.product = PackageIdentity{productCode, ProductInfo(productCode, L"VersionString"),
+                                            ProductInfo(productCode, L"PackageCode")};
+    wchar_t related[39] = {};
+    for (DWORD i = 0; !upgradeCode.empty() && MsiEnumRelatedProductsW(upgradeCode.c_str(), 0, i, related) == ERROR_SUCCESS;
+         ++i)
+        if (_wcsicmp(related, productCode.c_str()) != 0)
+            installed.relatedVersions.push_back(ProductInfo(related, L"VersionString"));
+    return installed;
+}
+
+// Says which package the installer actually runs, on the console and in the log.
+void TellPackageThatRuns(MSIHANDLE install, RunPath path, const HostOptions& options, const std::wstring& opened,
+                         const InstalledProducts& installed, HostLog& log) {
+    UniqueMsiHandle database(MsiGetActiveDatabase(install));
+    const std::wstring which = options.byProductCode
+                                   ? L"the installer's cached package " + opened + L" of the installed product"
+                                   : L"package " + options.target;
+    std::wstring line = RunPathName(path) + L": " + which + L" (" + IdentityText(IdentityOf(database.get())) + L")";
+    if (path == RunPath::Upgrade) {
+        line += L"; installed versions of its UpgradeCode:";
+        for (const auto& version : installed.relatedVersions) line += L" " + version;
+    }
+    PrintLine(line);
+    log.Line(line);
+    const auto property = [&](const wchar_t* name) {
+        return proxy::ReadInstallerText([&](wchar_t* buffer, DWORD* size) {
+                   return MsiGetPropertyW(install, name, buffer, size);
+               }).value_or(std::wstring());
+    };
+    log.Line(L"the installer opened it as " + property(L"DATABASE") + L" (OriginalDatabase " +
+             property(L"OriginalDatabase") + L", SourceDir " + property(L"SourceDir") + L")");
+}
+
+}  // namespace
+
+Result<ExitCode> Install(const HostOptions& options, HostLog& log, RunReport& report) {
+    const UILevel uiLevel = options.uiLevel;
+    log.Line((options.byProductCode ? L"product " : L"package ") + options.target + L", UI level " +
+             std::to_wstring(static_cast<DWORD>(uiLevel)));
+    std::optional<PackageIdentity> given;
+    std::wstring upgradeCode;
+    if (!options.byProductCode) {
+        Result<GivenPackage> read = ReadGivenPackage(options.target);
+        if (!read) return read.error();
+        given = read->identity;
+        upgradeCode = read->upgradeCode;
+        log.Line(L"the package's file: " + IdentityText(*given) + L", UpgradeCode " + upgradeCode);
+    }
+    const InstalledProducts installed = FindInstalled(given ? given->productCode : options.target, upgradeCode);
+    if (installed.product) log.Line(L"installed: " + IdentityText(*installed.product));
+    const Result<RunPath> path = DecideRunPath(options, given, installed);
+    if (!path) return path.error();
+    report.path = RunPathName(*path);
+
+    // A product code runs the installer's cached package of the product.
+    const std::wstring opened = options.byProductCode ? ProductInfo(options.target, L"LocalPackage")
+                                                      : options.target;
+    MsiSetInternalUI(INSTALLUILEVEL_NONE, nullptr);
+    UniqueMsiHandle install;
+    const UINT openAnswer = MsiOpenPackageW(opened.c_str(), install.put());
+    if (openAnswer == ERROR_PRODUCT_VERSION)
+        return Failure{ExitCode::ProductVersion, L"the installer refused the package " + opened +
+                                                     L": another version of this product is installed (error 1638)"};
+    if (openAnswer != ERROR_SUCCESS)
+        return Failure{ExitCode::PackageOpenFailed,
+                       L"cannot open the package " + opened + L" (error " + std::to_wstring(openAnswer) + L")"};
 
     // The installer's client sets CLIENTPROCESSID; embedded UIs name their pipes after it.
     const std::wstring processId = std::to_wstring(GetCurrentProcessId());
     MsiSetPropertyW(install.get(), L"CLIENTPROCESSID", processId.c_str());
-    for (const auto& [name, value] : options.properties) {
+    std::vector<std::pair<std::wstring, std::wstring>> properties = ActionProperties(options);
+    // The cached package lies apart from the product's files: their source is
+    // the package the product was installed from, as the installer's own
+    // client names it (its source folder and package name).
+    if (options.byProductCode)
+        properties.emplace_back(L"OriginalDatabase", ProductInfo(options.target, L"InstallSource") +
+                                                         ProductInfo(options.target, L"PackageName"));
+    properties.insert(properties.end(), options.properties.begin(), options.properties.end());
+    for (const auto& [name, value] : properties) {
         const UINT set = MsiSetPropertyW(install.get(), name.c_str(), value.c_str());
         log.Line(L"property " + name + L" = \"" + value + L"\"" +
                  (set ? L" (refused: " + std::to_wstring(set) + L")" : L""));
     }
+    TellPackageThatRuns(install.get(), *path, options, opened, installed, log);
 
     UniqueMsiHandle database(MsiGetActiveDatabase(install.get()));
     Result<EmbeddedUIRows> table = ReadEmbeddedUIRows(database.get());
     if (!table) return table.error();
     MessageRoute plain(log);
     plain.printLines = PrintsBasicUILines(static_cast<DWORD>(uiLevel));
+    report.ui = OwnUIText(static_cast<DWORD>(uiLevel));
     if (!table->tableExists || table->rows.empty()) {
         log.Line(table->tableExists ? L"the MsiEmbeddedUI table has no rows: installing without an embedded UI"
                                     : L"no MsiEmbeddedUI table: installing without an embedded UI");
@@ -179,10 +321,11 @@ Result<ExitCode> Install(const HostOptions& options, HostLog& log) {
     const UIDecision decision = DecideEmbeddedUI(uiLevel, plan->Dll().attributes, ReadUIPolicySettings(install.get()));
     if (!decision.useEmbeddedUI) {
         log.Line(L"embedded UI not used: " + decision.reason);
+        report.ui += L" (embedded UI not used: " + decision.reason + L")";
         return RunInstall(install.get(), plain);
     }
     log.Line(L"embedded UI " + plan->Dll().fileName + L" used");
-    return InstallWithEmbeddedUI(install.get(), database.get(), *plan, uiLevel, log);
+    return InstallWithEmbeddedUI(install.get(), database.get(), *plan, uiLevel, log, report);
 }
 
 }  // namespace host

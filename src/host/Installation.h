@@ -8,9 +8,16 @@
 
 namespace host {
 
-// Installed (0, or 3010 when the installer asks for a restart), or why not:
-// cancelled (1602), failed (1603), the package not opened (1619) or its
-// MsiEmbeddedUI table not usable (1620).
-Result<ExitCode> Install(const HostOptions& options, HostLog& log);
+// What the run's summary line tells besides the exit code.
+struct RunReport {
+    std::wstring path = L"nothing run";  // install, change/maintenance, repair, remove, upgrade
+    std::wstring ui = L"no UI";          // the UI the installation ran with
+};
+
+// Done (0, or 3010 when the installer asks for a restart), or why not:
+// cancelled (1602), failed (1603), the product not installed (1605), the
+// package not opened (1619), its MsiEmbeddedUI table not usable (1620) or
+// another build of the product installed (1638).
+Result<ExitCode> Install(const HostOptions& options, HostLog& log, RunReport& report);
 
 }  // namespace host

@@ -15,6 +15,15 @@ UIDecision DecideEmbeddedUI(UILevel uiLevel, int dllAttributes, const UIPolicySe
     return {};
 }
 
+std::optional<std::uint32_t> UILevelAnswer(std::uint32_t answer) {
+    constexpr std::uint32_t kFlags = 0x3F8;  // HIDECANCEL, PROGRESSONLY, ENDDIALOG, SOURCERESONLY, UACONLY
+    const std::uint32_t level = answer & 0x7;
+    if ((answer & ~(kFlags | 0x7)) != 0 || level < static_cast<std::uint32_t>(UILevel::None) ||
+        level > static_cast<std::uint32_t>(UILevel::Full))
+        return std::nullopt;
+    return answer;
+}
+
 bool PrintsBasicUILines(std::uint32_t uiLevel) {
     return (uiLevel & 0x7) == static_cast<std::uint32_t>(UILevel::Basic);
 }

@@ -26,6 +26,11 @@ struct UIDecision {
 // dllAttributes: the Attributes of the DLL's MsiEmbeddedUI row.
 UIDecision DecideEmbeddedUI(UILevel uiLevel, int dllAttributes, const UIPolicySettings& settings);
 
+// InitializeEmbeddedUI's answer when it is a UI level (2 to 5, perhaps with
+// the INSTALLUILEVEL flags above): the embedded UI did not take over and the
+// installer's own UI carries on at that level. Nothing for any other answer.
+std::optional<std::uint32_t> UILevelAnswer(std::uint32_t answer);
+
 // Whether the host prints a line per shown message: at basic level, also
 // when an embedded UI wrote that level back (flags above the level aside).
 bool PrintsBasicUILines(std::uint32_t uiLevel);

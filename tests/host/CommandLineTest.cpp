@@ -30,6 +30,9 @@ struct Accepted {
     std::vector<std::string> words;
     std::string package;
     UILevel level = UILevel::Full;
+    HostAction action = HostAction::Install;
+    bool byProductCode = false;
+    std::string reinstallMode = "";
     std::optional<std::string> log = std::nullopt;
     std::vector<std::pair<std::string, std::string>> properties = {};
 };
@@ -42,8 +45,10 @@ TEST_P(AcceptedCommandLine, GivesTheInstallationItAsksFor) {
     const Accepted& expected = GetParam();
     const Result<HostOptions> parsed = ParseCommandLine(Words(expected.words));
     ASSERT_TRUE(parsed) << Narrow(parsed.error().reason);
-    EXPECT_EQ(parsed->action, HostAction::Install);
-    EXPECT_EQ(Narrow(parsed->packagePath), expected.package);
+    EXPECT_EQ(parsed->action, expected.action);
+    EXPECT_EQ(Narrow(parsed->target), expected.package);
+    EXPECT_EQ(parsed->byProductCode, expected.byProductCode);
+    EXPECT_EQ(Narrow(parsed->reinstallMode), expected.reinstallMode);
     EXPECT_EQ(parsed->uiLevel, expected.level);
     ASSERT_EQ(parsed->logPath.has_value(), expected.log.has_value());
     if (expected.log) {
@@ -65,18 +70,30 @@ INSTANTIATE_TEST_SUITE_P(
         Accepted{"NoUILevel", {"/i", "a.msi", "/qn"}, "a.msi", UILevel::None},
         Accepted{"BareQIsNoUI", {"/q", "/i", "a.msi"}, "a.msi", UILevel::None},
         Accepted{"LastLevelCounts", {"/i", "a.msi", "/qn", "/qr"}, "a.msi", UILevel::Reduced},
-        Accepted{"Log", {"/i", "a.msi", "/l", "run.log"}, "a.msi", UILevel::Full, "run.log"},
-        Accepted{"LogWithModeLetters", {"/L*V", "run.log", "/i", "a.msi"}, "a.msi", UILevel::Full, "run.log"},
-        Accepted{"LogWithEveryModeLetter", {"/i", "a.msi", "/liwearucmopvx+!*", "run.log"}, "a.msi", UILevel::Full,
+        Accepted{"Log", {"/i", "a.msi", "/l", "run.log"}, "a.msi", UILevel::Full, {}, {}, {}, "run.log"},
+        Accepted{"LogWithModeLetters", {"/L*V", "run.log", "/i", "a.msi"}, "a.msi", UILevel::Full, {}, {}, {},
                  "run.log"},
+        Accepted{"LogWithEveryModeLetter", {"/i", "a.msi", "/liwearucmopvx+!*", "run.log"}, "a.msi", UILevel::Full,
+                 {}, {}, {}, "run.log"},
         Accepted{"PropertiesInTheirOrderAroundSwitches",
                  {"ZED=1", "/i", "a.msi", "_under.dot=two words", "EMPTY="},
                  "a.msi",
                  UILevel::Full,
+                 {}, {}, {},
                  std::nullopt,
                  {{"ZED", "1"}, {"_under.dot", "two words"}, {"EMPTY", ""}}},
-        Accepted{"ValueKeepsLaterEquals", {"/i", "a.msi", "URL=a=b"}, "a.msi", UILevel::Full, std::nullopt,
-                 {{"URL", "a=b"}}},
+        Accepted{"ValueKeepsLaterEquals", {"/i", "a.msi", "URL=a=b"}, "a.msi", UILevel::Full, {}, {}, {},
+                 std::nullopt, {{"URL", "a=b"}}},
+        Accepted{"InstallByProductCode", {"/i", "{12345678-9abc-DEF0-1234-56789ABCDEF0}"},
+                 "{12345678-9abc-DEF0-1234-56789ABCDEF0}", UILevel::Full, HostAction::Install, true},
+        Accepted{"RemovePackage", {"/x", "a.msi", "/qn"}, "a.msi", UILevel::None, HostAction::Remove},
+        Accepted{"RemoveProductCode", {"-X", "{12345678-9ABC-DEF0-1234-56789ABCDEF0}"},
+                 "{12345678-9ABC-DEF0-1234-56789ABCDEF0}", UILevel::Full, HostAction::Remove, true},
+        Accepted{"RepairDefaultsToOmus", {"/f", "a.msi"}, "a.msi", UILevel::Full, HostAction::Repair, false, "omus"},
+        Accepted{"RepairWithEveryLetter", {"/FPOEDCAUMSV", "a.msi"}, "a.msi", UILevel::Full, HostAction::Repair, false,
+                 "poedcaumsv"},
+        Accepted{"RepairProductCode", {"/fa", "{12345678-9ABC-DEF0-1234-56789ABCDEF0}", "/qb"},
+                 "{12345678-9ABC-DEF0-1234-56789ABCDEF0}", UILevel::Basic, HostAction::Repair, true, "a"},
         // A switch is a '/' or '-' with at least one more character: a lone '/' is a value.
         Accepted{"LoneSlashIsAValue", {"/i", "/"}, "/"},
         Accepted{"EmptyPackagePathIsLeftToTheInstaller", {"/i", ""}, ""}),
@@ -105,9 +122,20 @@ INSTANTIATE_TEST_SUITE_P(
                       Refused{"OnlyProperties", {"A=1"}, "no package"},
                       Refused{"PackageSwitchAtTheEnd", {"A=1", "/i"}, "/i"},
                       Refused{"PackageSwitchBeforeASwitch", {"/i", "/qn"}, "/i"},
-                      Refused{"TwoPackages", {"/i", "a.msi", "-I", "b.msi"}, "more than one /i"},
+                      Refused{"TwoPackages", {"/i", "a.msi", "-I", "b.msi"}, "more than one action"},
+                      Refused{"InstallAndRemove", {"/i", "a.msi", "/x", "a.msi"}, "more than one action"},
+                      Refused{"RemoveAndRepair", {"/x", "{12345678-9ABC-DEF0-1234-56789ABCDEF0}", "/f", "a.msi"},
+                              "more than one action"},
                       Refused{"UnknownSwitch", {"/i", "a.msi", "/qz"}, "/qz"},
-                      Refused{"UninstallNotSupported", {"/x", "a.msi"}, "/x"},
+                      Refused{"RemoveWithoutArgument", {"/x"}, "/x"},
+                      Refused{"RemoveBeforeASwitch", {"/x", "/qn"}, "/x"},
+                      Refused{"RepairWithoutArgument", {"/fomus"}, "/f"},
+                      Refused{"RepairUnknownLetter", {"/fz", "a.msi"}, "/fz"},
+                      Refused{"RepairUnknownLetterAmongKnown", {"/fomusx", "a.msi"}, "/fomusx"},
+                      Refused{"ProductCodeTooShort", {"/x", "{12345678-9ABC-DEF0-1234-56789ABCDEF}"}, "not a product code"},
+                      Refused{"ProductCodeNotHex", {"/i", "{1234567G-9ABC-DEF0-1234-56789ABCDEF0}"}, "not a product code"},
+                      Refused{"ProductCodeWithoutDashes", {"/f", "{123456789ABCDEF0123456789ABCDEF0}"}, "not a product code"},
+                      Refused{"ProductCodeUnclosed", {"/x", "{12345678-9ABC-DEF0-1234-56789ABCDEF0"}, "not a product code"},
                       Refused{"LogWithoutPath", {"/i", "a.msi", "/l"}, "/l"},
                       Refused{"LogWithAnUnknownModeLetter", {"/i", "a.msi", "/lz", "run.log"}, "/lz"},
                       Refused{"StrayWord", {"/i", "a.msi", "extra"}, "extra"},
@@ -117,6 +145,20 @@ INSTANTIATE_TEST_SUITE_P(
                       // Words are read in order: a fault before "/?" is still a fault.
                       Refused{"FaultBeforeUsage", {"/bogus", "/?"}, "/bogus"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CommandLine, EachActionSetsItsPropertiesBeforeTheCommandLines) {
+    using Pairs = std::vector<std::pair<std::string, std::string>>;
+    const auto properties = [](const std::vector<std::string>& words) {
+        Pairs narrow;
+        for (const auto& [name, value] : ActionProperties(*ParseCommandLine(Words(words))))
+            narrow.emplace_back(Narrow(name), Narrow(value));
+        return narrow;
+    };
+    EXPECT_EQ(properties({"/i", "a.msi", "REMOVE=F1"}), Pairs{});
+    EXPECT_EQ(properties({"/x", "a.msi"}), (Pairs{{"REMOVE", "ALL"}}));
+    EXPECT_EQ(properties({"/f", "a.msi"}), (Pairs{{"REINSTALL", "ALL"}, {"REINSTALLMODE", "omus"}}));
+    EXPECT_EQ(properties({"/fVA", "a.msi"}), (Pairs{{"REINSTALL", "ALL"}, {"REINSTALLMODE", "va"}}));
+}
 
 TEST(CommandLine, UsageSwitchShowsTheUsageWhateverFollows) {
     for (const std::vector<std::string>& words : std::vector<std::vector<std::string>>{
@@ -129,8 +171,9 @@ TEST(CommandLine, UsageSwitchShowsTheUsageWhateverFollows) {
 
 TEST(CommandLine, UsageNamesEverySwitchAndExitCode) {
     const WideText usage = UsageText();
-    for (const char* part : {"/i <package.msi>", "/qf", "/qr", "/qb", "/qn", "/l <logfile>", "PROPERTY=VALUE", "/?",
-                             "0 installed", "1602", "1603", "1619", "1620", "1622", "1639"})
+    for (const char* part : {"/i <package.msi>", "/i {ProductCode}", "/x", "/f[letters]", "p o e d c a u m s v",
+                             "/qf", "/qr", "/qb", "/qn", "/l <logfile>", "PROPERTY=VALUE", "/?", "0 done", "1602",
+                             "1603", "1605", "1619", "1620", "1622", "1638", "1639", "3010"})
         EXPECT_TRUE(Mentions(usage, part)) << part;
 }
 

@@ -18,7 +18,7 @@ TEST(HostCommandLine, MalformedIsRefusedWithUsageAndNothingInstalled) {
     const HostRun run = RunHost({package.TargetDirArgument()[0], L"/i", package.Write(), L"/qz"}, package.Temp());
     EXPECT_EQ(run.exitCode, 1639u);
     EXPECT_NE(run.errors.find("/qz"), std::string::npos) << run.errors;
-    EXPECT_NE(run.output.find("EmbeddedUIHost.exe /i <package.msi>"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("EmbeddedUIHost.exe /i | /x | /f[letters] <package.msi | {ProductCode}>"), std::string::npos) << run.output;
     EXPECT_FALSE(package.FileInstalled());
     EXPECT_TRUE(package.TempIsEmpty());
 }
@@ -27,7 +27,7 @@ TEST(HostCommandLine, QuestionMarkShowsTheUsageAndSucceeds) {
     const testsupport::TempFolder temp;
     const HostRun run = RunHost({L"/?"}, temp.Path());
     EXPECT_EQ(run.exitCode, 0u);
-    EXPECT_NE(run.output.find("EmbeddedUIHost.exe /i <package.msi>"), std::string::npos);
+    EXPECT_NE(run.output.find("EmbeddedUIHost.exe /i | /x | /f[letters] <package.msi | {ProductCode}>"), std::string::npos);
     EXPECT_TRUE(run.errors.empty()) << run.errors;
 }
 

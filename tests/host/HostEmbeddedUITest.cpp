@@ -164,7 +164,10 @@ INSTANTIATE_TEST_SUITE_P(
                      "does not export InitializeEmbeddedUI, EmbeddedUIHandler, ShutdownEmbeddedUI"},
         Misbehaviour{"InitializeCancels", kUILibrary, {.init = 1602}, 1602, false, "cancelled the installation"},
         Misbehaviour{"InitializeFails", kUILibrary, {.init = 1603}, 1603, false, "InitializeEmbeddedUI failed with 1603"},
-        Misbehaviour{"InitializeAnswersOther", kUILibrary, {.init = 5}, 1603, false, "InitializeEmbeddedUI failed with 5"},
+        // A UI level answered: the embedded UI did not take over, and the installation runs at that level.
+        Misbehaviour{"InitializeAnswersALevel", kUILibrary, {.init = 5}, 0, true,
+                     "did not take over (InitializeEmbeddedUI answered UI level 5); the installer's own UI at level 5 applies"},
+        Misbehaviour{"InitializeAnswersOther", kUILibrary, {.init = 7}, 1603, false, "InitializeEmbeddedUI failed with 7"},
         Misbehaviour{"CrashInInitialize", kUILibrary, {.crash = L"init"}, 1603, false,
                      "InitializeEmbeddedUI crashed: exception 0xC0000005"},
         // The installer is asked to stop; where it does not, the files stay (the installation is whole).
@@ -270,8 +273,12 @@ TEST(HostEmbeddedUI, BasicLevelWrittenBackPrintsALinePerMessage) {
             << run.output;
         EXPECT_EQ(run.output.find("PROGRESS"), std::string::npos) << run.output;
     }
+    // At full level the console has only the package that ran and the summary.
     HostedUI full;
-    EXPECT_EQ(full.Run().output, "");
+    const std::string output = full.Run().output;
+    EXPECT_EQ(output.find("ACTIONSTART"), std::string::npos) << output;
+    EXPECT_THAT(output, HasSubstr("install: package "));
+    EXPECT_THAT(output, HasSubstr("EmbeddedUIHost: install, embedded UI PackageUI.dll, exit code 0"));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "host/HostTestPackage.h"
 
 #include <windows.h>
+#include <msi.h>
 
 #include <stdexcept>
 
@@ -28,6 +29,18 @@ HostTestPackage& HostTestPackage::RegistryValue(const std::wstring& name, const 
     return *this;
 }
 
+HostTestPackage& HostTestPackage::Registered(const ProductIdentity& identity, std::vector<UpgradeRow> upgrades) {
+    registered_ = true;
+    identity_ = identity;
+    upgrades_ = std::move(upgrades);
+    return *this;
+}
+
+HostTestPackage& HostTestPackage::LaunchCondition(const std::wstring& condition, const std::wstring& text) {
+    launchConditions_.emplace_back(condition, text);
+    return *this;
+}
+
 std::wstring HostTestPackage::Write() {
     CreateDirectoryW(temp_.c_str(), nullptr);
     WriteFileBytes(work_.Path() + L"readme.txt", Bytes(kReadme.begin(), kReadme.end()));
@@ -35,8 +48,36 @@ std::wstring HostTestPackage::Write() {
     builder.FeatureWithComponent(L"Complete", L"MainComponent")
         .File(L"ReadmeFile", L"MainComponent", L"readme.txt", static_cast<int>(kReadme.size()), kUncompressedFile)
         .UncompressedMedia(1);
-    std::vector<const wchar_t*> actions = {L"CostInitialize", L"FileCost", L"CostFinalize", L"InstallValidate",
-                                           L"InstallInitialize", L"ProcessComponents", L"InstallFiles"};
+    std::vector<const wchar_t*> actions;
+    if (!launchConditions_.empty()) {
+        builder.Table(L"LaunchCondition", {{L"Condition", L"CHAR(255) NOT NULL"}, {L"Description", L"CHAR(255) NOT NULL"}},
+                      {L"Condition"});
+        for (const auto& [condition, text] : launchConditions_) builder.Row({condition, text});
+    }
+    if (registered_) {
+        builder.KeyPath(L"MainComponent", L"ReadmeFile")
+            .Property(L"ProductCode", identity_.productCode)
+            .Property(L"UpgradeCode", identity_.upgradeCode)
+            .Property(L"ProductVersion", identity_.version);
+        if (!upgrades_.empty()) {
+            builder.Table(L"Upgrade",
+                          {{L"UpgradeCode", L"CHAR(38) NOT NULL"}, {L"VersionMin", L"CHAR(20)"},
+                           {L"VersionMax", L"CHAR(20)"}, {L"Language", L"CHAR(255)"},
+                           {L"Attributes", L"LONG NOT NULL"}, {L"Remove", L"CHAR(255)"},
+                           {L"ActionProperty", L"CHAR(72) NOT NULL"}},
+                          {L"UpgradeCode", L"VersionMin", L"VersionMax", L"Language", L"Attributes"});
+            const auto text = [](const std::wstring& value) { return value.empty() ? Cell(Null{}) : Cell(value); };
+            for (const auto& row : upgrades_)
+                builder.Row({identity_.upgradeCode, text(row.versionMin), text(row.versionMax), Null{},
+                             row.attributes, Null{}, row.actionProperty});
+            actions.push_back(L"FindRelatedProducts");
+        }
+    }
+    if (!launchConditions_.empty()) actions.push_back(L"LaunchConditions");
+    actions.insert(actions.end(), {L"CostInitialize", L"FileCost", L"CostFinalize", L"InstallValidate",
+                                   L"InstallInitialize", L"ProcessComponents"});
+    if (registered_) actions.insert(actions.end(), {L"UnpublishFeatures", L"RemoveRegistryValues", L"RemoveFiles"});
+    actions.push_back(L"InstallFiles");
     if (!registryValues_.empty()) {
         registryKey_ = L"Software\\EmbeddedUIHostTests\\" + std::to_wstring(GetCurrentProcessId()) + L"_" +
                        std::to_wstring(GetTickCount());
@@ -50,7 +91,9 @@ std::wstring HostTestPackage::Write() {
                          std::wstring(L"MainComponent")});
         actions.push_back(L"WriteRegistryValues");
     }
+    if (registered_) actions.insert(actions.end(), {L"RegisterProduct", L"PublishFeatures", L"PublishProduct"});
     actions.push_back(L"InstallFinalize");
+    if (registered_ && !upgrades_.empty()) actions.push_back(L"RemoveExistingProducts");
     builder.ExecuteSequence(actions);
     if (unreadableTable_) {
         builder.Table(L"MsiEmbeddedUI", {{L"MsiEmbeddedUI", L"CHAR(72) NOT NULL"}, {L"FileName", L"CHAR(255) NOT NULL"}},
@@ -80,6 +123,10 @@ bool HostTestPackage::FileInstalled() const {
     return installed == Bytes(kReadme.begin(), kReadme.end());
 }
 
+bool HostTestPackage::ProductInstalled() const {
+    return registered_ && MsiQueryProductStateW(identity_.productCode.c_str()) == INSTALLSTATE_DEFAULT;
+}
+
 std::optional<std::wstring> HostTestPackage::InstalledRegistryValue(const std::wstring& name) const {
     wchar_t data[512] = {};
     DWORD size = sizeof data;
@@ -103,6 +150,10 @@ bool HostTestPackage::TempIsEmpty() const {
 }
 
 HostTestPackage::~HostTestPackage() {
+    if (ProductInstalled()) {
+        MsiSetInternalUI(INSTALLUILEVEL_NONE, nullptr);
+        MsiConfigureProductW(identity_.productCode.c_str(), INSTALLLEVEL_DEFAULT, INSTALLSTATE_ABSENT);
+    }
     if (!registryKey_.empty()) RegDeleteTreeW(HKEY_CURRENT_USER, registryKey_.c_str());
 }
 

@@ -19,6 +19,23 @@ struct EmbeddedUIFile {
     testsupport::Bytes data;
 };
 
+// Who the package is to the installer: a product it registers, so that it
+// can be repaired, upgraded and removed. A test's own codes, never another's.
+struct ProductIdentity {
+    std::wstring productCode = testsupport::NewGuid();
+    std::wstring upgradeCode = testsupport::NewGuid();
+    std::wstring version = L"1.0.0";
+};
+
+// A row of the Upgrade table: the versions of the UpgradeCode that
+// FindRelatedProducts puts into actionProperty.
+struct UpgradeRow {
+    std::wstring versionMin;  // empty: no lower bound
+    std::wstring versionMax;  // empty: no upper bound
+    int attributes = 0;       // msidbUpgradeAttributes*
+    std::wstring actionProperty;
+};
+
 class HostTestPackage {
 public:
     HostTestPackage& EmbeddedUI(EmbeddedUIFile row);
@@ -29,6 +46,13 @@ public:
     // formatted at install time (so "[PROPERTY]" shows a property's value then).
     HostTestPackage& RegistryValue(const std::wstring& name, const std::wstring& formattedData);
 
+    // The product registered under identity, and its removal: the actions that
+    // register, publish and remove it, and RemoveExistingProducts for the
+    // Upgrade rows.
+    HostTestPackage& Registered(const ProductIdentity& identity, std::vector<UpgradeRow> upgrades = {});
+    // A LaunchCondition row: the installation stops with text when condition is false.
+    HostTestPackage& LaunchCondition(const std::wstring& condition, const std::wstring& text);
+
     // Writes the package beside its file; returns its path.
     std::wstring Write();
 
@@ -38,11 +62,15 @@ public:
     std::vector<std::wstring> TargetDirArgument() const { return {L"TARGETDIR=" + target_}; }
 
     bool FileInstalled() const;
+    // Whether the installer has the registered product installed.
+    bool ProductInstalled() const;
+    const ProductIdentity& Identity() const noexcept { return identity_; }
     // The installed registry value, or nothing.
     std::optional<std::wstring> InstalledRegistryValue(const std::wstring& name) const;
     // True when the host left nothing in its temporary folder.
     bool TempIsEmpty() const;
 
+    // Removes the registered product if a test left it installed.
     ~HostTestPackage();
 
 private:
@@ -52,6 +80,10 @@ private:
     std::wstring registryKey_;
     std::vector<EmbeddedUIFile> rows_;
     bool unreadableTable_ = false;
+    bool registered_ = false;
+    ProductIdentity identity_;
+    std::vector<UpgradeRow> upgrades_;
+    std::vector<std::pair<std::wstring, std::wstring>> launchConditions_;
     std::vector<std::pair<std::wstring, std::wstring>> registryValues_;
 };
 

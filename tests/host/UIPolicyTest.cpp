@@ -63,4 +63,13 @@ TEST(UIPolicy, LinesArePrintedAtBasicLevelWhateverFlagsComeWithIt) {
         EXPECT_FALSE(PrintsBasicUILines(level)) << std::hex << level;
 }
 
+// InitializeEmbeddedUI's answers: a UI level (with its flags) means the
+// embedded UI did not take over; success, cancel, failure and other numbers are not levels.
+TEST(UIPolicy, OnlyAUILevelAnswerIsALevel) {
+    for (const std::uint32_t level : {2u, 3u, 4u, 5u, 0x25u, 0x43u, 0x85u, 0x104u, 0x202u})
+        EXPECT_EQ(UILevelAnswer(level), level) << std::hex << level;
+    for (const std::uint32_t other : {0u, 1u, 6u, 7u, 0x40u, 1602u, 1603u, 1627u, 0x405u, 0xFFFFFFFFu})
+        EXPECT_FALSE(UILevelAnswer(other)) << std::hex << other;
+}
+
 }  // namespace

@@ -19,14 +19,6 @@ void Check(UINT result, const std::string& what) {
     if (result != ERROR_SUCCESS) throw std::runtime_error(what + " failed: " + std::to_string(result));
 }
 
-std::wstring NewGuid() {
-    GUID guid;
-    CoCreateGuid(&guid);
-    wchar_t text[64] = {};
-    StringFromGUID2(guid, text, 64);
-    return text;
-}
-
 std::wstring CreateStatement(const TableDefinition& table) {
     std::wstring sql = L"CREATE TABLE `" + table.name + L"` (";
     for (std::size_t i = 0; i < table.columns.size(); ++i) {
@@ -102,6 +94,14 @@ std::wstring UniqueTempName(const wchar_t* prefix) {
 
 }  // namespace
 
+std::wstring NewGuid() {
+    GUID guid;
+    CoCreateGuid(&guid);
+    wchar_t text[64] = {};
+    StringFromGUID2(guid, text, 64);
+    return text;
+}
+
 PackageBuilder::PackageBuilder() {
     Table(L"Property", {{L"Property", L"CHAR(72) NOT NULL"}, {L"Value", L"LONGCHAR NOT NULL"}}, {L"Property"});
     Property(L"ProductCode", NewGuid());
@@ -137,7 +137,12 @@ PackageBuilder& PackageBuilder::Row(std::vector<Cell> cells) {
 }
 
 PackageBuilder& PackageBuilder::Property(const std::wstring& name, const std::wstring& value) {
-    Find(L"Property").rows.push_back({name, value});
+    auto& rows = Find(L"Property").rows;
+    // A property named again (ProductCode, ProductVersion, ...) takes the new value.
+    const auto found =
+        std::find_if(rows.begin(), rows.end(), [&](const auto& row) { return std::get<std::wstring>(row[0]) == name; });
+    if (found != rows.end()) (*found)[1] = value;
+    else rows.push_back({name, value});
     return *this;
 }
 
@@ -177,6 +182,12 @@ PackageBuilder& PackageBuilder::FeatureWithComponent(const std::wstring& feature
 PackageBuilder& PackageBuilder::FeatureLevel(const std::wstring& feature, int level) {
     for (auto& row : Find(L"Feature").rows)
         if (std::get<std::wstring>(row[0]) == feature) row[5] = level;
+    return *this;
+}
+
+PackageBuilder& PackageBuilder::KeyPath(const std::wstring& component, const std::wstring& file) {
+    for (auto& row : Find(L"Component").rows)
+        if (std::get<std::wstring>(row[0]) == component) row[5] = file;
     return *this;
 }
 

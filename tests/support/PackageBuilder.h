@@ -51,6 +51,7 @@ public:
     PackageBuilder& Table(std::wstring name, std::vector<ColumnDefinition> columns, std::vector<std::wstring> keys);
     // Adds a row to the last table named.
     PackageBuilder& Row(std::vector<Cell> cells);
+    // Sets a property; one named before takes the new value.
     PackageBuilder& Property(const std::wstring& name, const std::wstring& value);
     // A row of the Binary table (made on first use).
     PackageBuilder& Binary(const std::wstring& name, Bytes data);
@@ -58,6 +59,9 @@ public:
     PackageBuilder& FeatureWithComponent(const std::wstring& feature, const std::wstring& component);
     // Sets the install level of a feature made by FeatureWithComponent; 0 disables it.
     PackageBuilder& FeatureLevel(const std::wstring& feature, int level);
+    // Makes file the key path of a component made by FeatureWithComponent, so
+    // that the installer can tell whether it is installed.
+    PackageBuilder& KeyPath(const std::wstring& component, const std::wstring& file);
     // A row of the File table (made on first use): a file of size bytes that
     // component installs into its folder, for cost tests.
     PackageBuilder& File(const std::wstring& file, const std::wstring& component, const std::wstring& fileName,
@@ -97,6 +101,9 @@ private:
     std::wstring path_;
     proxy::UniqueMsiHandle install_;
 };
+
+// A new GUID in braces, upper case, as product and component codes are written.
+std::wstring NewGuid();
 
 // A property's value as the installer holds it (empty when unset or unreadable).
 std::wstring PropertyOf(MSIHANDLE install, const std::wstring& name);
