@@ -91,13 +91,24 @@ void UIProgramHandler::ServeRequests(MSIHANDLE hInstall, HANDLE requestPipe) {
 UINT UIProgramHandler::Initialize(MSIHANDLE hInstall, LPCWSTR wzResourcePath, LPDWORD pdwInternalUILevel) {
     const std::wstring clientProcessId = GetProperty(hInstall, L"CLIENTPROCESSID");
     const bool limitUi = !GetProperty(hInstall, L"LIMITUI").empty();
-    if (!Start(clientProcessId)) return 0;
+    // Without its program this handler is no UI at all: answering 0 would tell
+    // the installer that the UI took over, and the installation would run
+    // unseen. The level it proposed means "not initialised, go on with your
+    // own UI at this level".
+    const UINT notTakenOver = pdwInternalUILevel ? *pdwInternalUILevel : INSTALLUILEVEL_DEFAULT;
+    if (!Start(clientProcessId)) {
+        LogEvent(L"initialize: no UI program, so InitializeEmbeddedUI leaves the UI to the installer at level ",
+                 notTakenOver);
+        return notTakenOver;
+    }
     connection_ = UIConnection::Connect(UIPipeName(clientProcessId), processId_, process_.get(), limits_.connectMs);
     if (!connection_) {
         // Given up on: a program left running would wait for us forever.
-        LogEvent(L"connect: no connection; the program is ended and this handler answers 0 from now on");
+        LogEvent(L"connect: no connection; the program is ended, InitializeEmbeddedUI leaves the UI to the installer "
+                 L"at level ",
+                 notTakenOver, L", and this handler answers 0 from now on");
         StopProgram(0);
-        return 0;
+        return notTakenOver;
     }
 
     // Made before the program hears of the installation, so a program that

@@ -195,8 +195,9 @@ const Bytes kCutRequest = [] {
 }();
 
 const ProgramFault kProgramFaults[] = {
-    {"CannotBeStarted", {}, true, 5, 0, 5, {0}, 0, {}},
-    {"EndsBeforeItsPipe", {"exit-before-ui-pipe 0"}, false, 5, 0, 5, {0}, 0, {"exit-before-ui-pipe"}},
+    // Without its program the UI did not take over: the installer keeps its own UI at the level it proposed.
+    {"CannotBeStarted", {}, true, 5, 5, 5, {0}, 0, {}},
+    {"EndsBeforeItsPipe", {"exit-before-ui-pipe 0"}, false, 4, 4, 4, {0}, 0, {"exit-before-ui-pipe"}},
     // The property in its scenario is never set: the handshake never came.
     {"ClosesBeforeTheHandshake", {"close-before-handshake", "property KEEP changed"}, false, 5, 0, 0, {0}, 0,
      {"closing-before-handshake"}},

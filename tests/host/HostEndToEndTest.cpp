@@ -30,4 +30,23 @@ TEST(HostEndToEnd, ProxyAndUIProgramInstallThePackage) {
     EXPECT_TRUE(package.TempIsEmpty());
 }
 
+// A UI program that ends before it creates its pipe is no UI: the run says so
+// on the console and goes on with the installer's own UI, instead of running
+// unseen as if the embedded UI had taken over.
+TEST(HostEndToEnd, AUIProgramThatNeverConnectsLeavesTheInstallerItsOwnUIAndSaysSo) {
+    HostTestPackage package;
+    const std::string scenario = "exit-before-ui-pipe 0\n";
+    package.EmbeddedUI({L"Proxy", L"EmbeddedUIProxy.dll", 3, std::nullopt, BuiltFile(L"EmbeddedUIProxy.dll")})
+        .EmbeddedUI({L"Program", L"CorvelUI.exe", 0, std::nullopt, BuiltFile(L"TestUIProgram.exe")})
+        .EmbeddedUI({L"Scenario", L"CorvelUI.scenario", 0, std::nullopt, Bytes(scenario.begin(), scenario.end())});
+
+    const HostRun run = RunHost({L"/i", package.Write(), L"/qb", package.TargetDirArgument()[0]}, package.Temp());
+
+    EXPECT_EQ(run.exitCode, 0u) << run.errors;
+    EXPECT_TRUE(package.FileInstalled());
+    const std::string console = run.output + run.errors;
+    EXPECT_NE(console.find("did not take over"), std::string::npos) << console;
+    EXPECT_NE(console.find("own UI at level 3"), std::string::npos) << console;
+}
+
 }  // namespace
