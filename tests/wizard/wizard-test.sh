@@ -97,10 +97,11 @@ close_and_wait_for_success() {
   wait_install
   check "the host's exit code is 0" [ "${install_code:-}" = 0 ]
 }
-# The maintenance page, with its choice made and taken.
+# The maintenance page (photographed as $3 when given), with its choice made and taken.
 maintenance() {
   local shown
   shown=$(page "Change, repair or remove")
+  [ -z "${3:-}" ] || shot "$3"
   check "an installed product opens on the maintenance page" has "$shown" "Corvel Sample version $1 is installed on this computer"
   check "the maintenance page offers Change, Repair and Remove" has "$shown" "choice: Re&move"
   drive press "$2" press next
@@ -279,7 +280,7 @@ case $case_name in
     check "version 1 is registered" registered "$v1_code"
     ;;
   life_change_off|life_change_on)
-    maintenance 1.0.0 change
+    maintenance 1.0.0 change "$([ "$case_name" = life_change_off ] && echo maintenance)"
     features=$(page Features; drive features); echo "$features"
     if [ "$case_name" = life_change_off ]; then
       shot maintenance-features
