@@ -27,6 +27,11 @@ enum ControlId : int {
     IdActionData = 501,
     IdProgressBar = 502,
     IdProgressText = 503,
+
+    // The maintenance page's choices, radio buttons.
+    IdChoiceChange = 600,
+    IdChoiceRepair = 601,
+    IdChoiceRemove = 602,
 };
 
 // The top-level window's class, by which tests find it.

@@ -21,6 +21,7 @@ public:
 
     using FeatureTree::All;
     using FeatureTree::CanToggle;
+    using FeatureTree::IsInstalled;
     using FeatureTree::WillInstall;
 
     // Switches the feature on or off (request 20) and reads again the features

@@ -42,7 +42,10 @@ void FeatureTree::Build(const std::vector<std::vector<std::wstring>>& rows) {
 void FeatureTree::SetValidStates(std::size_t index, std::uint32_t mask) { features_.at(index).validStates = mask; }
 
 void FeatureTree::SetState(std::size_t index, FeatureState installed, FeatureState action) {
-    features_.at(index).state = action == FeatureState::Unknown ? installed : action;
+    Feature& feature = features_.at(index);
+    feature.installed = installed;
+    const FeatureState present = installed == FeatureState::Advertised ? FeatureState::Absent : installed;
+    feature.state = action == FeatureState::Unknown ? present : action;
 }
 
 void FeatureTree::SetCost(std::size_t index, std::int32_t costKb) { features_.at(index).costKb = costKb; }
@@ -51,6 +54,11 @@ bool FeatureTree::WillInstall(std::size_t index) const {
     const FeatureState state = features_.at(index).state;
     return state == FeatureState::Local || state == FeatureState::Source || state == FeatureState::Default ||
            state == FeatureState::Advertised;
+}
+
+bool FeatureTree::IsInstalled(std::size_t index) const {
+    const FeatureState installed = features_.at(index).installed;
+    return installed == FeatureState::Local || installed == FeatureState::Source;
 }
 
 FeatureState FeatureTree::ToggleTarget(std::size_t index) const {

@@ -26,6 +26,7 @@ struct Feature {
     int display = 0;               // 0: hidden; odd: shown expanded; even: shown collapsed
     std::uint32_t attributes = 0;  // the Feature table's bits (16: may not be absent)
     FeatureState state = FeatureState::Unknown;  // what the installation will do
+    FeatureState installed = FeatureState::Unknown;  // what is on this computer now
     std::uint32_t validStates = 0;               // bit n: FeatureState n is allowed
     std::int32_t costKb = 0;
     std::size_t parentIndex = SIZE_MAX;  // SIZE_MAX: a top-level feature
@@ -45,11 +46,15 @@ public:
 
     // The installation's answers for a feature.
     void SetValidStates(std::size_t index, std::uint32_t mask);
-    // What the installation will do: the action, or with none the installed state.
+    // What the installation will do: the action, or with none the installed
+    // state, where an advertised feature counts as absent (its files are not
+    // there: Wine answers Advertised for a feature that maintenance removed).
     void SetState(std::size_t index, FeatureState installed, FeatureState action);
     void SetCost(std::size_t index, std::int32_t costKb);
 
     bool WillInstall(std::size_t index) const;
+    // Whether the feature's files are on this computer now (local or run from source).
+    bool IsInstalled(std::size_t index) const;
     // Whether the installer allows switching this feature to the other state.
     bool CanToggle(std::size_t index) const;
     // The state a switch asks for: absent for a feature that will be installed, local otherwise.

@@ -10,7 +10,6 @@ inline constexpr wchar_t kAppTitle[] = L"Setup";
 
 inline constexpr wchar_t kBack[] = L"< &Back";
 inline constexpr wchar_t kNext[] = L"&Next >";
-inline constexpr wchar_t kInstall[] = L"&Install";
 inline constexpr wchar_t kFinish[] = L"&Finish";
 inline constexpr wchar_t kCancel[] = L"Cancel";
 inline constexpr wchar_t kBrowse[] = L"B&rowse...";
@@ -22,6 +21,17 @@ inline constexpr wchar_t kWelcomeText[] =
     L"This wizard installs %1 version %2 from %3 on this computer.\n\nClick Next to continue or Cancel to leave "
     L"without installing anything.";
 inline constexpr wchar_t kUnknown[] = L"(not given)";
+inline constexpr wchar_t kUpgradeText[] =
+    L"This wizard upgrades %1 from %2 to version %3 from %4. The package says what becomes of the older "
+    L"version.\n\nClick Next to continue or Cancel to leave without changing anything.";
+// The requests read no other product's properties, so the older version's number cannot be named.
+inline constexpr wchar_t kOlderVersion[] = L"an older version";
+
+inline constexpr wchar_t kMaintenanceTitle[] = L"Change, repair or remove";
+inline constexpr wchar_t kMaintenanceText[] = L"%1 version %2 is installed on this computer. What do you want to do?";
+inline constexpr wchar_t kChoiceChange[] = L"&Change: add or remove features";
+inline constexpr wchar_t kChoiceRepair[] = L"Re&pair: install every file and setting of the product again";
+inline constexpr wchar_t kChoiceRemove[] = L"Re&move: remove the product from this computer";
 
 inline constexpr wchar_t kFolderTitle[] = L"Install folder";
 inline constexpr wchar_t kFolderText[] = L"Setup installs the files into this folder. To choose another, type it or click Browse.";
@@ -36,6 +46,13 @@ inline constexpr wchar_t kWillNotInstall[] = L"will not be installed";
 inline constexpr wchar_t kFeatureCost[] = L"%1 KB";
 inline constexpr wchar_t kFeatureFixed[] = L"This feature cannot be changed.";
 inline constexpr wchar_t kFeatureRefused[] = L"The installer refused the change (error %1).";
+inline constexpr wchar_t kChangeFeaturesText[] = L"Switch the features to add or remove; the others stay as they are.";
+inline constexpr wchar_t kInstalled[] = L"installed";
+inline constexpr wchar_t kNotInstalled[] = L"not installed";
+inline constexpr wchar_t kWillBeRemoved[] = L"installed, will be removed";
+inline constexpr wchar_t kWillBeAdded[] = L"not installed, will be added";
+inline constexpr wchar_t kAddFeature[] = L"&Add this feature";
+inline constexpr wchar_t kRemoveFeature[] = L"&Remove this feature";
 
 inline constexpr wchar_t kDiskTitle[] = L"Disk space";
 inline constexpr wchar_t kDiskText[] = L"The selected features need this much space on each drive.";
@@ -43,22 +60,29 @@ inline constexpr wchar_t kDiskLine[] = L"%1\trequired %2 KB\tavailable %3 KB";
 inline constexpr wchar_t kDiskShort[] = L"%1\trequired %2 KB\tavailable %3 KB - NOT ENOUGH SPACE";
 inline constexpr wchar_t kDiskNothing[] = L"(nothing to install)";
 
-inline constexpr wchar_t kReadyTitle[] = L"Ready to install";
 inline constexpr wchar_t kReadyText[] =
     L"Setup is ready to install %1.\n\nFolder: %2\nFeatures: %3\n\nClick Install to begin, Back to change "
     L"something, or Cancel to leave.";
 inline constexpr wchar_t kNoFeatureChosen[] = L"none";
+inline constexpr wchar_t kChangeReadyText[] =
+    L"Setup is ready to change %1.\n\nAdd: %2\nRemove: %3\n\nThe other features stay as they are. Click Change "
+    L"to begin, Back to change something, or Cancel to leave.";
+inline constexpr wchar_t kRepairReadyText[] =
+    L"Setup is ready to repair %1: every file and setting of it is installed again.\n\nClick Repair to begin, or "
+    L"Cancel to leave.";
+inline constexpr wchar_t kRemoveReadyText[] =
+    L"Do you want to remove %1 and all of its features from this computer?\n\nClick Remove to remove it, or Cancel "
+    L"to leave it as it is.";
 
-inline constexpr wchar_t kProgressTitle[] = L"Installing";
-inline constexpr wchar_t kProgressText[] = L"Please wait while Setup installs %1.";
+inline constexpr wchar_t kProgressText[] = L"Please wait while Setup %1 %2.";
+inline constexpr wchar_t kBasicTitle[] = L"Please wait";
+inline constexpr wchar_t kBasicText[] = L"Setup is at work.";
 inline constexpr wchar_t kProgressPercent[] = L"%1 %";
 inline constexpr wchar_t kCancelling[] = L"Cancelling: the installer has been asked to stop...";
 
 inline constexpr wchar_t kConfirmCancel[] = L"Do you want to cancel the installation?";
+inline constexpr wchar_t kConfirmCancelChange[] = L"Do you want to leave without changing anything?";
 
-inline constexpr wchar_t kFinishedTitle[] = L"Installation complete";
-inline constexpr wchar_t kFinishedText[] = L"%1 has been installed. Click Finish to close this wizard.";
-inline constexpr wchar_t kCancelledTitle[] = L"Installation cancelled";
 inline constexpr wchar_t kCancelledText[] = L"The installation was cancelled before it was complete. Whatever the installer had already done "
     L"is for it to undo.";
 inline constexpr wchar_t kCancelledNothingText[] =
@@ -67,9 +91,41 @@ inline constexpr wchar_t kCancelledNothingText[] =
 inline constexpr wchar_t kNotStoppedTitle[] = L"Installation not stopped";
 inline constexpr wchar_t kNotStoppedText[] =
     L"You asked to cancel, but the installer did not stop: %1 has been installed.";
-inline constexpr wchar_t kFailedTitle[] = L"Installation failed";
-inline constexpr wchar_t kFailedText[] = L"The installation failed; the installer has undone its changes.";
+inline constexpr wchar_t kFailedText[] = L"The installer reported a failure. What it had already done is for it to undo.";
+inline constexpr wchar_t kCancelledUnchangedText[] =
+    L"You cancelled before anything began. The installer was asked to change nothing and reported success.";
 inline constexpr wchar_t kEndedUnknownText[] = L"The installer ended without saying whether the installation succeeded.";
 inline constexpr wchar_t kLostText[] = L"The installer ended unexpectedly: %1";
+
+// The texts that name what a path does, by Path (Activation.h): Install,
+// Upgrade, Maintenance, Change, Repair, Remove.
+struct PathTexts {
+    const wchar_t* readyTitle;
+    const wchar_t* readyButton;
+    const wchar_t* progressTitle;
+    const wchar_t* verb;  // "Please wait while Setup <verb> ..."
+    const wchar_t* doneTitle;
+    const wchar_t* doneText;  // %1 the product, %2 its version
+    const wchar_t* cancelledTitle;
+    const wchar_t* failedTitle;
+};
+inline constexpr PathTexts kPathTexts[] = {
+    {L"Ready to install", L"&Install", L"Installing", L"installs", L"Installation complete",
+     L"%1 has been installed. Click Finish to close this wizard.", L"Installation cancelled", L"Installation failed"},
+    {L"Ready to upgrade", L"&Install", L"Upgrading", L"upgrades", L"Upgrade complete",
+     L"%1 version %2 has been installed: the installer reported success. Click Finish to close this wizard.",
+     L"Upgrade cancelled", L"Upgrade failed"},
+    {L"Ready", L"&Next >", L"Working", L"works on", L"Setup complete",
+     L"The installer reported success for %1. Click Finish to close this wizard.", L"Setup cancelled", L"Setup failed"},
+    {L"Ready to change", L"&Change", L"Changing", L"changes", L"Change complete",
+     L"The features of %1 have been changed: the installer reported success. Click Finish to close this wizard.",
+     L"Change cancelled", L"Change failed"},
+    {L"Ready to repair", L"&Repair", L"Repairing", L"repairs", L"Repair complete",
+     L"%1 has been repaired: the installer reported success. Click Finish to close this wizard.",
+     L"Repair cancelled", L"Repair failed"},
+    {L"Ready to remove", L"&Remove", L"Removing", L"removes", L"Removal complete",
+     L"%1 has been removed from this computer: the installer reported success. Click Finish to close this wizard.",
+     L"Removal cancelled", L"Removal failed"},
+};
 
 }  // namespace wizard::text

@@ -9,6 +9,7 @@
 #include <commctrl.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <map>
 
 namespace wizard {
@@ -23,6 +24,8 @@ constexpr DWORD kEndWaitMs = 15000;    // after the wizard closed, how long the 
 // The client area in dialog units, and the band the pages share.
 constexpr int kWidth = 320, kHeight = 200;
 constexpr int kMargin = 10, kTextTop = 24, kContentTop = 50, kButtonTop = 178;
+// The progress-only window of reduced and basic UI: the progress band and Cancel below it.
+constexpr int kCompactButtonTop = kContentTop + 64, kCompactHeight = kCompactButtonTop + 22;
 
 std::wstring Field(const uikit::Message& message, std::size_t index) {
     return index < message.fields.size() ? message.fields[index] : std::wstring();
@@ -112,21 +115,32 @@ HWND Wizard::Add(std::optional<Page> page, const wchar_t* className, const wchar
     return control;
 }
 
-void Wizard::Layout() {
+void Wizard::Resize(int clientHeight) {
     const DialogUnits units(font_);
-    RECT frame{0, 0, units.X(kWidth), units.Y(kHeight)};
+    RECT frame{0, 0, units.X(kWidth), units.Y(clientHeight)};
     AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(window_, GWL_STYLE)), FALSE,
                        static_cast<DWORD>(GetWindowLongW(window_, GWL_EXSTYLE)));
     const int width = frame.right - frame.left, height = frame.bottom - frame.top;
     SetWindowPos(window_, nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
                  (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height, SWP_NOZORDER);
+}
 
+void Wizard::Layout() {
+    Resize(kHeight);
     const int contentWidth = kWidth - 2 * kMargin;
     // Creation order is the Tab order: each page's fields, then the buttons.
     HWND title = Add({}, WC_STATICW, L"", SS_LEFT | SS_ENDELLIPSIS | SS_NOPREFIX, IdPageTitle, kMargin, 7,
                      contentWidth, 12);
     SendMessageW(title, WM_SETFONT, reinterpret_cast<WPARAM>(titleFont_), FALSE);
     Add({}, WC_STATICW, L"", SS_LEFT | SS_NOPREFIX | SS_EDITCONTROL, IdPageText, kMargin, kTextTop, contentWidth, 140);
+
+    Add(Page::Maintenance, WC_BUTTONW, text::kChoiceChange, WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON, IdChoiceChange,
+        kMargin + 10, kContentTop, contentWidth - 10, 14);
+    Add(Page::Maintenance, WC_BUTTONW, text::kChoiceRepair, BS_AUTORADIOBUTTON, IdChoiceRepair, kMargin + 10,
+        kContentTop + 20, contentWidth - 10, 14);
+    Add(Page::Maintenance, WC_BUTTONW, text::kChoiceRemove, BS_AUTORADIOBUTTON, IdChoiceRemove, kMargin + 10,
+        kContentTop + 40, contentWidth - 10, 14);
+    CheckRadioButton(window_, IdChoiceChange, IdChoiceRemove, IdChoiceChange);
 
     Add(Page::Folder, WC_EDITW, L"", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, IdFolderEdit, kMargin, kContentTop, 240,
         14);
@@ -156,7 +170,7 @@ void Wizard::Layout() {
     Add(Page::Progress, WC_STATICW, L"", SS_LEFT | SS_NOPREFIX, IdProgressText, kMargin, kContentTop + 48, contentWidth,
         12);
 
-    Add({}, WC_STATICW, L"", SS_ETCHEDHORZ, 0, 0, kButtonTop - 8, kWidth, 1);
+    separator_ = Add({}, WC_STATICW, L"", SS_ETCHEDHORZ, 0, 0, kButtonTop - 8, kWidth, 1);
     Add({}, WC_BUTTONW, text::kBack, WS_TABSTOP | BS_PUSHBUTTON, IdBack, 150, kButtonTop, 50, 15);
     Add({}, WC_BUTTONW, text::kNext, WS_TABSTOP | BS_DEFPUSHBUTTON, IdNext, 202, kButtonTop, 50, 15);
     Add({}, WC_BUTTONW, text::kCancel, WS_TABSTOP | BS_PUSHBUTTON, IdCancel, 260, kButtonTop, 50, 15);
@@ -232,16 +246,24 @@ int Wizard::Run(HANDLE endEvent) {
 
 uikit::HandshakeAnswer Wizard::OnInitialize(const uikit::InitializeCall& call) {
     install_ = call.install;
+    uiLevel_ = call.uiLevel;
+    compact_ = uiLevel_ == uikit::UILevel::Reduced || uiLevel_ == uikit::UILevel::Basic;
     // The pages read the installation once this answer is on its way.
     PostMessageW(window_, kStartMessage, 0, 0);
-    // This program is the UI: the installer shows nothing of its own.
-    return uikit::HandshakeAnswer::TakeOver();
+    // This program is the UI: the installer shows nothing of its own. At basic
+    // UI it says so, and the installer then serves no requests.
+    return uikit::HandshakeAnswer::TakeOver(uiLevel_ == uikit::UILevel::Basic ? uikit::UILevel::Basic
+                                                                             : uikit::UILevel::None);
 }
 
 void Wizard::Start() {
+    if (uiLevel_ == uikit::UILevel::Basic) {
+        StartCompact();
+        return;
+    }
     uikit::Result<uikit::RequestClient> opened = session_->OpenRequests();
     if (!opened) {
-        ShowFinish(text::kFailedTitle, Format(text::kLostText, {opened.error().message}));
+        ShowFinish(Texts().failedTitle, Format(text::kLostText, {opened.error().message}));
         ShowWindow(window_, SW_SHOW);
         return;
     }
@@ -262,28 +284,78 @@ void Wizard::Start() {
     folder_ = property(folderProperty_.c_str());
 
     if (auto database = requests_->GetActiveDatabase(install_)) database_ = *database;
+    ReadPath();
+    if (compact_) {
+        // Reduced UI: no choices; the installation goes on at once.
+        requests_->EndServing();
+        StartCompact();
+        return;
+    }
     features_.Load(*requests_, install_, database_);
     FillFeatures();
 
-    Show(Page::Welcome);
+    Show(Flow().front());
     ShowWindow(window_, SW_SHOW);
     SetForegroundWindow(window_);
+}
+
+void Wizard::ReadPath() {
+    auto property = [&](const std::wstring& name) {
+        auto value = requests_->GetProperty(install_, name);
+        return value ? *value : std::wstring();
+    };
+    ActivationFacts facts{property(L"Installed"), property(L"REMOVE"), property(L"REINSTALL"), L""};
+    // The properties the Upgrade table names hold the older products once the installer has looked for them.
+    if (auto rows = requests_->SelectRows(database_, L"Upgrade", {L"ActionProperty", L"Attributes"}, {}, L""))
+        for (const std::wstring& name : ReadUpgradeRows(*rows).replaced) facts.replaced += property(name);
+    firstPath_ = path_ = FirstPath(facts);
+}
+
+void Wizard::StartCompact() {
+    ShowWindow(Item(IdBack), SW_HIDE);
+    ShowWindow(Item(IdNext), SW_HIDE);
+    ShowWindow(separator_, SW_HIDE);
+    const DialogUnits units(font_);
+    SetWindowPos(Item(IdCancel), nullptr, units.X(260), units.Y(kCompactButtonTop), 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    Resize(kCompactHeight);
+    Show(Page::Progress);
+    if (uiLevel_ == uikit::UILevel::Basic) {
+        // No requests at basic UI: nothing says what the installation is doing but its messages.
+        SetText(IdPageTitle, text::kBasicTitle);
+        SetText(IdPageText, text::kBasicText);
+    }
+    ShowWindow(window_, SW_SHOW);
+}
+
+std::vector<Page> Wizard::Flow() const {
+    switch (path_) {
+    case Path::Install:
+    case Path::Upgrade: return {Page::Welcome, Page::Folder, Page::Features, Page::Disk, Page::Ready};
+    case Path::Maintenance: return {Page::Maintenance};
+    case Path::Change: return {Page::Maintenance, Page::Features, Page::Ready};
+    default:
+        // Repair or removal the command line asked for needs only its confirmation.
+        if (firstPath_ == path_) return {Page::Ready};
+        return {Page::Maintenance, Page::Ready};
+    }
 }
 
 std::wstring Wizard::ProductOrDefault() const { return productName_.empty() ? text::kUnnamedProduct : productName_; }
 
 void Wizard::Show(Page page) {
     if (requests_ && requests_->Failed() && page < Page::Progress) {
-        ShowFinish(text::kFailedTitle, Format(text::kLostText, {requests_->Failed()->message}));
+        ShowFinish(Texts().failedTitle, Format(text::kLostText, {requests_->Failed()->message}));
         return;
     }
     page_ = page;
     for (std::size_t i = 0; i < pages_.size(); ++i)
         for (HWND control : pages_[i]) ShowWindow(control, i == static_cast<std::size_t>(page) ? SW_SHOW : SW_HIDE);
 
-    static constexpr const wchar_t* kTitles[] = {text::kWelcomeTitle, text::kFolderTitle, text::kFeaturesTitle,
-                                                 text::kDiskTitle,    text::kReadyTitle,  text::kProgressTitle};
-    if (page < Page::Finish) SetText(IdPageTitle, kTitles[static_cast<int>(page)]);
+    static constexpr const wchar_t* kTitles[] = {text::kWelcomeTitle, text::kMaintenanceTitle, text::kFolderTitle,
+                                                 text::kFeaturesTitle, text::kDiskTitle};
+    if (page < Page::Ready) SetText(IdPageTitle, kTitles[static_cast<int>(page)]);
+    if (page == Page::Ready) SetText(IdPageTitle, Texts().readyTitle);
+    if (page == Page::Progress) SetText(IdPageTitle, Texts().progressTitle);
     // Pages with their own fields keep the explanation to two lines above them.
     const bool textOnly = page == Page::Welcome || page == Page::Ready || page == Page::Finish;
     const DialogUnits units(font_);
@@ -291,9 +363,16 @@ void Wizard::Show(Page page) {
                  SWP_NOMOVE | SWP_NOZORDER);
 
     switch (page) {
-    case Page::Welcome:
-        SetText(IdPageText, Format(text::kWelcomeText, {ProductOrDefault(), version_.empty() ? text::kUnknown : version_,
-                                                         manufacturer_.empty() ? text::kUnknown : manufacturer_}));
+    case Page::Welcome: {
+        const std::wstring version = version_.empty() ? text::kUnknown : version_;
+        const std::wstring manufacturer = manufacturer_.empty() ? text::kUnknown : manufacturer_;
+        SetText(IdPageText, path_ == Path::Upgrade
+                                ? Format(text::kUpgradeText, {ProductOrDefault(), text::kOlderVersion, version, manufacturer})
+                                : Format(text::kWelcomeText, {ProductOrDefault(), version, manufacturer}));
+        break;
+    }
+    case Page::Maintenance:
+        SetText(IdPageText, Format(text::kMaintenanceText, {ProductOrDefault(), version_.empty() ? text::kUnknown : version_}));
         break;
     case Page::Folder:
         SetText(IdPageText, text::kFolderText);
@@ -301,7 +380,7 @@ void Wizard::Show(Page page) {
         SetText(IdFolderStatus, L"");
         break;
     case Page::Features:
-        SetText(IdPageText, features_.All().empty() ? text::kNoFeatures : L"");
+        SetText(IdPageText, features_.All().empty() ? text::kNoFeatures : Changing() ? text::kChangeFeaturesText : L"");
         ShowFeatureInfo();
         break;
     case Page::Disk:
@@ -312,16 +391,17 @@ void Wizard::Show(Page page) {
         FillReady();
         break;
     case Page::Progress:
-        SetText(IdPageText, Format(text::kProgressText, {ProductOrDefault()}));
+        SetText(IdPageText, Format(text::kProgressText, {Texts().verb, ProductOrDefault()}));
         break;
     default:
         break;
     }
     const bool installing = page == Page::Progress;
-    EnableWindow(Item(IdBack), page > Page::Welcome && page < Page::Progress);
+    const std::vector<Page> flow = Flow();
+    EnableWindow(Item(IdBack), page < Page::Progress && page != flow.front());
     EnableWindow(Item(IdNext), !installing);
     EnableWindow(Item(IdCancel), page != Page::Finish && !cancelPending_ && !cancelSent_);
-    SetText(IdNext, page == Page::Ready ? text::kInstall : page == Page::Finish ? text::kFinish : text::kNext);
+    SetText(IdNext, page == Page::Ready ? Texts().readyButton : page == Page::Finish ? text::kFinish : text::kNext);
     // The first field of the page, or the default button, has the focus.
     HWND first = nullptr;
     for (HWND control : pages_[static_cast<std::size_t>(page)])
@@ -331,20 +411,34 @@ void Wizard::Show(Page page) {
 
 void Wizard::OnNext() {
     switch (page_) {
-    case Page::Welcome: Show(Page::Folder); break;
-    case Page::Folder:
-        if (ApplyFolder()) Show(Page::Features);
+    case Page::Maintenance:
+        path_ = IsDlgButtonChecked(window_, IdChoiceRepair)   ? Path::Repair
+                : IsDlgButtonChecked(window_, IdChoiceRemove) ? Path::Remove
+                                                              : Path::Change;
         break;
-    case Page::Features: Show(Page::Disk); break;
-    case Page::Disk: Show(Page::Ready); break;
-    case Page::Ready: StartInstall(); break;
-    case Page::Finish: Close(); break;
+    case Page::Folder:
+        if (!ApplyFolder()) return;
+        break;
+    case Page::Ready: StartInstall(); return;
+    case Page::Finish: Close(); return;
+    case Page::Progress: return;
     default: break;
     }
+    const std::vector<Page> flow = Flow();
+    const auto at = std::find(flow.begin(), flow.end(), page_);
+    if (at != flow.end() && at + 1 != flow.end()) Show(*(at + 1));
 }
 
 void Wizard::OnBack() {
-    if (page_ > Page::Welcome && page_ < Page::Progress) Show(static_cast<Page>(static_cast<int>(page_) - 1));
+    const std::vector<Page> flow = Flow();
+    const auto at = std::find(flow.begin(), flow.end(), page_);
+    if (at == flow.end() || at == flow.begin()) return;
+    if (*(at - 1) == Page::Maintenance) {
+        // Back to the choice: what the Features page switched is undone.
+        RevertFeatureChanges();
+        path_ = Path::Maintenance;
+    }
+    Show(*(at - 1));
 }
 
 void Wizard::OnCancel() {
@@ -353,16 +447,21 @@ void Wizard::OnCancel() {
         return;
     }
     if (cancelPending_ || cancelSent_) return;
-    if (MessageBoxW(window_, text::kConfirmCancel, ProductOrDefault().c_str(), MB_YESNO | MB_ICONQUESTION) != IDYES)
+    const bool installed = firstPath_ != Path::Install && firstPath_ != Path::Upgrade;
+    if (MessageBoxW(window_, installed && page_ < Page::Progress ? text::kConfirmCancelChange : text::kConfirmCancel,
+                    ProductOrDefault().c_str(), MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     cancelPending_ = true;
     if (page_ < Page::Progress) {
-        // The handshake is long answered, so the way out is IDCANCEL on the installer's first message;
-        // with every feature switched off, nothing is installed even where that answer is ignored.
+        // The handshake is long answered, so the way out is IDCANCEL on the installer's first message.
+        // Where that answer is ignored, the installation must do nothing: a new product goes on with
+        // every feature switched off, an installed one with no change asked for.
         cancelledBeforeInstall_ = true;
         if (requests_) {
-            for (const Feature& feature : features_.All())
-                (void)requests_->SetFeatureState(install_, feature.id, uikit::InstallState::Absent);
+            if (installed) RevertFeatureChanges();
+            else
+                for (const Feature& feature : features_.All())
+                    (void)requests_->SetFeatureState(install_, feature.id, uikit::InstallState::Absent);
             requests_->EndServing();
         }
         Show(Page::Progress);
@@ -406,13 +505,19 @@ void Wizard::Browse() {
     }
 }
 
-namespace {
-std::wstring FeatureLabel(const FeatureList& features, std::size_t index) {
-    const Feature& feature = features.All()[index];
-    return feature.title + L" (" + (features.WillInstall(index) ? text::kWillInstall : text::kWillNotInstall) + L", " +
-           Format(text::kFeatureCost, {std::to_wstring(feature.costKb)}) + L")";
+std::wstring Wizard::StateText(std::size_t index) const {
+    const bool will = features_.WillInstall(index);
+    if (!Changing()) return will ? text::kWillInstall : text::kWillNotInstall;
+    // In maintenance what is there now comes first, then what the change does to it.
+    if (features_.IsInstalled(index)) return will ? text::kInstalled : text::kWillBeRemoved;
+    return will ? text::kWillBeAdded : text::kNotInstalled;
 }
-}  // namespace
+
+std::wstring Wizard::FeatureLabel(std::size_t index) const {
+    const Feature& feature = features_.All()[index];
+    return feature.title + L" (" + StateText(index) + L", " + Format(text::kFeatureCost, {std::to_wstring(feature.costKb)}) +
+           L")";
+}
 
 void Wizard::FillFeatures() {
     HWND tree = Item(IdFeatureTree);
@@ -422,7 +527,7 @@ void Wizard::FillFeatures() {
         // only the labels that changed, as each relabelling lays the whole tree out again.
         for (std::size_t i = 0; i < all.size(); ++i) {
             if (!featureItems_[i]) continue;
-            std::wstring label = FeatureLabel(features_, i);
+            std::wstring label = FeatureLabel(i);
             if (label == featureLabels_[i]) continue;
             featureLabels_[i] = label;
             TVITEMW item{};
@@ -448,7 +553,7 @@ void Wizard::FillFeatures() {
         for (auto child = range.first; child != range.second; ++child) {
             const std::size_t index = child->second;
             if (all[index].display == 0) continue;  // hidden, with everything below it
-            std::wstring label = FeatureLabel(features_, index);
+            std::wstring label = FeatureLabel(index);
             TVINSERTSTRUCTW insert{};
             insert.hParent = parentItem;
             insert.hInsertAfter = TVI_LAST;
@@ -479,11 +584,12 @@ void Wizard::ShowFeatureInfo() {
     }
     const auto index = static_cast<std::size_t>(item.lParam);
     const Feature& feature = features_.All().at(index);
-    std::wstring info = feature.title + L"\n" + (features_.WillInstall(index) ? text::kWillInstall : text::kWillNotInstall) +
-                        L"\n" + Format(text::kFeatureCost, {std::to_wstring(feature.costKb)}) + L"\n\n" + feature.description;
+    std::wstring info = feature.title + L"\n" + StateText(index) + L"\n" + Format(text::kFeatureCost, {std::to_wstring(feature.costKb)}) + L"\n\n" + feature.description;
     if (!features_.CanToggle(index)) info += std::wstring(L"\n\n") + text::kFeatureFixed;
     SetText(IdFeatureInfo, info);
-    SetText(IdFeatureToggle, features_.WillInstall(index) ? text::kSkipFeature : text::kInstallFeature);
+    const bool will = features_.WillInstall(index);
+    SetText(IdFeatureToggle, Changing() ? (will ? text::kRemoveFeature : text::kAddFeature)
+                                        : (will ? text::kSkipFeature : text::kInstallFeature));
     EnableWindow(Item(IdFeatureToggle), features_.CanToggle(index));
 }
 
@@ -503,6 +609,18 @@ void Wizard::ToggleFeature() {
         GetWindowTextW(Item(IdFeatureInfo), info, 2048);
         SetText(IdFeatureInfo, std::wstring(info) + L"\n\n" + Format(text::kFeatureRefused, {std::to_wstring(code)}));
     }
+}
+
+void Wizard::RevertFeatureChanges() {
+    if (!requests_) return;
+    // Each feature the user switched goes back to what is installed; the others were never touched.
+    for (std::size_t i = 0; i < features_.All().size(); ++i) {
+        if (features_.WillInstall(i) == features_.IsInstalled(i)) continue;
+        (void)requests_->SetFeatureState(install_, features_.All()[i].id,
+                                         features_.IsInstalled(i) ? uikit::InstallState::Local : uikit::InstallState::Absent);
+    }
+    features_.Refresh(*requests_, install_);
+    FillFeatures();
 }
 
 void Wizard::FillDisk() {
@@ -537,6 +655,22 @@ void Wizard::FillDisk() {
 }
 
 void Wizard::FillReady() {
+    switch (path_) {
+    case Path::Repair: SetText(IdPageText, Format(text::kRepairReadyText, {ProductOrDefault()})); return;
+    case Path::Remove: SetText(IdPageText, Format(text::kRemoveReadyText, {ProductOrDefault()})); return;
+    case Path::Change: {
+        std::wstring added, removed;
+        for (std::size_t i = 0; i < features_.All().size(); ++i) {
+            if (features_.WillInstall(i) == features_.IsInstalled(i)) continue;
+            std::wstring& list = features_.WillInstall(i) ? added : removed;
+            list += (list.empty() ? L"" : L", ") + features_.All()[i].title;
+        }
+        SetText(IdPageText, Format(text::kChangeReadyText, {ProductOrDefault(), added.empty() ? text::kNoFeatureChosen : added,
+                                                            removed.empty() ? text::kNoFeatureChosen : removed}));
+        return;
+    }
+    default: break;
+    }
     std::wstring chosen;
     std::size_t count = 0;
     for (std::size_t i = 0; i < features_.All().size(); ++i) {
@@ -548,6 +682,17 @@ void Wizard::FillReady() {
 }
 
 void Wizard::StartInstall() {
+    // What the chosen path asks of the installer. Set after costing, REMOVE=ALL alone unregisters the
+    // product under Wine but leaves its files: the features' own states remove them.
+    if (path_ == Path::Remove) {
+        for (const Feature& feature : features_.All())
+            (void)requests_->SetFeatureState(install_, feature.id, uikit::InstallState::Absent);
+        (void)requests_->SetProperty(install_, L"REMOVE", L"ALL");
+    } else if (path_ == Path::Repair && firstPath_ != Path::Repair) {
+        // A repair the command line asked for keeps its own REINSTALLMODE.
+        (void)requests_->SetProperty(install_, L"REINSTALL", L"ALL");
+        (void)requests_->SetProperty(install_, L"REINSTALLMODE", L"omus");
+    }
     // Closing the request connection lets InitializeEmbeddedUI return: the installation begins.
     requests_->EndServing();
     Show(Page::Progress);
@@ -607,12 +752,21 @@ void Wizard::ShowFinish(const wchar_t* title, const std::wstring& body) {
 }
 
 void Wizard::ShowResult() {
-    if (!installSucceeded_) ShowFinish(text::kFailedTitle, text::kEndedUnknownText);
-    else if (*installSucceeded_ && cancelledBeforeInstall_) ShowFinish(text::kCancelledTitle, text::kCancelledNothingText);
+    if (compact_) {
+        // Reduced and basic UI end without a page to close: the installer's exit code tells the result.
+        finished_ = true;
+        Close();
+        return;
+    }
+    const bool installed = firstPath_ != Path::Install && firstPath_ != Path::Upgrade;
+    const text::PathTexts& texts = Texts();
+    if (!installSucceeded_) ShowFinish(texts.failedTitle, text::kEndedUnknownText);
+    else if (*installSucceeded_ && cancelledBeforeInstall_)
+        ShowFinish(texts.cancelledTitle, installed ? text::kCancelledUnchangedText : text::kCancelledNothingText);
     else if (*installSucceeded_ && cancelSent_) ShowFinish(text::kNotStoppedTitle, Format(text::kNotStoppedText, {ProductOrDefault()}));
-    else if (*installSucceeded_) ShowFinish(text::kFinishedTitle, Format(text::kFinishedText, {ProductOrDefault()}));
-    else if (cancelSent_ || userGaveUp_) ShowFinish(text::kCancelledTitle, text::kCancelledText);
-    else ShowFinish(text::kFailedTitle, text::kFailedText);
+    else if (*installSucceeded_) ShowFinish(texts.doneTitle, Format(texts.doneText, {ProductOrDefault(), version_}));
+    else if (cancelSent_ || userGaveUp_) ShowFinish(texts.cancelledTitle, text::kCancelledText);
+    else ShowFinish(texts.failedTitle, text::kFailedText);
 }
 
 std::uint32_t Wizard::OnShutdown() {
@@ -628,7 +782,7 @@ std::uint32_t Wizard::OnShutdown() {
 void Wizard::OnEnded(const std::optional<uikit::Error>& reason) {
     ended_ = true;
     if (reason && !closed_) {
-        ShowFinish(text::kFailedTitle, Format(text::kLostText, {reason->message}));
+        ShowFinish(Texts().failedTitle, Format(text::kLostText, {reason->message}));
         ShowWindow(window_, SW_SHOW);
         SetTimer(window_, kAutoCloseTimer, kAutoCloseMs, nullptr);
     }

@@ -1,11 +1,16 @@
 #pragma once
 // The setup wizard: one window whose page changes, filled from the live
-// installation through the kit. It is also the kit's Handler: with a
+// installation through the kit. At full UI it offers the pages of the path
+// the installation is on (install, upgrade, or maintenance: change, repair,
+// remove); at reduced UI only progress and the installer's questions; at
+// basic UI, where no requests are served, a small progress window. It is also the kit's Handler: with a
 // WindowThreadDispatcher every installer call runs on the window's thread,
 // so the callbacks update the pages directly.
 
+#include "Activation.h"
 #include "FeatureList.h"
 #include "ProgressMeter.h"
+#include "Strings.h"
 
 #include "uikit/UIKit.h"
 
@@ -20,7 +25,7 @@
 
 namespace wizard {
 
-enum class Page { Welcome, Folder, Features, Disk, Ready, Progress, Finish, Count };
+enum class Page { Welcome, Maintenance, Folder, Features, Disk, Ready, Progress, Finish, Count };
 
 class Wizard final : public uikit::Handler {
 public:
@@ -51,6 +56,12 @@ private:
     void PumpWaiting();
 
     void Start();
+    void ReadPath();
+    void StartCompact();
+    void Resize(int clientHeight);  // in dialog units, centred on the screen
+    std::vector<Page> Flow() const;
+    const text::PathTexts& Texts() const { return text::kPathTexts[static_cast<int>(path_)]; }
+    bool Changing() const { return path_ == Path::Change; }
     void Show(Page page);
     void OnNext();
     void OnBack();
@@ -59,7 +70,10 @@ private:
     void Browse();
     void FillFeatures();
     void ShowFeatureInfo();
+    std::wstring StateText(std::size_t index) const;
+    std::wstring FeatureLabel(std::size_t index) const;
     void ToggleFeature();
+    void RevertFeatureChanges();
     void FillDisk();
     void FillReady();
     void StartInstall();
@@ -84,6 +98,11 @@ private:
     uikit::DatabaseHandle database_;
     std::wstring productName_, version_, manufacturer_;
     std::wstring folderProperty_, folder_;
+    uikit::UILevel uiLevel_ = uikit::UILevel::Full;
+    bool compact_ = false;           // reduced or basic UI: progress only, and the end closes the window
+    Path firstPath_ = Path::Install;  // what the installation's properties said
+    Path path_ = Path::Install;       // what the user chose from it
+    HWND separator_ = nullptr;
     FeatureList features_;
     std::vector<HTREEITEM> featureItems_;
     std::vector<std::wstring> featureLabels_;  // what each item shows now

@@ -144,6 +144,9 @@ TEST(FeatureTree, TheActionDecidesWhatWillBeInstalledElseTheInstalledState) {
         {FeatureState::Local, FeatureState::Unknown, FeatureState::Local, true},
         {FeatureState::Absent, FeatureState::Unknown, FeatureState::Absent, false},
         {FeatureState::Unknown, FeatureState::Unknown, FeatureState::Unknown, false},
+        // Advertised without an action: not on this computer (what Wine answers after a removal).
+        {FeatureState::Advertised, FeatureState::Unknown, FeatureState::Absent, false},
+        {FeatureState::Advertised, FeatureState::Local, FeatureState::Local, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "installed " << static_cast<int>(c.installed) << ", action "
@@ -154,6 +157,22 @@ TEST(FeatureTree, TheActionDecidesWhatWillBeInstalledElseTheInstalledState) {
         EXPECT_EQ(c.state, tree.All()[0].state);
         EXPECT_EQ(c.willInstall, tree.WillInstall(0));
         EXPECT_EQ(c.willInstall ? FeatureState::Absent : FeatureState::Local, tree.ToggleTarget(0));
+        EXPECT_EQ(c.installed, tree.All()[0].installed);
+    }
+}
+
+TEST(FeatureTree, OnlyALocalOrSourceFeatureIsInstalledNow) {
+    const std::pair<FeatureState, bool> cases[] = {
+        {FeatureState::Local, true},      {FeatureState::Source, true},  {FeatureState::Advertised, false},
+        {FeatureState::Absent, false},    {FeatureState::Unknown, false}, {FeatureState::Default, false},
+    };
+    for (const auto& [installed, isInstalled] : cases) {
+        SCOPED_TRACE(static_cast<int>(installed));
+        FeatureTree tree;
+        tree.Build({Shown(L"F")});
+        // Whatever the installation will do, what is there now is the installed state.
+        tree.SetState(0, installed, FeatureState::Absent);
+        EXPECT_EQ(isInstalled, tree.IsInstalled(0));
     }
 }
 

@@ -4,6 +4,9 @@
 # wizard as CorvelUI.exe on a display of its own, drives the wizard's windows
 # like a user, photographs the pages into WORK/shots and checks the host's
 # exit code and the prefix.
+# The life_* cases are one product's life, in order, in a prefix of their own:
+# life_install builds version 1 and 2 of the sample package into WORK/../life
+# and installs version 1; the later cases change, repair, upgrade and remove it.
 set -euo pipefail
 case_name=$1 bin=$2 work=$3
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -32,8 +35,26 @@ check_no_rollback_claim() {
 program=$bin/SampleWizard.exe
 [ "$case_name" = full_run_64 ] && program=$bin/SampleWizard64.exe
 package=$work/package.msi
+life=$(dirname "$work")/life
+default_unix="$WINEPREFIX/drive_c/Program Files (x86)/Corvel Sample"
+if [[ $case_name == life_* ]]; then
+  if [ "$case_name" = life_install ]; then
+    # A product an earlier chain left behind would be found by the upgrade: each chain starts from a new prefix.
+    [[ $WINEPREFIX == *-life ]] && rm -rf "$WINEPREFIX"
+    rm -rf "$life" && mkdir -p "$life"
+    SAMPLE_VERSION=1.0.0 bash "$root/examples/sample-package/build.sh" "$bin" "$life/v1.msi" "$program"
+    SAMPLE_VERSION=2.0.0 bash "$root/examples/sample-package/build.sh" "$bin" "$life/v2.msi" "$program"
+  fi
+  product_code() { msiinfo export "$1" Property | tr -d '\r' | sed -n 's/^ProductCode\t//p'; }
+  v1_code=$(product_code "$life/v1.msi") v2_code=$(product_code "$life/v2.msi")
+  case $case_name in
+    life_upgrade|life_cancel_remove|life_remove) package=$life/v2.msi ;;
+    *) package=$life/v1.msi ;;
+  esac
+fi
 case $case_name in
-  error_*|cancel_during_install) bash "$root/tests/wizard/make-package.sh" error "$bin" "$program" "$package" ;;
+  life_*) ;;
+  error_*|cancel_during_install|reduced_run) bash "$root/tests/wizard/make-package.sh" error "$bin" "$program" "$package" ;;
   folder_refused) bash "$root/tests/wizard/make-package.sh" refusing "$bin" "$program" "$package" ;;
   odd_package) bash "$root/tests/wizard/make-package.sh" odd "$bin" "$program" "$package" ;;
   *) bash "$root/examples/sample-package/build.sh" "$bin" "$package" "$program" ;;
@@ -42,9 +63,8 @@ esac
 # Each run its own target folder, in the prefix's C: drive.
 target_unix="$WINEPREFIX/drive_c/wizard-tests/$case_name-$$"
 target_win="C:\\wizard-tests\\$case_name-$$\\"
-default_unix="$WINEPREFIX/drive_c/Program Files (x86)/Corvel Sample"
 # What an earlier installation of the product (the demo's, say) left there is not this run's.
-rm -rf "$target_unix" "$default_unix"
+[[ $case_name == life_* ]] || rm -rf "$target_unix" "$default_unix"
 log=$work/host.log
 # The error package's custom action writes each answer it got here, one a line.
 answers=$work/answers.txt
@@ -53,11 +73,39 @@ case $case_name in
   error_retry) properties=("LICENSE_ANSWERS=$(winpath "$answers")" LICENSE_RETRIES=1) ;;
   error_*) properties=("LICENSE_ANSWERS=$(winpath "$answers")") ;;
   cancel_during_install) properties=("LICENSE_ANSWERS=$(winpath "$answers")" LICENSE_WAIT=1) ;;
+  # Reduced UI: the installer's question holds the installation while the window is looked at.
+  reduced_run) properties=(/qr "LICENSE_ANSWERS=$(winpath "$answers")" LICENSE_RETRIES=1) ;;
+  basic_run) properties=(/qb "INSTALLDIR=$target_win") ;;
 esac
 start_install "$package" "$log" "${properties[@]}"
 answered() { tr -d '\r' <"$answers" 2>/dev/null | paste -sd' '; }
 
 page() { drive wait-page "$1" print | tee -a "$work/pages.txt"; }
+# The product's files in the default folder, one line; its registration under Uninstall.
+files() { (cd "$default_unix" 2>/dev/null && find . -type f | sort | paste -sd' '); }
+registered() { run_wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' 2>/dev/null | tr -d '\r' | grep -F -- "$1" >/dev/null; }
+unregistered() { ! registered "$1"; }
+no_registry_value() { ! run_wine reg query 'HKLM\Software\Corvel Sample' /reg:32 >/dev/null 2>&1; }
+# From Welcome straight to Install, into the package's own folder.
+install_to_default_folder() {
+  drive press next wait-page "Install folder" press next wait-page Features press next wait-page "Disk space" \
+    press next wait-page Ready press next
+}
+# Finish pressed, the host's end awaited: it must succeed.
+close_and_wait_for_success() {
+  drive press next wait-closed
+  wait_install
+  check "the host's exit code is 0" [ "${install_code:-}" = 0 ]
+}
+# The maintenance page (photographed as $3 when given), with its choice made and taken.
+maintenance() {
+  local shown
+  shown=$(page "Change, repair or remove")
+  [ -z "${3:-}" ] || shot "$3"
+  check "an installed product opens on the maintenance page" has "$shown" "Corvel Sample version $1 is installed on this computer"
+  check "the maintenance page offers Change, Repair and Remove" has "$shown" "choice: Re&move"
+  drive press "$2" press next
+}
 # From Welcome straight to Install, with the target folder of this run.
 install_with_defaults() {
   page Welcome >/dev/null
@@ -220,6 +268,137 @@ case $case_name in
       check_no_rollback_claim "$finish"
       echo "observed: after the cancel the target folder holds: $(cd "$target_unix" 2>/dev/null && find . -type f | sort | paste -sd' ')"
     fi
+    ;;
+  life_install)
+    welcome=$(page Welcome); echo "$welcome"
+    check "a product not yet installed opens on Welcome" has "$welcome" "installs Corvel Sample version 1.0.0"
+    install_to_default_folder
+    finish=$(page "Installation complete")
+    check "the Finish page reports the installation" has "$finish" "Corvel Sample has been installed"
+    close_and_wait_for_success
+    check "every file of version 1 is installed" [ "$(files)" = "./app.ini ./docs/guides/first-steps.txt ./docs/manual.txt ./readme.txt ./version.txt" ]
+    check "version 1 is registered" registered "$v1_code"
+    ;;
+  life_change_off|life_change_on)
+    maintenance 1.0.0 change "$([ "$case_name" = life_change_off ] && echo maintenance)"
+    features=$(page Features; drive features); echo "$features"
+    if [ "$case_name" = life_change_off ]; then
+      shot maintenance-features
+      check "the Features page shows each feature's installed state" has "$features" "feature: Guides | installed | "
+      drive select-feature Guides press toggle
+      check "switching Guides off shows its removal" has "$(drive print)" "Guides | installed, will be removed"
+      drive press next; ready=$(page "Ready to change")
+      check "Ready lists only the switched feature" has "$ready" "Add: none | Remove: Guides |"
+    else
+      check "the removed feature shows as not installed" has "$features" "feature: Guides | not installed | "
+      check "the other features stay installed" has "$features" "feature: Documentation | installed | "
+      drive select-feature Guides press toggle
+      check "switching Guides on shows its addition" has "$(drive print)" "Guides | not installed, will be added"
+      drive press next; ready=$(page "Ready to change")
+      check "Ready lists only the switched feature" has "$ready" "Add: Guides | Remove: none |"
+    fi
+    drive press next
+    finish=$(page "Change complete")
+    check "the Finish page reports the change" has "$finish" "The features of Corvel Sample have been changed: the installer reported success."
+    close_and_wait_for_success
+    if [ "$case_name" = life_change_off ]; then
+      check "the switched-off feature's file is gone, the rest stays" [ "$(files)" = "./app.ini ./docs/manual.txt ./readme.txt ./version.txt" ]
+    else
+      check "the switched-on feature's file is back" [ "$(files)" = "./app.ini ./docs/guides/first-steps.txt ./docs/manual.txt ./readme.txt ./version.txt" ]
+    fi
+    check "version 1 is still registered" registered "$v1_code"
+    ;;
+  life_repair)
+    rm "$default_unix/readme.txt"
+    maintenance 1.0.0 repair
+    ready=$(page "Ready to repair"); echo "$ready"
+    drive press next
+    finish=$(page "Repair complete")
+    check "the Finish page reports the repair" has "$finish" "Corvel Sample has been repaired: the installer reported success."
+    close_and_wait_for_success
+    check "the deleted file is back" [ -f "$default_unix/readme.txt" ]
+    ;;
+  life_upgrade)
+    welcome=$(page Welcome); echo "$welcome"
+    check "version 2 opens on Welcome" has "$welcome" "Corvel Sample"
+    check "Welcome names version 2" has "$welcome" "version 2.0.0"
+    echo "observed: the Welcome page of version 2 over version 1 says: $(grep -o 'This wizard [a-z]* [^.]*' <<<"$welcome")"
+    install_to_default_folder
+    # The Welcome page's path decides the Finish page's title.
+    if has "$welcome" "This wizard upgrades"; then page "Upgrade complete" >/dev/null; else page "Installation complete" >/dev/null; fi
+    close_and_wait_for_success
+    check "version 1 is unregistered" unregistered "$v1_code"
+    check "version 2 is registered" registered "$v2_code"
+    check "the files of version 2 are there" [ "$(tr -d '\r' <"$default_unix/version.txt" 2>/dev/null)" = "Corvel Sample 2.0.0" ]
+    check "every file of the product is there" [ "$(files)" = "./app.ini ./docs/guides/first-steps.txt ./docs/manual.txt ./readme.txt ./version.txt" ]
+    ;;
+  life_downgrade)
+    page Welcome >/dev/null
+    install_to_default_folder
+    # Wine's installer fails the launch condition without a message to the UI (no ERROR
+    # message reaches the host); an installer that sends it gets the package's text shown as a question.
+    finish=$(page "Installation failed"); echo "$finish"
+    check "the Finish page says the installer reported a failure" has "$finish" "The installer reported a failure."
+    drive press next wait-closed
+    wait_install
+    check "the run ends with the installer's exit code 1603" [ "${install_code:-}" = 1603 ]
+    echo "observed: the installer's messages of the refused downgrade: $(tr -d '\r' <"$log" | sed -n 's/^ *[0-9.]* messages: //p')"
+    check "version 2 is still registered" registered "$v2_code"
+    check "version 1 was not installed" unregistered "$v1_code"
+    check "the files of version 2 are still there" [ "$(tr -d '\r' <"$default_unix/version.txt" 2>/dev/null)" = "Corvel Sample 2.0.0" ]
+    ;;
+  life_cancel_remove)
+    maintenance 2.0.0 remove
+    ready=$(page "Ready to remove"); echo "$ready"
+    drive press cancel
+    box=$(drive print-box)
+    check "Cancel asks before leaving" has "$box" "Do you want to leave without changing anything?"
+    drive press-box yes
+    finish=$(page "Removal cancelled"); echo "$finish"
+    drive press next wait-closed
+    wait_install
+    check "the host's exit code is 1602, or 0 with the installer's refusal logged" \
+      user_exit_or_ignored_cancel "${install_code:-}" "$log"
+    check "the product is still registered" registered "$v2_code"
+    check "its files are all there" [ "$(files)" = "./app.ini ./docs/guides/first-steps.txt ./docs/manual.txt ./readme.txt ./version.txt" ]
+    echo "observed: the removal cancelled on its confirmation page ended with exit code ${install_code:-none}"
+    ;;
+  life_remove)
+    maintenance 2.0.0 remove
+    ready=$(page "Ready to remove"); shot remove-confirm
+    check "the removal asks once, naming the product" has "$ready" "Do you want to remove Corvel Sample and all of its features"
+    check "its button says Remove" has "$ready" "[&Remove]"
+    drive press next
+    finish=$(page "Removal complete"); shot removal-complete
+    check "the Finish page reports the removal" has "$finish" "Corvel Sample has been removed from this computer: the installer reported success."
+    close_and_wait_for_success
+    check "every file is gone" [ -z "$(files)" ]
+    check "the registration is gone" unregistered "$v2_code"
+    check "the product's registry value is gone" no_registry_value
+    ;;
+  basic_run)
+    # Nothing is pressed: the run must end by itself.
+    seen=$(drive wait-page "Please wait" print 2>/dev/null) || true
+    wait_install
+    echo "${seen:-observed: the basic window came and went before the driver looked}"
+    check "the embedded UI was used at basic UI level" grep -q "embedded UI .* used" "$log"
+    check "the wizard took over at level 3" grep -qE "InitializeEmbeddedUI\(.*UI level 3\) -> 0, UI level out 3" "$log"
+    check "the host's exit code is 0" [ "${install_code:-}" = 0 ]
+    check "the files are installed" [ -f "$target_unix/app.ini" ]
+    check "the wizard's window is gone" drive wait-closed
+    grep -a "InitializeEmbeddedUI(" "$log" | tr -d '\r'
+    ;;
+  reduced_run)
+    box=$(drive print-box); echo "$box"
+    check "at reduced UI the installer's question is asked" has "$box" "The license server could not be reached."
+    drive move-box
+    shown=$(drive print); echo "$shown"; shot reduced
+    check "the window shows the progress" has "$shown" "progress bar:"
+    check "and no choice: Cancel is its only button" has "$shown" "buttons: [Cancel]"
+    drive press-box retry wait-closed
+    wait_install
+    check "the custom action got Retry, once" [ "$(answered)" = 4 ]
+    check "the host's exit code is 0" [ "${install_code:-}" = 0 ]
     ;;
 esac
 

@@ -6,10 +6,11 @@
 // Commands run in order; each wait is bounded (60 s) and a failed command
 // ends the driver with exit code 1 and a line on standard error.
 //   wait-page TITLE      until the page title starts with TITLE
-//   print                the page: title, texts, fields, lists, progress, buttons
+//   print                the page: title, texts, fields, choices, lists, progress, buttons
 //   features             every feature of the tree, walked with the arrow keys
 //   select-feature TITLE move the tree's selection (keys) to the feature TITLE
-//   press NAME           click a button: next back cancel browse toggle
+//   press NAME           click a button: next back cancel browse toggle, or a
+//                        maintenance choice: change repair remove
 //   key NAME             a key to the focused control: enter escape tab space down up home
 //   type NAME TEXT       select a field's text and type TEXT: folder
 //   wait-box / print-box / press-box NAME / move-box
@@ -106,7 +107,8 @@ HWND Control(int id) {
 
 const std::map<std::wstring, int> kButtons = {
     {L"next", wizard::IdNext}, {L"back", wizard::IdBack}, {L"cancel", wizard::IdCancel},
-    {L"browse", wizard::IdBrowse}, {L"toggle", wizard::IdFeatureToggle}};
+    {L"browse", wizard::IdBrowse}, {L"toggle", wizard::IdFeatureToggle},
+    {L"change", wizard::IdChoiceChange}, {L"repair", wizard::IdChoiceRepair}, {L"remove", wizard::IdChoiceRemove}};
 const std::map<std::wstring, int> kFields = {{L"folder", wizard::IdFolderEdit}};
 const std::map<std::wstring, int> kBoxButtons = {{L"ok", IDOK},       {L"cancel", IDCANCEL}, {L"abort", IDABORT},
                                                  {L"retry", IDRETRY}, {L"ignore", IDIGNORE}, {L"yes", IDYES},
@@ -191,7 +193,9 @@ void PrintPage() {
         if (!IsWindowVisible(child) || id == wizard::IdPageTitle || id == 0) continue;
         const std::wstring cls = ClassOf(child);
         const std::wstring state = IsWindowEnabled(child) ? L"" : L" (disabled)";
-        if (cls == WC_BUTTONW) {
+        if (cls == WC_BUTTONW && (GetWindowLongW(child, GWL_STYLE) & BS_TYPEMASK) == BS_AUTORADIOBUTTON) {
+            Print(L"  choice: " + TextOf(child) + (Ask(child, BM_GETCHECK) == BST_CHECKED ? L" (chosen)" : L"") + state);
+        } else if (cls == WC_BUTTONW) {
             buttons += L" [" + TextOf(child) + state + L"]";
         } else if (cls == WC_LISTBOXW) {
             const LRESULT count = Ask(child, LB_GETCOUNT);

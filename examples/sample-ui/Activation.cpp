@@ -1,0 +1,39 @@
+#include "Activation.h"
+
+#include "Text.h"
+
+#include <cwctype>
+
+namespace wizard {
+
+namespace {
+// The Upgrade table's Attributes bit "only detect": the product found is not removed.
+constexpr std::int64_t kOnlyDetect = 2;
+
+bool SameText(const std::wstring& a, const wchar_t* b) {
+    std::size_t i = 0;
+    for (; i < a.size() && b[i]; ++i)
+        if (std::towupper(a[i]) != std::towupper(b[i])) return false;
+    return i == a.size() && !b[i];
+}
+}  // namespace
+
+UpgradeProperties ReadUpgradeRows(const std::vector<std::vector<std::wstring>>& rows) {
+    UpgradeProperties properties;
+    for (const std::vector<std::wstring>& row : rows) {
+        if (row.size() < 2 || row[0].empty()) continue;
+        (Number(row[1]) & kOnlyDetect ? properties.detected : properties.replaced).push_back(row[0]);
+    }
+    return properties;
+}
+
+Path FirstPath(const ActivationFacts& facts) {
+    if (!facts.installed.empty()) {
+        if (SameText(facts.remove, L"ALL")) return Path::Remove;
+        if (!facts.reinstall.empty()) return Path::Repair;
+        return Path::Maintenance;
+    }
+    return facts.replaced.empty() ? Path::Install : Path::Upgrade;
+}
+
+}  // namespace wizard

@@ -1,0 +1,55 @@
+// The path the sample wizard offers first, from the installation's
+// properties, and the Upgrade table's properties sorted by what they find.
+
+#include "Activation.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using wizard::ActivationFacts;
+using wizard::Path;
+
+TEST(Activation, TheFirstPathFollowsTheProperties) {
+    struct Case {
+        const char* name;
+        ActivationFacts facts;
+        Path path;
+    };
+    const Case cases[] = {
+        {"nothing installed, nothing found", {}, Path::Install},
+        {"an older version found", {L"", L"", L"", L"{C2DA9768-1811-4CDE-AD1F-4F803F5DD898}"}, Path::Upgrade},
+        {"installed", {L"1", L"", L"", L""}, Path::Maintenance},
+        {"installed, REMOVE=ALL", {L"1", L"ALL", L"", L""}, Path::Remove},
+        {"installed, REMOVE=all in any case", {L"1", L"aLl", L"", L""}, Path::Remove},
+        // REMOVE of some features is a change the command line made: the user still chooses.
+        {"installed, REMOVE of one feature", {L"1", L"Guides", L"", L""}, Path::Maintenance},
+        {"installed, REMOVE=ALLX", {L"1", L"ALLX", L"", L""}, Path::Maintenance},
+        {"installed, REINSTALL=ALL", {L"1", L"", L"ALL", L""}, Path::Repair},
+        {"installed, removal wins over repair", {L"1", L"ALL", L"ALL", L""}, Path::Remove},
+        // Removing or repairing what is not installed is no maintenance: the package installs.
+        {"not installed, REMOVE=ALL", {L"", L"ALL", L"", L""}, Path::Install},
+        {"not installed, REINSTALL=ALL", {L"", L"", L"ALL", L""}, Path::Install},
+        {"installed and an older version found", {L"1", L"", L"", L"{X}"}, Path::Maintenance},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.path, wizard::FirstPath(c.facts));
+    }
+}
+
+TEST(Activation, UpgradeRowsThatOnlyDetectAreNotReplaced) {
+    // What wixl's MajorUpgrade writes, with a row of no property and a short row.
+    const wizard::UpgradeProperties properties = wizard::ReadUpgradeRows({
+        {L"WIX_UPGRADE_DETECTED", L"1"},
+        {L"WIX_DOWNGRADE_DETECTED", L"2"},
+        {L"OLDER_DETECTED", L"258"},  // only detect, among other bits
+        {L"OLDER_REPLACED", L"768"},  // inclusive bounds, removed
+        {L"", L"1"},
+        {L"SHORT"},
+    });
+    EXPECT_EQ((std::vector<std::wstring>{L"WIX_UPGRADE_DETECTED", L"OLDER_REPLACED"}), properties.replaced);
+    EXPECT_EQ((std::vector<std::wstring>{L"WIX_DOWNGRADE_DETECTED", L"OLDER_DETECTED"}), properties.detected);
+}
+
+}  // namespace
