@@ -20,6 +20,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace host {
 
@@ -39,6 +40,12 @@ static_assert(static_cast<DWORD>(UILevel::Reduced) == INSTALLUILEVEL_REDUCED);
 static_assert(static_cast<DWORD>(UILevel::Full) == INSTALLUILEVEL_FULL);
 
 namespace {
+
+std::wstring InstallerProperty(MSIHANDLE install, const wchar_t* name) {
+    return proxy::ReadInstallerText([&](wchar_t* buffer, DWORD* size) {
+               return MsiGetPropertyW(install, name, buffer, size);
+           }).value_or(std::wstring());
+}
 
 using proxy::UniqueMsiHandle;
 
@@ -154,9 +161,13 @@ Result<ExitCode> InstallWithEmbeddedUI(MSIHANDLE install, MSIHANDLE database, co
         log.Line(L"loaded " + plan.Dll().fileName + L"; InitializeEmbeddedUI, EmbeddedUIHandler and "
                  L"ShutdownEmbeddedUI found");
 
-        // A UI shows features and their costs before the installation starts:
-        // cost the package first (INSTALL costs again, as it does on Windows).
-        for (const wchar_t* action : {L"CostInitialize", L"FileCost", L"CostFinalize"}) {
+        // A UI shows what the installation will do before it starts: cost the
+        // package first (INSTALL costs again, as it does on Windows) and, for
+        // a product not yet installed, find its related products, so that an
+        // upgrade shows as one, as the UI sequence does.
+        std::vector<const wchar_t*> actions = {L"CostInitialize", L"FileCost", L"CostFinalize"};
+        if (InstallerProperty(install, L"Installed").empty()) actions.insert(actions.begin(), L"FindRelatedProducts");
+        for (const wchar_t* action : actions) {
             const UINT costed = MsiDoActionW(install, action);
             log.Line(L"MsiDoActionW(" + std::wstring(action) + L") = " + std::to_wstring(costed));
             if (costed != ERROR_SUCCESS)
@@ -241,13 +252,9 @@ void TellPackageThatRuns(MSIHANDLE install, RunPath path, const HostOptions& opt
     }
     PrintLine(line);
     log.Line(line);
-    const auto property = [&](const wchar_t* name) {
-        return proxy::ReadInstallerText([&](wchar_t* buffer, DWORD* size) {
-                   return MsiGetPropertyW(install, name, buffer, size);
-               }).value_or(std::wstring());
-    };
-    log.Line(L"the installer opened it as " + property(L"DATABASE") + L" (OriginalDatabase " +
-             property(L"OriginalDatabase") + L", SourceDir " + property(L"SourceDir") + L")");
+    log.Line(L"the installer opened it as " + InstallerProperty(install, L"DATABASE") + L" (OriginalDatabase " +
+             InstallerProperty(install, L"OriginalDatabase") + L", SourceDir " +
+             InstallerProperty(install, L"SourceDir") + L")");
 }
 
 }  // namespace

@@ -323,9 +323,10 @@ case $case_name in
     check "version 2 opens on Welcome" has "$welcome" "Corvel Sample"
     check "Welcome names version 2" has "$welcome" "version 2.0.0"
     echo "observed: the Welcome page of version 2 over version 1 says: $(grep -o 'This wizard [a-z]* [^.]*' <<<"$welcome")"
+    # The host finds the related products before the wizard reads the installation.
+    check "Welcome says it upgrades an older version" has "$welcome" "This wizard upgrades Corvel Sample from an older version"
     install_to_default_folder
-    # The Welcome page's path decides the Finish page's title.
-    if has "$welcome" "This wizard upgrades"; then page "Upgrade complete" >/dev/null; else page "Installation complete" >/dev/null; fi
+    page "Upgrade complete" >/dev/null
     close_and_wait_for_success
     check "version 1 is unregistered" unregistered "$v1_code"
     check "version 2 is registered" registered "$v2_code"
