@@ -18,6 +18,8 @@
 //                        buttons; click ok cancel abort retry ignore yes no; move it aside
 //   progress             the progress bar's position and range
 //   rect                 the wizard's window rectangle on the screen: x y width height
+//   common-controls      the comctl32 the wizard's process loaded: its path, and
+//                        whether the wizard's buttons are comctl32's (version 6) or user32's
 //   wait-closed          until the wizard's window is gone or hidden
 
 #include "ControlIds.h"
@@ -25,6 +27,7 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <tlhelp32.h>
 
 #include <cstdio>
 #include <cwchar>
@@ -173,6 +176,38 @@ HWND MessageBoxWindow() {
     };
     EnumWindows(&Visit::Window, reinterpret_cast<LPARAM>(&search));
     return search.found;
+}
+
+// Which common controls the wizard runs with. Its application manifest asks
+// for version 6, which Windows (and Wine) load from the side-by-side store
+// and whose window classes replace user32's Button, Edit and Static in that
+// process. Without it the process gets the system folder's comctl32 and
+// user32's classes: both are visible from outside.
+void PrintCommonControls() {
+    DWORD process = 0;
+    GetWindowThreadProcessId(Wizard(), &process);
+    // A 32-bit driver cannot list a 64-bit process's modules; the classes tell it still.
+    std::wstring path = L"(the modules of a 64-bit wizard cannot be listed from here)";
+    if (HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE | TH32CS_SNAPMODULE32, process);
+        snapshot != INVALID_HANDLE_VALUE) {
+        path = L"not loaded";
+        MODULEENTRY32W module{};
+        module.dwSize = sizeof(module);
+        for (BOOL more = Module32FirstW(snapshot, &module); more; more = Module32NextW(snapshot, &module))
+            if (_wcsicmp(module.szModule, L"comctl32.dll") == 0) path = module.szExePath;
+        CloseHandle(snapshot);
+    }
+    Print(L"comctl32: " + path);
+    // A window class that comctl32 6 registers for the process carries the
+    // assembly's version in its registered name, so its atom is not the one
+    // of the plain class of the same name, which this driver (no manifest) uses.
+    HWND next = Control(wizard::IdNext);
+    WNDCLASSEXW plain{};
+    plain.cbSize = sizeof(plain);
+    const ATOM plainButton = static_cast<ATOM>(GetClassInfoExW(nullptr, WC_BUTTONW, &plain));
+    const ATOM wizardButton = static_cast<ATOM>(GetClassLongPtrW(next, GCW_ATOM));
+    Print(L"buttons: " + std::wstring(wizardButton != 0 && wizardButton != plainButton ? L"comctl32 6" : L"user32") +
+          L" (class " + ClassOf(next) + L")");
 }
 
 void PrintPage() {
@@ -327,6 +362,8 @@ void Run(std::vector<std::wstring> words) {
             GetWindowRect(Wizard(), &r);
             Print(L"rect: " + std::to_wstring(r.left) + L" " + std::to_wstring(r.top) + L" " +
                   std::to_wstring(r.right - r.left) + L" " + std::to_wstring(r.bottom - r.top));
+        } else if (command == L"common-controls") {
+            PrintCommonControls();
         } else if (command == L"wait-closed") {
             WaitFor(L"the wizard to close", []() -> HWND {
                 HWND window = FindWindowW(wizard::kWindowClass, nullptr);
