@@ -77,6 +77,8 @@ case $case_name in
   reduced_run) properties=(/qr "LICENSE_ANSWERS=$(winpath "$answers")" LICENSE_RETRIES=1) ;;
   basic_run) properties=(/qb "INSTALLDIR=$target_win") ;;
 esac
+# On a virtual desktop, which draws the frame and the title bar in the pictures.
+start_desktop
 start_install "$package" "$log" "${properties[@]}"
 answered() { tr -d '\r' <"$answers" 2>/dev/null | paste -sd' '; }
 

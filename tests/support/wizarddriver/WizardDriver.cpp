@@ -5,6 +5,8 @@
 //
 // Commands run in order; each wait is bounded (60 s) and a failed command
 // ends the driver with exit code 1 and a line on standard error.
+//   desktop NAME         look for the wizard on the desktop NAME (a Wine virtual
+//                        desktop the installation was started on); first, before any other
 //   wait-page TITLE      until the page title starts with TITLE
 //   print                the page: title, texts, fields, choices, lists, progress, buttons
 //   features             every feature of the tree, walked with the arrow keys
@@ -85,11 +87,29 @@ LRESULT Ask(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
     return static_cast<LRESULT>(result);
 }
 
+// The desktop the wizard runs on (a Wine virtual desktop), when it is not
+// this driver's own: windows are found through the thread's desktop. The
+// desktop exists while the installation runs: it may not exist yet when the
+// driver starts, and no longer once the installation has ended.
+std::wstring wizardDesktop;
+bool onWizardDesktop = false;
+
+// Moves this thread onto the wizard's desktop when it exists; answers whether
+// the thread is there (or needs no other desktop). The driver owns no window,
+// so the thread may move.
+bool OnWizardDesktop() {
+    if (wizardDesktop.empty() || onWizardDesktop) return true;
+    HDESK desktop = OpenDesktopW(wizardDesktop.c_str(), 0, FALSE, GENERIC_ALL);
+    onWizardDesktop = desktop && SetThreadDesktop(desktop);
+    if (desktop && !onWizardDesktop) CloseDesktop(desktop);
+    return onWizardDesktop;
+}
+
 // Polls until found() answers a window, or the bound passes.
 HWND WaitFor(const std::wstring& what, const std::function<HWND()>& found) {
     const ULONGLONG start = GetTickCount64();
     for (;;) {
-        if (HWND window = found()) return window;
+        if (HWND window = OnWizardDesktop() ? found() : nullptr) return window;
         if (GetTickCount64() - start > kWaitMs) throw Failed{L"timed out waiting for " + what};
         Sleep(kPollMs);
     }
@@ -288,7 +308,12 @@ void Run(std::vector<std::wstring> words) {
     };
     while (at < words.size()) {
         const std::wstring command = next();
-        if (command == L"wait-page") {
+        if (command == L"desktop") {
+            // Windows are found through the thread's desktop: the virtual
+            // desktop's, once this thread is on it (before it owns a window).
+            wizardDesktop = next();
+            OnWizardDesktop();
+        } else if (command == L"wait-page") {
             const std::wstring title = next();
             HWND shown = FindWindowW(wizard::kWindowClass, nullptr);
             WaitFor(L"the page " + title + L" (shown: " + (shown ? TextOf(GetDlgItem(shown, wizard::IdPageTitle)) : L"no window") + L")", [&]() -> HWND {
@@ -365,6 +390,8 @@ void Run(std::vector<std::wstring> words) {
         } else if (command == L"common-controls") {
             PrintCommonControls();
         } else if (command == L"wait-closed") {
+            // A desktop that is gone (or never came) holds no wizard.
+            if (!OnWizardDesktop()) continue;
             WaitFor(L"the wizard to close", []() -> HWND {
                 HWND window = FindWindowW(wizard::kWindowClass, nullptr);
                 return window && IsWindowVisible(window) ? nullptr : GetDesktopWindow();
