@@ -3,6 +3,9 @@
 # into one staging folder and zips it as EmbeddedUIProxy-<version>.zip.
 # scripts/release.sh builds both trees first, so nothing stale is archived.
 install(DIRECTORY examples/sample-package DESTINATION examples COMPONENT programs)
+# The sample wizard's source with its CMake project, which also builds on its
+# own against the released kit: the model an author copies.
+install(DIRECTORY examples/sample-ui DESTINATION examples COMPONENT programs)
 install(DIRECTORY docs/ DESTINATION docs COMPONENT docs)
 install(FILES README.md LICENSE CHANGELOG.md DESTINATION . COMPONENT docs)
 

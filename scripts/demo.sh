@@ -38,6 +38,7 @@ if [ -n "${DEMO_DISPLAY:-}" ]; then
 else
   trap 'stop_display; stop_wine' EXIT
   start_display
+  start_desktop
   rm -rf "$shots"
   start_install "$package" "$log"
   for step in "Welcome:next" "Install folder:next" "Features:next" "Disk space:next" "Ready:next" "Installation complete:next"; do

@@ -32,11 +32,14 @@ stop_wine() { [ -z "${WINEPREFIX:-}" ] || wineserver -k 2>/dev/null || true; }
 
 # host_install BIN PACKAGE LOG [PROPERTY=VALUE...]: installs the package
 # through BIN/EmbeddedUIHost.exe and prints the host's exit code, read
-# through cmd (the shell would see it cut to 8 bits).
+# through cmd (the shell would see it cut to 8 bits). After start_desktop the
+# host, and the wizard it starts, run on that virtual desktop.
 host_install() {
   local bin=$1 package=$2 log=$3
   shift 3
-  run_wine cmd /c "$(winpath "$bin/EmbeddedUIHost.exe") /i $(winpath "$package") /l $(winpath "$log") $* & echo code=%ERRORLEVEL%" |
+  local on_desktop=()
+  [ -z "${desktop:-}" ] || on_desktop=(explorer "/desktop=$desktop,$screen_size")
+  run_wine "${on_desktop[@]}" cmd /c "$(winpath "$bin/EmbeddedUIHost.exe") /i $(winpath "$package") /l $(winpath "$log") $* & echo code=%ERRORLEVEL%" |
     tr -d '\r' | sed -n 's/^code=//p'
 }
 
@@ -55,11 +58,12 @@ wait_install() {
 
 # A virtual display of one's own, its number unlikely to be taken: from this
 # shell's process id.
+screen_size=1024x768
 start_display() {
   local n
   for n in $(( 200 + $$ % 700 )) $(( 201 + $$ % 700 )) $(( 202 + $$ % 700 )); do
     [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    Xvfb ":$n" -screen 0 "${screen_size}x24" -nolisten tcp >/dev/null 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.05; done
     export DISPLAY=":$n"
@@ -67,10 +71,31 @@ start_display() {
   done
   echo "no free display" >&2; return 1
 }
+# start_desktop: the wizard runs on a Wine virtual desktop as large as the
+# display, which draws the windows' frames and title bars as Windows does (a
+# display without a window manager draws none); host_install and drive use it.
+# Debian's Wine looks for its own fonts (fonts-wine) outside their folder, so
+# they are linked into the prefix: without Marlett the caption buttons are letters.
+start_desktop() {
+  local font fonts="$WINEPREFIX/drive_c/windows/Fonts"
+  start_wine
+  mkdir -p "$fonts"
+  ln -sfn /usr/share/wine/fonts/marlett.ttf "$fonts/"
+  # The message font is DejaVu Sans here (Wine's Tahoma, in fonts-wine, lacks
+  # Greek and Hebrew): its glyphs for Chinese and Japanese come from WenQuanYi.
+  run_wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /v 'DejaVu Sans' \
+    /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f >/dev/null 2>&1
+  desktop=Wizard
+}
 stop_display() { [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; xvfb_pid=; }
 
 # drive COMMAND...: the wizard driver, through the wizard's real windows.
-drive() { run_wine "$bin/WizardDriver.exe" "$@" | tr -d '\r'; return "${PIPESTATUS[0]}"; }
+drive() {
+  local on_desktop=()
+  [ -z "${desktop:-}" ] || on_desktop=(desktop "$desktop")
+  run_wine "$bin/WizardDriver.exe" "${on_desktop[@]}" "$@" | tr -d '\r'
+  return "${PIPESTATUS[0]}"
+}
 
 # shot NAME: the wizard's window, cut out of the screen, as shots/NAME.png.
 shot() {

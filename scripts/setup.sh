@@ -9,6 +9,10 @@ setup_packages=(
   wine wine64 wine32:i386
   wixl msitools osslsigncode openssl
   xvfb imagemagick
+  # The pictures: Wine's own fonts draw the caption buttons of a virtual
+  # desktop's title bars (without them they show as letters), and a CJK font
+  # draws the odd package's Chinese and Japanese titles instead of boxes.
+  fonts-wine fonts-wqy-microhei
 )
 
 # Prints the packages of the list that are not installed, one a line (all of

@@ -20,6 +20,7 @@ for file in bin/EmbeddedUIProxy.dll bin/EmbeddedUIProxy.dll.debug bin/EmbeddedUI
             include/uikit/UIKit.h include/uikit/Version.h lib/i686/libuikit.a lib/x86_64/libuikit.a \
             lib/cmake/uikit/uikitConfig.cmake lib/cmake/uikit/uikitConfigVersion.cmake \
             toolchains/i686-w64-mingw32.cmake toolchains/x86_64-w64-mingw32.cmake toolchains/mingw-w64.cmake \
+            examples/sample-ui/CMakeLists.txt examples/sample-ui/Main.cpp examples/sample-ui/SampleWizard.manifest \
             docs/authoring.md docs/ui-program.md docs/protocol.md LICENSE CHANGELOG.md README.md; do
   check "holds $file" test -s "$file"
 done

@@ -77,6 +77,8 @@ case $case_name in
   reduced_run) properties=(/qr "LICENSE_ANSWERS=$(winpath "$answers")" LICENSE_RETRIES=1) ;;
   basic_run) properties=(/qb "INSTALLDIR=$target_win") ;;
 esac
+# On a virtual desktop, which draws the frame and the title bar in the pictures.
+start_desktop
 start_install "$package" "$log" "${properties[@]}"
 answered() { tr -d '\r' <"$answers" 2>/dev/null | paste -sd' '; }
 
@@ -116,6 +118,11 @@ install_with_defaults() {
 case $case_name in
   full_run|full_run_64)
     welcome=$(page Welcome); shot welcome
+    controls=$(drive common-controls); echo "$controls"
+    # The manifest's common controls 6: comctl32 from the side-by-side store, and its window classes.
+    check "the wizard's buttons are comctl32 6's" has "$controls" "buttons: comctl32 6"
+    [ "$case_name" = full_run_64 ] ||
+      check "the wizard loaded comctl32 6 from the side-by-side store" has "$controls" "common-controls_6595b64144ccf1df_6.0"
     check "Welcome names product, version and manufacturer" has "$welcome" "Corvel Sample version 1.0.0 from Corvel Sample Authors"
     check "the window title names the product" has "$welcome" "window title: Corvel Sample Setup"
     drive key enter   # Enter presses the default button

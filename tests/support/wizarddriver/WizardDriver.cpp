@@ -5,6 +5,8 @@
 //
 // Commands run in order; each wait is bounded (60 s) and a failed command
 // ends the driver with exit code 1 and a line on standard error.
+//   desktop NAME         look for the wizard on the desktop NAME (a Wine virtual
+//                        desktop the installation was started on); first, before any other
 //   wait-page TITLE      until the page title starts with TITLE
 //   print                the page: title, texts, fields, choices, lists, progress, buttons
 //   features             every feature of the tree, walked with the arrow keys
@@ -18,6 +20,8 @@
 //                        buttons; click ok cancel abort retry ignore yes no; move it aside
 //   progress             the progress bar's position and range
 //   rect                 the wizard's window rectangle on the screen: x y width height
+//   common-controls      the comctl32 the wizard's process loaded: its path, and
+//                        whether the wizard's buttons are comctl32's (version 6) or user32's
 //   wait-closed          until the wizard's window is gone or hidden
 
 #include "ControlIds.h"
@@ -25,6 +29,7 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <tlhelp32.h>
 
 #include <cstdio>
 #include <cwchar>
@@ -82,11 +87,29 @@ LRESULT Ask(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
     return static_cast<LRESULT>(result);
 }
 
+// The desktop the wizard runs on (a Wine virtual desktop), when it is not
+// this driver's own: windows are found through the thread's desktop. The
+// desktop exists while the installation runs: it may not exist yet when the
+// driver starts, and no longer once the installation has ended.
+std::wstring wizardDesktop;
+bool onWizardDesktop = false;
+
+// Moves this thread onto the wizard's desktop when it exists; answers whether
+// the thread is there (or needs no other desktop). The driver owns no window,
+// so the thread may move.
+bool OnWizardDesktop() {
+    if (wizardDesktop.empty() || onWizardDesktop) return true;
+    HDESK desktop = OpenDesktopW(wizardDesktop.c_str(), 0, FALSE, GENERIC_ALL);
+    onWizardDesktop = desktop && SetThreadDesktop(desktop);
+    if (desktop && !onWizardDesktop) CloseDesktop(desktop);
+    return onWizardDesktop;
+}
+
 // Polls until found() answers a window, or the bound passes.
 HWND WaitFor(const std::wstring& what, const std::function<HWND()>& found) {
     const ULONGLONG start = GetTickCount64();
     for (;;) {
-        if (HWND window = found()) return window;
+        if (HWND window = OnWizardDesktop() ? found() : nullptr) return window;
         if (GetTickCount64() - start > kWaitMs) throw Failed{L"timed out waiting for " + what};
         Sleep(kPollMs);
     }
@@ -175,6 +198,38 @@ HWND MessageBoxWindow() {
     return search.found;
 }
 
+// Which common controls the wizard runs with. Its application manifest asks
+// for version 6, which Windows (and Wine) load from the side-by-side store
+// and whose window classes replace user32's Button, Edit and Static in that
+// process. Without it the process gets the system folder's comctl32 and
+// user32's classes: both are visible from outside.
+void PrintCommonControls() {
+    DWORD process = 0;
+    GetWindowThreadProcessId(Wizard(), &process);
+    // A 32-bit driver cannot list a 64-bit process's modules; the classes tell it still.
+    std::wstring path = L"(the modules of a 64-bit wizard cannot be listed from here)";
+    if (HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE | TH32CS_SNAPMODULE32, process);
+        snapshot != INVALID_HANDLE_VALUE) {
+        path = L"not loaded";
+        MODULEENTRY32W module{};
+        module.dwSize = sizeof(module);
+        for (BOOL more = Module32FirstW(snapshot, &module); more; more = Module32NextW(snapshot, &module))
+            if (_wcsicmp(module.szModule, L"comctl32.dll") == 0) path = module.szExePath;
+        CloseHandle(snapshot);
+    }
+    Print(L"comctl32: " + path);
+    // A window class that comctl32 6 registers for the process carries the
+    // assembly's version in its registered name, so its atom is not the one
+    // of the plain class of the same name, which this driver (no manifest) uses.
+    HWND next = Control(wizard::IdNext);
+    WNDCLASSEXW plain{};
+    plain.cbSize = sizeof(plain);
+    const ATOM plainButton = static_cast<ATOM>(GetClassInfoExW(nullptr, WC_BUTTONW, &plain));
+    const ATOM wizardButton = static_cast<ATOM>(GetClassLongPtrW(next, GCW_ATOM));
+    Print(L"buttons: " + std::wstring(wizardButton != 0 && wizardButton != plainButton ? L"comctl32 6" : L"user32") +
+          L" (class " + ClassOf(next) + L")");
+}
+
 void PrintPage() {
     HWND wizardWindow = Wizard();
     Print(L"page: " + TextOf(GetDlgItem(wizardWindow, wizard::IdPageTitle)));
@@ -253,7 +308,12 @@ void Run(std::vector<std::wstring> words) {
     };
     while (at < words.size()) {
         const std::wstring command = next();
-        if (command == L"wait-page") {
+        if (command == L"desktop") {
+            // Windows are found through the thread's desktop: the virtual
+            // desktop's, once this thread is on it (before it owns a window).
+            wizardDesktop = next();
+            OnWizardDesktop();
+        } else if (command == L"wait-page") {
             const std::wstring title = next();
             HWND shown = FindWindowW(wizard::kWindowClass, nullptr);
             WaitFor(L"the page " + title + L" (shown: " + (shown ? TextOf(GetDlgItem(shown, wizard::IdPageTitle)) : L"no window") + L")", [&]() -> HWND {
@@ -327,7 +387,11 @@ void Run(std::vector<std::wstring> words) {
             GetWindowRect(Wizard(), &r);
             Print(L"rect: " + std::to_wstring(r.left) + L" " + std::to_wstring(r.top) + L" " +
                   std::to_wstring(r.right - r.left) + L" " + std::to_wstring(r.bottom - r.top));
+        } else if (command == L"common-controls") {
+            PrintCommonControls();
         } else if (command == L"wait-closed") {
+            // A desktop that is gone (or never came) holds no wizard.
+            if (!OnWizardDesktop()) continue;
             WaitFor(L"the wizard to close", []() -> HWND {
                 HWND window = FindWindowW(wizard::kWindowClass, nullptr);
                 return window && IsWindowVisible(window) ? nullptr : GetDesktopWindow();
