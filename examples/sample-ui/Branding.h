@@ -1,0 +1,33 @@
+#pragma once
+// The files a package may add to its MsiEmbeddedUI table to brand the wizard
+// without code, all optional, all read from the resource folder
+// (docs/authoring.md):
+//   CorvelUI.<language>.texts, CorvelUI.texts   texts replaced by key (TextTable.h)
+//   CorvelUI.license.rtf, CorvelUI.license.txt  the License page (LicenseFile.h)
+// A file that is missing means the default; one that is broken is logged and
+// the default used: a branding mistake never stops the installation.
+
+#include "LicenseFile.h"
+#include "TextTable.h"
+#include "WizardLog.h"
+
+#include <optional>
+#include <string>
+
+namespace wizard {
+
+// The texts of the language (ProductLanguage, decimal) over the plain
+// file's over the built-in ones: each key from the first file that has it.
+void LoadTexts(const std::wstring& folder, const std::wstring& language, TextTable& texts, const WizardLog& log);
+
+// The license to show, if the package has one the wizard can show.
+std::optional<License> LoadLicense(const std::wstring& folder, const WizardLog& log);
+
+// The file's bytes, up to limit + 1 of them (so that a larger file shows as
+// larger); nothing when there is no such file or it cannot be read.
+std::optional<std::string> ReadFileBytes(const std::wstring& path, std::size_t limit);
+
+// A folder's file: folder, a backslash when it has none, the name.
+std::wstring InFolder(const std::wstring& folder, const std::wstring& name);
+
+}  // namespace wizard
