@@ -2,6 +2,13 @@
 
 #include <windows.h>
 
+#include <objidl.h>
+// After objidl.h, whose types it uses.
+#include <gdiplus.h>
+#include <shlwapi.h>
+
+#include <algorithm>
+
 namespace wizard {
 
 namespace {
@@ -71,6 +78,67 @@ std::optional<License> LoadLicense(const std::wstring& folder, const WizardLog& 
         if (!read.note.empty())
             log.Line(std::wstring(name) + L": " + read.note + (read.license ? L"" : L"; the wizard goes on without a License page"));
         return std::move(read.license);
+    }
+    return std::nullopt;
+}
+
+std::optional<Picture> LoadPicture(const std::wstring& folder, const std::wstring& name, int width, int height,
+                                   const WizardLog& log) {
+    using namespace Gdiplus;
+    for (const wchar_t* extension : {L".png", L".bmp"}) {
+        const std::wstring file = name + extension;
+        const std::optional<std::string> bytes = ReadFileBytes(InFolder(folder, file), kImageFileLimit);
+        if (!bytes) continue;
+        const ImageCheck check = CheckImage(*bytes);
+        if (!check.header) {
+            log.Line(file + L": " + check.reason + L"; no picture is shown in its place");
+            return std::nullopt;
+        }
+        IStream* stream = SHCreateMemStream(reinterpret_cast<const BYTE*>(bytes->data()), static_cast<UINT>(bytes->size()));
+        GpBitmap* decoded = nullptr;
+        const Status status = stream ? DllExports::GdipCreateBitmapFromStream(stream, &decoded) : OutOfMemory;
+        if (stream) stream->Release();
+        if (status != Ok || !decoded) {
+            log.Line(file + L": cannot be decoded (GDI+ status " + std::to_wstring(status) + L"); no picture is shown in its place");
+            return std::nullopt;
+        }
+        const int w = check.header->width, h = check.header->height;
+        // The largest size that fits, proportions kept: a small picture is scaled up as much as a large one down.
+        Picture picture;
+        picture.width = std::max(1, std::min(width, MulDiv(w, height, h)));
+        picture.height = std::max(1, MulDiv(h, picture.width, w));
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof(info.bmiHeader);
+        info.bmiHeader.biWidth = picture.width;
+        info.bmiHeader.biHeight = -picture.height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        void* bits = nullptr;
+        picture.bitmap.reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+        HDC dc = CreateCompatibleDC(nullptr);
+        bool drawn = false;
+        if (picture.bitmap && dc) {
+            HGDIOBJ old = SelectObject(dc, picture.bitmap.get());
+            // A transparent PNG lies on the window's colour.
+            RECT all{0, 0, picture.width, picture.height};
+            FillRect(dc, &all, GetSysColorBrush(COLOR_BTNFACE));
+            GpGraphics* graphics = nullptr;
+            if (DllExports::GdipCreateFromHDC(dc, &graphics) == Ok) {
+                DllExports::GdipSetInterpolationMode(graphics, InterpolationModeHighQualityBicubic);
+                drawn = DllExports::GdipDrawImageRectI(graphics, decoded, 0, 0, picture.width, picture.height) == Ok;
+                DllExports::GdipDeleteGraphics(graphics);
+            }
+            SelectObject(dc, old);
+        }
+        if (dc) DeleteDC(dc);
+        DllExports::GdipDisposeImage(decoded);
+        if (!drawn) {
+            log.Line(file + L": cannot be drawn; no picture is shown in its place");
+            return std::nullopt;
+        }
+        log.Line(file + L": " + std::to_wstring(w) + L"x" + std::to_wstring(h) + L" pixels, shown at " +
+                 std::to_wstring(picture.width) + L"x" + std::to_wstring(picture.height));
+        return picture;
     }
     return std::nullopt;
 }

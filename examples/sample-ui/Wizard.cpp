@@ -7,6 +7,9 @@
 #include "Text.h"
 
 #include <commctrl.h>
+#include <objidl.h>
+// After objidl.h, whose types it uses.
+#include <gdiplus.h>
 #include <richedit.h>
 #include <shlobj.h>
 
@@ -26,6 +29,9 @@ constexpr DWORD kEndWaitMs = 15000;    // after the wizard closed, how long the 
 constexpr int kWidth = 320, kHeight = 200;
 constexpr int kMargin = 10, kTextTop = 24, kContentTop = 50, kButtonTop = 178;
 // The progress-only window of reduced and basic UI: the progress band and Cancel below it.
+// The pictures' room: the side image's column on Welcome and Finish (as tall as the band above
+// the buttons), the banner's at the right of the inner pages' heading.
+constexpr int kSideMaxWidth = 120, kBannerMaxWidth = 110, kBannerHeight = 40;
 constexpr int kCompactButtonTop = kContentTop + 64, kCompactHeight = kCompactButtonTop + 22;
 
 std::wstring Field(const uikit::Message& message, std::size_t index) {
@@ -93,6 +99,9 @@ Wizard::~Wizard() {
     if (window_) DestroyWindow(window_);
     if (font_) DeleteObject(font_);
     if (titleFont_) DeleteObject(titleFont_);
+    side_.reset();
+    banner_.reset();
+    if (gdiplus_) Gdiplus::GdiplusShutdown(gdiplus_);
 }
 
 bool Wizard::Create() {
@@ -208,6 +217,8 @@ void Wizard::Layout() {
     Add(Page::Progress, WC_STATICW, L"", SS_LEFT | SS_NOPREFIX, IdProgressText, kMargin, kContentTop + 48, contentWidth,
         12);
 
+    // The pictures, hidden until a page with one is shown (PlaceHeading).
+    for (const int id : {IdSideImage, IdBanner}) ShowWindow(Add({}, WC_STATICW, L"", SS_BITMAP, id, 0, 0, 1, 1), SW_HIDE);
     separator_ = Add({}, WC_STATICW, L"", SS_ETCHEDHORZ, 0, 0, kButtonTop - 8, kWidth, 1);
     Add({}, WC_BUTTONW, T(text::kBack), WS_TABSTOP | BS_PUSHBUTTON, IdBack, 150, kButtonTop, 50, 15);
     Add({}, WC_BUTTONW, T(text::kNext), WS_TABSTOP | BS_DEFPUSHBUTTON, IdNext, 202, kButtonTop, 50, 15);
@@ -416,6 +427,44 @@ void Wizard::LoadBranding() {
     featuresPage_ = PageOn(L"CORVELUI_NOFEATURESPAGE");
     diskPage_ = PageOn(L"CORVELUI_NODISKPAGE");
     if (std::optional<License> license = LoadLicense(resourceFolder_, log_)) ShowLicense(*license);
+    LoadPictures();
+}
+
+void Wizard::LoadPictures() {
+    Gdiplus::GdiplusStartupInput input;
+    if (Gdiplus::GdiplusStartup(&gdiplus_, &input, nullptr) != Gdiplus::Ok) {
+        gdiplus_ = 0;
+        log_.Line(L"GDI+ did not start: no pictures");
+        return;
+    }
+    const DialogUnits units(font_);
+    side_ = LoadPicture(resourceFolder_, L"CorvelUI.side", units.X(kSideMaxWidth), units.Y(kButtonTop - 8), log_);
+    banner_ = LoadPicture(resourceFolder_, L"CorvelUI.banner", units.X(kBannerMaxWidth), units.Y(kBannerHeight), log_);
+    RECT client{};
+    GetClientRect(window_, &client);
+    for (const auto& [id, picture] : {std::pair{IdSideImage, &side_}, {IdBanner, &banner_}}) {
+        if (!*picture) continue;
+        const int x = id == IdBanner ? client.right - (*picture)->width : 0;
+        SetWindowPos(Item(id), nullptr, x, 0, (*picture)->width, (*picture)->height, SWP_NOZORDER);
+        SendMessageW(Item(id), STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>((*picture)->bitmap.get()));
+    }
+}
+
+void Wizard::PlaceHeading(Page page) {
+    // The title and the text make room for the page's picture.
+    const DialogUnits units(font_);
+    const bool sidePage = page == Page::Welcome || page == Page::Finish;
+    const bool side = sidePage && side_ && !compact_, banner = !sidePage && banner_ && !compact_;
+    ShowWindow(Item(IdSideImage), side ? SW_SHOW : SW_HIDE);
+    ShowWindow(Item(IdBanner), banner ? SW_SHOW : SW_HIDE);
+    RECT client{};
+    GetClientRect(window_, &client);
+    const int left = side ? side_->width + units.X(kMargin) : units.X(kMargin);
+    const int right = client.right - (banner ? banner_->width + units.X(4) : units.X(kMargin));
+    // Pages with their own fields keep the explanation to two lines above them.
+    const bool textOnly = page == Page::Welcome || page == Page::Ready || page == Page::Finish;
+    SetWindowPos(Item(IdPageTitle), nullptr, left, units.Y(7), right - left, units.Y(12), SWP_NOZORDER);
+    SetWindowPos(Item(IdPageText), nullptr, left, units.Y(kTextTop), right - left, units.Y(textOnly ? 140 : 18), SWP_NOZORDER);
 }
 
 void Wizard::ShowLicense(const License& license) {
@@ -459,11 +508,7 @@ void Wizard::Show(Page page) {
     if (page < Page::Ready) SetText(IdPageTitle, T(kTitles[static_cast<int>(page)]));
     if (page == Page::Ready) SetText(IdPageTitle, Texts().readyTitle);
     if (page == Page::Progress) SetText(IdPageTitle, Texts().progressTitle);
-    // Pages with their own fields keep the explanation to two lines above them.
-    const bool textOnly = page == Page::Welcome || page == Page::Ready || page == Page::Finish;
-    const DialogUnits units(font_);
-    SetWindowPos(Item(IdPageText), nullptr, 0, 0, units.X(kWidth - 2 * kMargin), units.Y(textOnly ? 140 : 18),
-                 SWP_NOMOVE | SWP_NOZORDER);
+    PlaceHeading(page);
 
     switch (page) {
     case Page::Welcome: {

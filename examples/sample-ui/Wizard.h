@@ -69,6 +69,8 @@ private:
     void LoadBranding();
     void ApplyTexts();
     void ShowLicense(const License& license);
+    void LoadPictures();
+    void PlaceHeading(Page page);
     bool PageOn(const wchar_t* property);
     bool Changing() const { return path_ == Path::Change; }
     void Show(Page page);
@@ -112,6 +114,8 @@ private:
     TextTable texts_;
     WizardLog log_;
     bool hasLicense_ = false;
+    std::optional<Picture> side_, banner_;
+    ULONG_PTR gdiplus_ = 0;  // GDI+ decodes the pictures; 0 when it did not start
     bool folderPage_ = true, featuresPage_ = true, diskPage_ = true;  // the package may switch them off
     bool compact_ = false;           // reduced or basic UI: progress only, and the end closes the window
     Path firstPath_ = Path::Install;  // what the installation's properties said

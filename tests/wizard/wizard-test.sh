@@ -64,6 +64,9 @@ case $case_name in
     printf '# partly broken\nWelcomeTitle=Hallo\nNxet=Weiter\nnot a key value line\nNext=Weiter %%4\nBack=\377\xfe\n' \
       >"$broken/CorvelUI.texts"
     head -c $((10 * 1024 * 1024)) /dev/zero | tr '\0' 'x' >"$broken/CorvelUI.license.rtf"
+    # A side image that is no image, a banner of 10000x10000 (its header: nothing decodes it).
+    echo "not a picture" >"$broken/CorvelUI.side.png"
+    printf 'BM\0\0\0\0\0\0\0\0\066\0\0\0\050\0\0\0\020\047\0\0\020\047\0\0\001\0\030\0' >"$broken/CorvelUI.banner.bmp"
     SAMPLE_BRANDING=$broken SAMPLE_LANGUAGE=1031 bash "$root/examples/sample-package/build.sh" "$bin" "$package" "$program"
     ;;
   *) bash "$root/examples/sample-package/build.sh" "$bin" "$package" "$program" ;;
@@ -394,6 +397,8 @@ case $case_name in
     check "the German texts file is chosen by ProductLanguage 1031" \
       has "$welcome" "Dieser Assistent installiert Corvel Sample Version 1.0.0 von Corvel Sample Authors"
     check "the buttons show the replaced texts" has "$welcome" "buttons: [< &Zurück (disabled)] [&Weiter >] [Abbrechen]"
+    check "Welcome shows the side image (BMP)" grep -qE "picture 800: [0-9]+x[0-9]+$" <<<"$welcome"
+    check "and not the banner" lacks "$welcome" "picture 801"
     drive press next
     license=$(page Lizenzvertrag; drive focused); shot branded-license; echo "$license"
     check "the License page comes after Welcome and shows the RTF license" has "$license" "Dieses Beispielprodukt darf frei benutzt"
@@ -402,6 +407,8 @@ case $case_name in
     check "the accept choice is there, unchecked" has "$license" "checkbox: Ich &akzeptiere die Bedingungen des Lizenzvertrags"
     check "nothing is checked yet" lacks "$license" "(checked)"
     check "the license text has the focus first" has "$license" "focused: 700 "
+    check "the inner pages show the banner (PNG)" grep -qE "picture 801: [0-9]+x[0-9]+$" <<<"$license"
+    check "and not the side image" lacks "$license" "picture 800"
     drive key enter
     check "Enter does not pass an unaccepted license" has "$(drive print)" "page: Lizenzvertrag"
     drive key tab
@@ -424,20 +431,26 @@ case $case_name in
     finish=$(page "Installation abgeschlossen"); shot branded-finish; echo "$finish"
     check "the Finish page's replaced text shows" has "$finish" "Corvel Sample wurde installiert."
     check "Finish keeps its replaced button" has "$finish" "[&Fertig stellen]"
+    check "Finish shows the side image" has "$finish" "picture 800: "
     drive press next wait-closed
     wait_install
     check "the host's exit code is 0" [ "${install_code:-}" = 0 ]
     check "the files landed in the chosen folder" [ -f "$target_unix/app.ini" ]
     check "the proxy's log has the wizard's line on the texts" grep -q "proxy| .* \[[0-9]*\] wizard: texts from CorvelUI.1031.texts$" <(tr -d '\r' <"$log")
     check "and on the license" grep -q "wizard: the License page shows an RTF license" "$log"
+    check "the PNG banner was decoded and scaled" grep -q "wizard: CorvelUI.banner.png: 150x57 pixels, shown at " "$log"
+    check "the BMP side image was decoded and scaled" grep -q "wizard: CorvelUI.side.bmp: 164x314 pixels, shown at " "$log"
+    echo "observed: $(tr -d '\r' <"$log" | grep -o 'wizard: CorvelUI\.[a-z]*\.[a-z]*: [0-9]*x[0-9]* pixels, shown at [0-9x]*' | paste -sd';')"
     ;;
   broken_branding)
     welcome=$(page Hallo); echo "$welcome"
+    check "a side image that is no image leaves Welcome without one" lacks "$welcome" "picture"
     check "without a German file the plain texts file is used" has "$welcome" "page: Hallo"
     check "the lines it cannot use leave the built-in texts" has "$welcome" "buttons: [< &Back (disabled)] [&Next >] [Cancel]"
     drive press next
     folder=$(page "Install folder"); echo "$folder"
     check "a license too large is refused: no License page" has "$folder" "page: Install folder"
+    check "a banner of 10000x10000 is refused: no picture" lacks "$folder" "picture"
     drive type folder "$target_win" press next
     check "CORVELUI_NOFEATURESPAGE and CORVELUI_NODISKPAGE leave their pages out" has "$(page Ready)" "page: Ready to install"
     drive press next wait-page "Installation complete" press next wait-closed
@@ -450,6 +463,8 @@ case $case_name in
                 "CorvelUI.texts: line 5: Next: placeholder %4 is not filled here (none is)" \
                 "CorvelUI.texts: line 6: not valid UTF-8" "CorvelUI.license.rtf: larger than 1024 KB: not shown" \
                 "CORVELUI_NOFEATURESPAGE=1: the page is left out" \
+                "CorvelUI.side.png: neither a BMP nor a PNG image; no picture is shown in its place" \
+                "CorvelUI.banner.bmp: 10000x10000 pixels is larger than 4096 on a side; no picture is shown in its place" \
                 "no CorvelUI.1031.texts: the texts of CorvelUI.texts and the built-in English are used"; do
       check "the proxy's log says: $line" has "$proxy_log" "$line"
     done

@@ -221,6 +221,12 @@ void PrintPage() {
             if (style & WS_HSCROLL) scrolls += L" horizontally";
             Print(L"  feature tree: " + std::to_wstring(Ask(child, TVM_GETCOUNT)) + L" items" + state +
                   L", scrolls:" + (scrolls.empty() ? L" no" : scrolls));
+        } else if (cls == WC_STATICW && (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_BITMAP) {
+            RECT r{};
+            GetWindowRect(child, &r);
+            const bool shown = Ask(child, STM_GETIMAGE, IMAGE_BITMAP) != 0;
+            Print(L"  picture " + std::to_wstring(id) + L": " + std::to_wstring(r.right - r.left) + L"x" +
+                  std::to_wstring(r.bottom - r.top) + (shown ? L"" : L" (empty)"));
         } else if (const std::wstring text = TextOf(child); !text.empty()) {
             Print(L"  " + std::wstring(cls == WC_EDITW ? L"field: " : L"text: ") + OneLine(text) + state);
         }
