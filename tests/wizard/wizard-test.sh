@@ -57,6 +57,16 @@ case $case_name in
   error_*|cancel_during_install|reduced_run) bash "$root/tests/wizard/make-package.sh" error "$bin" "$program" "$package" ;;
   folder_refused) bash "$root/tests/wizard/make-package.sh" refusing "$bin" "$program" "$package" ;;
   odd_package) bash "$root/tests/wizard/make-package.sh" odd "$bin" "$program" "$package" ;;
+  license_*)
+    # One faulty license each: what the wizard shows of it, or that it goes on without it.
+    faulty=$work/branding && mkdir -p "$faulty"
+    case $case_name in
+      license_empty) : >"$faulty/CorvelUI.license.rtf" ;;
+      license_not_rtf) echo "Plain words, not RTF." >"$faulty/CorvelUI.license.rtf" ;;
+      license_utf16) { printf '\xff\xfe'; printf 'Lizenz in UTF-16: äöü\r\n' | iconv -f UTF-8 -t UTF-16LE; } >"$faulty/CorvelUI.license.txt" ;;
+    esac
+    SAMPLE_BRANDING=$faulty bash "$root/examples/sample-package/build.sh" "$bin" "$package" "$program"
+    ;;
   branded_run) SAMPLE_BRANDED=1 bash "$root/examples/sample-package/build.sh" "$bin" "$package" "$program" ;;
   broken_branding)
     # The German language with only the plain texts file, which is partly broken, and a license far too large.
@@ -441,6 +451,24 @@ case $case_name in
     check "the PNG banner was decoded and scaled" grep -q "wizard: CorvelUI.banner.png: 150x57 pixels, shown at " "$log"
     check "the BMP side image was decoded and scaled" grep -q "wizard: CorvelUI.side.bmp: 164x314 pixels, shown at " "$log"
     echo "observed: $(tr -d '\r' <"$log" | grep -o 'wizard: CorvelUI\.[a-z]*\.[a-z]*: [0-9]*x[0-9]* pixels, shown at [0-9x]*' | paste -sd';')"
+    ;;
+  license_*)
+    case $case_name in
+      license_empty) expected="Install folder" shown="" note="CorvelUI.license.rtf: empty: not shown; the wizard goes on without a License page" ;;
+      license_not_rtf) expected="License agreement" shown="text: Plain words, not RTF." note="CorvelUI.license.rtf: named RTF but is not RTF, shown as text" ;;
+      license_utf16) expected="License agreement" shown="text: Lizenz in UTF-16: äöü" note="the License page shows a text license of " ;;
+    esac
+    page Welcome >/dev/null
+    drive press next
+    seen=$(page "$expected"); echo "$seen"
+    check "after Welcome comes the page $expected" has "$seen" "page: $expected"
+    [ -z "$shown" ] || check "the license shows as text" has "$seen" "$shown"
+    [ "$expected" = "Install folder" ] || check "Next waits for the license to be accepted" has "$seen" "[&Next > (disabled)]"
+    drive press cancel press-box yes wait-page "Installation cancelled" press next wait-closed
+    wait_install
+    check "the host's exit code is 1602, or 0 with the installer's refusal logged" \
+      user_exit_or_ignored_cancel "${install_code:-}" "$log"
+    check "the proxy's log says: $note" grep -qF "wizard: $note" "$log"
     ;;
   broken_branding)
     welcome=$(page Hallo); echo "$welcome"
