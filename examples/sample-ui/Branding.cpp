@@ -62,7 +62,7 @@ void LoadTexts(const std::wstring& folder, const std::wstring& language, TextTab
         log.Line(L"texts from " + name + (problems.empty() ? L"" : L", with " + std::to_wstring(problems.size()) + L" line(s) not used"));
     }
     if (!any) return;  // no texts files: the built-in texts, nothing to report
-    if (names.size() > 1 && !ReadFileBytes(InFolder(folder, names.back()), 0))
+    if (names.size() > 1 && GetFileAttributesW(InFolder(folder, names.back()).c_str()) == INVALID_FILE_ATTRIBUTES)
         log.Line(L"no " + names.back() + L": the texts of CorvelUI.texts and the built-in English are used");
 }
 

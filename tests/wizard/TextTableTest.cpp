@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -13,10 +14,22 @@ namespace {
 using wizard::TextTable;
 namespace text = wizard::text;
 
-TEST(TextTable, TheKeysAreUniqueAndEveryBuiltInTextHasOne) {
+TEST(TextTable, TheKeysAreUniqueAndUntouchedTablesShowTheBuiltInTexts) {
     std::set<std::string> keys;
     for (const text::TextKey& key : text::kTextKeys) EXPECT_TRUE(keys.insert(key.key).second) << key.key;
     const TextTable table;
+    // Every path's texts, field by field, as Strings.h has them.
+    for (std::size_t path = 0; path < std::size(text::kPathTexts); ++path) {
+        const text::PathTexts shown = table.Path(path), builtIn = text::kPathTexts[path];
+        EXPECT_STREQ(shown.readyTitle, builtIn.readyTitle) << path;
+        EXPECT_STREQ(shown.readyButton, builtIn.readyButton) << path;
+        EXPECT_STREQ(shown.progressTitle, builtIn.progressTitle) << path;
+        EXPECT_STREQ(shown.verb, builtIn.verb) << path;
+        EXPECT_STREQ(shown.doneTitle, builtIn.doneTitle) << path;
+        EXPECT_STREQ(shown.doneText, builtIn.doneText) << path;
+        EXPECT_STREQ(shown.cancelledTitle, builtIn.cancelledTitle) << path;
+        EXPECT_STREQ(shown.failedTitle, builtIn.failedTitle) << path;
+    }
     EXPECT_STREQ(table(text::kNext), text::kNext);
     EXPECT_STREQ(table.ByKey("LicenseAccept"), text::kLicenseAccept);
     EXPECT_STREQ(table.Path(5).readyButton, L"&Remove");
