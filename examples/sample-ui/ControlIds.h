@@ -32,6 +32,14 @@ enum ControlId : int {
     IdChoiceChange = 600,
     IdChoiceRepair = 601,
     IdChoiceRemove = 602,
+
+    // The License page: the license (a read-only rich edit) and the choice that accepts it.
+    IdLicenseText = 700,
+    IdLicenseAccept = 701,
+
+    // The package's pictures: the side image of Welcome and Finish, the banner of the other pages.
+    IdSideImage = 800,
+    IdBanner = 801,
 };
 
 // The top-level window's class, by which tests find it.

@@ -1,6 +1,8 @@
 #pragma once
-// Every text the wizard shows, in one place, so that a translation or an
-// author's own wording changes one file.
+// Every text the wizard shows, in one place, with the key by which a
+// package's texts file replaces it (kTextKeys at the end; docs/authoring.md).
+// %1, %2, ... are what the code fills in; a replacement may use those its
+// built-in text uses, and no others.
 
 namespace wizard::text {
 
@@ -26,6 +28,10 @@ inline constexpr wchar_t kUpgradeText[] =
     L"version.\n\nClick Next to continue or Cancel to leave without changing anything.";
 // The requests read no other product's properties, so the older version's number cannot be named.
 inline constexpr wchar_t kOlderVersion[] = L"an older version";
+
+inline constexpr wchar_t kLicenseTitle[] = L"License agreement";
+inline constexpr wchar_t kLicenseText[] = L"Please read the license agreement. To continue, you must accept it.";
+inline constexpr wchar_t kLicenseAccept[] = L"I &accept the terms of the license agreement";
 
 inline constexpr wchar_t kMaintenanceTitle[] = L"Change, repair or remove";
 inline constexpr wchar_t kMaintenanceText[] = L"%1 version %2 is installed on this computer. What do you want to do?";
@@ -126,6 +132,129 @@ inline constexpr PathTexts kPathTexts[] = {
     {L"Ready to remove", L"&Remove", L"Removing", L"removes", L"Removal complete",
      L"%1 has been removed from this computer: the installer reported success. Click Finish to close this wizard.",
      L"Removal cancelled", L"Removal failed"},
+};
+
+// The keys of a texts file, each with the text it replaces.
+struct TextKey {
+    const char* key;
+    const wchar_t* builtIn;
+};
+inline constexpr TextKey kTextKeys[] = {
+    {"TitleSuffix", kTitleSuffix},
+    {"UnnamedProduct", kUnnamedProduct},
+    {"AppTitle", kAppTitle},
+    {"Back", kBack},
+    {"Next", kNext},
+    {"Finish", kFinish},
+    {"Cancel", kCancel},
+    {"Browse", kBrowse},
+    {"InstallFeature", kInstallFeature},
+    {"SkipFeature", kSkipFeature},
+    {"WelcomeTitle", kWelcomeTitle},
+    {"WelcomeText", kWelcomeText},
+    {"Unknown", kUnknown},
+    {"UpgradeText", kUpgradeText},
+    {"OlderVersion", kOlderVersion},
+    {"LicenseTitle", kLicenseTitle},
+    {"LicenseText", kLicenseText},
+    {"LicenseAccept", kLicenseAccept},
+    {"MaintenanceTitle", kMaintenanceTitle},
+    {"MaintenanceText", kMaintenanceText},
+    {"ChoiceChange", kChoiceChange},
+    {"ChoiceRepair", kChoiceRepair},
+    {"ChoiceRemove", kChoiceRemove},
+    {"FolderTitle", kFolderTitle},
+    {"FolderText", kFolderText},
+    {"FolderRefused", kFolderRefused},
+    {"FolderEmpty", kFolderEmpty},
+    {"BrowseCaption", kBrowseCaption},
+    {"FeaturesTitle", kFeaturesTitle},
+    {"NoFeatures", kNoFeatures},
+    {"WillInstall", kWillInstall},
+    {"WillNotInstall", kWillNotInstall},
+    {"FeatureCost", kFeatureCost},
+    {"FeatureFixed", kFeatureFixed},
+    {"FeatureRefused", kFeatureRefused},
+    {"ChangeFeaturesText", kChangeFeaturesText},
+    {"Installed", kInstalled},
+    {"NotInstalled", kNotInstalled},
+    {"WillBeRemoved", kWillBeRemoved},
+    {"WillBeAdded", kWillBeAdded},
+    {"AddFeature", kAddFeature},
+    {"RemoveFeature", kRemoveFeature},
+    {"DiskTitle", kDiskTitle},
+    {"DiskText", kDiskText},
+    {"DiskLine", kDiskLine},
+    {"DiskShort", kDiskShort},
+    {"DiskNothing", kDiskNothing},
+    {"ReadyText", kReadyText},
+    {"NoFeatureChosen", kNoFeatureChosen},
+    {"ChangeReadyText", kChangeReadyText},
+    {"RepairReadyText", kRepairReadyText},
+    {"RemoveReadyText", kRemoveReadyText},
+    {"ProgressText", kProgressText},
+    {"BasicTitle", kBasicTitle},
+    {"BasicText", kBasicText},
+    {"ProgressPercent", kProgressPercent},
+    {"Cancelling", kCancelling},
+    {"ConfirmCancel", kConfirmCancel},
+    {"ConfirmCancelChange", kConfirmCancelChange},
+    {"CancelledText", kCancelledText},
+    {"CancelledNothingText", kCancelledNothingText},
+    {"NotStoppedTitle", kNotStoppedTitle},
+    {"NotStoppedText", kNotStoppedText},
+    {"FailedText", kFailedText},
+    {"CancelledUnchangedText", kCancelledUnchangedText},
+    {"EndedUnknownText", kEndedUnknownText},
+    {"LostText", kLostText},
+    {"Install.ReadyTitle", kPathTexts[0].readyTitle},
+    {"Install.ReadyButton", kPathTexts[0].readyButton},
+    {"Install.ProgressTitle", kPathTexts[0].progressTitle},
+    {"Install.Verb", kPathTexts[0].verb},
+    {"Install.DoneTitle", kPathTexts[0].doneTitle},
+    {"Install.DoneText", kPathTexts[0].doneText},
+    {"Install.CancelledTitle", kPathTexts[0].cancelledTitle},
+    {"Install.FailedTitle", kPathTexts[0].failedTitle},
+    {"Upgrade.ReadyTitle", kPathTexts[1].readyTitle},
+    {"Upgrade.ReadyButton", kPathTexts[1].readyButton},
+    {"Upgrade.ProgressTitle", kPathTexts[1].progressTitle},
+    {"Upgrade.Verb", kPathTexts[1].verb},
+    {"Upgrade.DoneTitle", kPathTexts[1].doneTitle},
+    {"Upgrade.DoneText", kPathTexts[1].doneText},
+    {"Upgrade.CancelledTitle", kPathTexts[1].cancelledTitle},
+    {"Upgrade.FailedTitle", kPathTexts[1].failedTitle},
+    {"Maintenance.ReadyTitle", kPathTexts[2].readyTitle},
+    {"Maintenance.ReadyButton", kPathTexts[2].readyButton},
+    {"Maintenance.ProgressTitle", kPathTexts[2].progressTitle},
+    {"Maintenance.Verb", kPathTexts[2].verb},
+    {"Maintenance.DoneTitle", kPathTexts[2].doneTitle},
+    {"Maintenance.DoneText", kPathTexts[2].doneText},
+    {"Maintenance.CancelledTitle", kPathTexts[2].cancelledTitle},
+    {"Maintenance.FailedTitle", kPathTexts[2].failedTitle},
+    {"Change.ReadyTitle", kPathTexts[3].readyTitle},
+    {"Change.ReadyButton", kPathTexts[3].readyButton},
+    {"Change.ProgressTitle", kPathTexts[3].progressTitle},
+    {"Change.Verb", kPathTexts[3].verb},
+    {"Change.DoneTitle", kPathTexts[3].doneTitle},
+    {"Change.DoneText", kPathTexts[3].doneText},
+    {"Change.CancelledTitle", kPathTexts[3].cancelledTitle},
+    {"Change.FailedTitle", kPathTexts[3].failedTitle},
+    {"Repair.ReadyTitle", kPathTexts[4].readyTitle},
+    {"Repair.ReadyButton", kPathTexts[4].readyButton},
+    {"Repair.ProgressTitle", kPathTexts[4].progressTitle},
+    {"Repair.Verb", kPathTexts[4].verb},
+    {"Repair.DoneTitle", kPathTexts[4].doneTitle},
+    {"Repair.DoneText", kPathTexts[4].doneText},
+    {"Repair.CancelledTitle", kPathTexts[4].cancelledTitle},
+    {"Repair.FailedTitle", kPathTexts[4].failedTitle},
+    {"Remove.ReadyTitle", kPathTexts[5].readyTitle},
+    {"Remove.ReadyButton", kPathTexts[5].readyButton},
+    {"Remove.ProgressTitle", kPathTexts[5].progressTitle},
+    {"Remove.Verb", kPathTexts[5].verb},
+    {"Remove.DoneTitle", kPathTexts[5].doneTitle},
+    {"Remove.DoneText", kPathTexts[5].doneText},
+    {"Remove.CancelledTitle", kPathTexts[5].cancelledTitle},
+    {"Remove.FailedTitle", kPathTexts[5].failedTitle},
 };
 
 }  // namespace wizard::text

@@ -7,6 +7,10 @@
 #include "Text.h"
 
 #include <commctrl.h>
+#include <objidl.h>
+// After objidl.h, whose types it uses.
+#include <gdiplus.h>
+#include <richedit.h>
 #include <shlobj.h>
 
 #include <algorithm>
@@ -25,6 +29,9 @@ constexpr DWORD kEndWaitMs = 15000;    // after the wizard closed, how long the 
 constexpr int kWidth = 320, kHeight = 200;
 constexpr int kMargin = 10, kTextTop = 24, kContentTop = 50, kButtonTop = 178;
 // The progress-only window of reduced and basic UI: the progress band and Cancel below it.
+// The pictures' room: the side image's column on Welcome and Finish (as tall as the band above
+// the buttons), the banner's at the right of the inner pages' heading.
+constexpr int kSideMaxWidth = 120, kBannerMaxWidth = 110, kBannerHeight = 40;
 constexpr int kCompactButtonTop = kContentTop + 64, kCompactHeight = kCompactButtonTop + 22;
 
 std::wstring Field(const uikit::Message& message, std::size_t index) {
@@ -54,6 +61,36 @@ bool WillRun(uikit::InstallState state) {
     return state == uikit::InstallState::Local || state == uikit::InstallState::Source;
 }
 
+// The rich edit control of the newest library there is; the plain edit control when there is none.
+const wchar_t* LicenseClass() {
+    if (LoadLibraryW(L"Msftedit.dll")) return MSFTEDIT_CLASS;
+    if (LoadLibraryW(L"Riched20.dll")) return RICHEDIT_CLASSW;
+    return WC_EDITW;
+}
+
+// A read-only text gives Tab and Enter back to the dialog: as it comes, a
+// multiline edit or rich edit control keeps them, and Tab could never leave it.
+LRESULT CALLBACK ReadOnlyTextProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+    if (message == WM_GETDLGCODE)
+        return DefSubclassProc(window, message, wParam, lParam) & ~(DLGC_WANTTAB | DLGC_WANTALLKEYS | DLGC_WANTMESSAGE | DLGC_HASSETSEL);
+    if (message == WM_NCDESTROY) RemoveWindowSubclass(window, &ReadOnlyTextProc, 0);
+    return DefSubclassProc(window, message, wParam, lParam);
+}
+
+// EM_STREAMIN's reader: the bytes of an RTF document, piece by piece.
+struct RtfSource {
+    const std::string* bytes;
+    std::size_t at = 0;
+};
+DWORD CALLBACK ReadRtf(DWORD_PTR cookie, LPBYTE buffer, LONG wanted, LONG* given) {
+    auto* source = reinterpret_cast<RtfSource*>(cookie);
+    const std::size_t count = std::min(static_cast<std::size_t>(wanted), source->bytes->size() - source->at);
+    std::copy_n(source->bytes->data() + source->at, count, buffer);
+    source->at += count;
+    *given = static_cast<LONG>(count);
+    return 0;
+}
+
 }  // namespace
 
 Wizard::Wizard(HINSTANCE instance) : instance_(instance) {}
@@ -62,6 +99,9 @@ Wizard::~Wizard() {
     if (window_) DestroyWindow(window_);
     if (font_) DeleteObject(font_);
     if (titleFont_) DeleteObject(titleFont_);
+    side_.reset();
+    banner_.reset();
+    if (gdiplus_) Gdiplus::GdiplusShutdown(gdiplus_);
 }
 
 bool Wizard::Create() {
@@ -84,7 +124,7 @@ bool Wizard::Create() {
     title.lfHeight = title.lfHeight * 5 / 4;
     titleFont_ = CreateFontIndirectW(&title);
 
-    window_ = CreateWindowExW(WS_EX_CONTROLPARENT, kWindowClass, text::kAppTitle,
+    window_ = CreateWindowExW(WS_EX_CONTROLPARENT, kWindowClass, T(text::kAppTitle),
                               WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN,
                               CW_USEDEFAULT, CW_USEDEFAULT, 100, 100, nullptr, nullptr, instance_, this);
     if (!window_) return false;
@@ -134,17 +174,24 @@ void Wizard::Layout() {
     SendMessageW(title, WM_SETFONT, reinterpret_cast<WPARAM>(titleFont_), FALSE);
     Add({}, WC_STATICW, L"", SS_LEFT | SS_NOPREFIX | SS_EDITCONTROL, IdPageText, kMargin, kTextTop, contentWidth, 140);
 
-    Add(Page::Maintenance, WC_BUTTONW, text::kChoiceChange, WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON, IdChoiceChange,
+    Add(Page::Maintenance, WC_BUTTONW, T(text::kChoiceChange), WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON, IdChoiceChange,
         kMargin + 10, kContentTop, contentWidth - 10, 14);
-    Add(Page::Maintenance, WC_BUTTONW, text::kChoiceRepair, BS_AUTORADIOBUTTON, IdChoiceRepair, kMargin + 10,
+    Add(Page::Maintenance, WC_BUTTONW, T(text::kChoiceRepair), BS_AUTORADIOBUTTON, IdChoiceRepair, kMargin + 10,
         kContentTop + 20, contentWidth - 10, 14);
-    Add(Page::Maintenance, WC_BUTTONW, text::kChoiceRemove, BS_AUTORADIOBUTTON, IdChoiceRemove, kMargin + 10,
+    Add(Page::Maintenance, WC_BUTTONW, T(text::kChoiceRemove), BS_AUTORADIOBUTTON, IdChoiceRemove, kMargin + 10,
         kContentTop + 40, contentWidth - 10, 14);
     CheckRadioButton(window_, IdChoiceChange, IdChoiceRemove, IdChoiceChange);
 
+    HWND license = Add(Page::License, LicenseClass(), L"",
+                       WS_BORDER | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, IdLicenseText,
+                       kMargin, kContentTop - 8, contentWidth, 106);
+    SetWindowSubclass(license, &ReadOnlyTextProc, 0, 0);
+    Add(Page::License, WC_BUTTONW, T(text::kLicenseAccept), WS_TABSTOP | BS_AUTOCHECKBOX, IdLicenseAccept, kMargin,
+        kContentTop + 104, contentWidth, 12);
+
     Add(Page::Folder, WC_EDITW, L"", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, IdFolderEdit, kMargin, kContentTop, 240,
         14);
-    Add(Page::Folder, WC_BUTTONW, text::kBrowse, WS_TABSTOP | BS_PUSHBUTTON, IdBrowse, 254, kContentTop - 1, 56, 15);
+    Add(Page::Folder, WC_BUTTONW, T(text::kBrowse), WS_TABSTOP | BS_PUSHBUTTON, IdBrowse, 254, kContentTop - 1, 56, 15);
     Add(Page::Folder, WC_STATICW, L"", SS_LEFT | SS_NOPREFIX | SS_EDITCONTROL, IdFolderStatus, kMargin, 72,
         contentWidth, 60);
 
@@ -152,7 +199,7 @@ void Wizard::Layout() {
         WS_BORDER | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT |
             TVS_SHOWSELALWAYS,
         IdFeatureTree, kMargin, kContentTop - 8, 190, 124);
-    Add(Page::Features, WC_BUTTONW, text::kSkipFeature, WS_TABSTOP | BS_PUSHBUTTON, IdFeatureToggle, 206, 151, 104,
+    Add(Page::Features, WC_BUTTONW, T(text::kSkipFeature), WS_TABSTOP | BS_PUSHBUTTON, IdFeatureToggle, 206, 151, 104,
         15);
     Add(Page::Features, WC_STATICW, L"", SS_LEFT | SS_NOPREFIX | SS_EDITCONTROL, IdFeatureInfo, 206, kContentTop - 8,
         104, 96);
@@ -170,10 +217,12 @@ void Wizard::Layout() {
     Add(Page::Progress, WC_STATICW, L"", SS_LEFT | SS_NOPREFIX, IdProgressText, kMargin, kContentTop + 48, contentWidth,
         12);
 
+    // The pictures, hidden until a page with one is shown (PlaceHeading).
+    for (const int id : {IdSideImage, IdBanner}) ShowWindow(Add({}, WC_STATICW, L"", SS_BITMAP, id, 0, 0, 1, 1), SW_HIDE);
     separator_ = Add({}, WC_STATICW, L"", SS_ETCHEDHORZ, 0, 0, kButtonTop - 8, kWidth, 1);
-    Add({}, WC_BUTTONW, text::kBack, WS_TABSTOP | BS_PUSHBUTTON, IdBack, 150, kButtonTop, 50, 15);
-    Add({}, WC_BUTTONW, text::kNext, WS_TABSTOP | BS_DEFPUSHBUTTON, IdNext, 202, kButtonTop, 50, 15);
-    Add({}, WC_BUTTONW, text::kCancel, WS_TABSTOP | BS_PUSHBUTTON, IdCancel, 260, kButtonTop, 50, 15);
+    Add({}, WC_BUTTONW, T(text::kBack), WS_TABSTOP | BS_PUSHBUTTON, IdBack, 150, kButtonTop, 50, 15);
+    Add({}, WC_BUTTONW, T(text::kNext), WS_TABSTOP | BS_DEFPUSHBUTTON, IdNext, 202, kButtonTop, 50, 15);
+    Add({}, WC_BUTTONW, T(text::kCancel), WS_TABSTOP | BS_PUSHBUTTON, IdCancel, 260, kButtonTop, 50, 15);
 }
 
 LRESULT Wizard::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -191,6 +240,9 @@ LRESULT Wizard::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             case IdCancel: OnCancel(); break;
             case IdBrowse: Browse(); break;
             case IdFeatureToggle: ToggleFeature(); break;
+            case IdLicenseAccept:
+                if (page_ == Page::License) EnableWindow(Item(IdNext), IsDlgButtonChecked(window_, IdLicenseAccept));
+                break;
             default: break;
             }
         }
@@ -246,6 +298,7 @@ int Wizard::Run(HANDLE endEvent) {
 
 uikit::HandshakeAnswer Wizard::OnInitialize(const uikit::InitializeCall& call) {
     install_ = call.install;
+    resourceFolder_ = call.resourceFolder;
     uiLevel_ = call.uiLevel;
     compact_ = uiLevel_ == uikit::UILevel::Reduced || uiLevel_ == uikit::UILevel::Basic;
     // The pages read the installation once this answer is on its way.
@@ -258,12 +311,14 @@ uikit::HandshakeAnswer Wizard::OnInitialize(const uikit::InitializeCall& call) {
 
 void Wizard::Start() {
     if (uiLevel_ == uikit::UILevel::Basic) {
+        // No requests, so no language: only the plain texts file.
+        LoadTexts(resourceFolder_, L"", texts_, log_);
         StartCompact();
         return;
     }
     uikit::Result<uikit::RequestClient> opened = session_->OpenRequests();
     if (!opened) {
-        ShowFinish(Texts().failedTitle, Format(text::kLostText, {opened.error().message}));
+        ShowFinish(Texts().failedTitle, Format(T(text::kLostText), {opened.error().message}));
         ShowWindow(window_, SW_SHOW);
         return;
     }
@@ -275,7 +330,10 @@ void Wizard::Start() {
     productName_ = property(L"ProductName");
     version_ = property(L"ProductVersion");
     manufacturer_ = property(L"Manufacturer");
-    SetWindowTextW(window_, productName_.empty() ? text::kAppTitle : (productName_ + text::kTitleSuffix).c_str());
+    log_.AlsoTo(property(L"EMBEDDEDUIPROXYLOG"));
+    LoadTexts(resourceFolder_, property(L"ProductLanguage"), texts_, log_);
+    ApplyTexts();
+    SetWindowTextW(window_, productName_.empty() ? T(text::kAppTitle) : (productName_ + T(text::kTitleSuffix)).c_str());
 
     // The folder the package lets the user choose: the one its authoring names, else the usual ones.
     folderProperty_ = property(L"WIXUI_INSTALLDIR");
@@ -293,6 +351,7 @@ void Wizard::Start() {
     }
     features_.Load(*requests_, install_, database_);
     FillFeatures();
+    LoadBranding();
 
     Show(Flow().front());
     ShowWindow(window_, SW_SHOW);
@@ -321,8 +380,8 @@ void Wizard::StartCompact() {
     Show(Page::Progress);
     if (uiLevel_ == uikit::UILevel::Basic) {
         // No requests at basic UI: nothing says what the installation is doing but its messages.
-        SetText(IdPageTitle, text::kBasicTitle);
-        SetText(IdPageText, text::kBasicText);
+        SetText(IdPageTitle, T(text::kBasicTitle));
+        SetText(IdPageText, T(text::kBasicText));
     }
     ShowWindow(window_, SW_SHOW);
 }
@@ -330,7 +389,15 @@ void Wizard::StartCompact() {
 std::vector<Page> Wizard::Flow() const {
     switch (path_) {
     case Path::Install:
-    case Path::Upgrade: return {Page::Welcome, Page::Folder, Page::Features, Page::Disk, Page::Ready};
+    case Path::Upgrade: {
+        std::vector<Page> flow{Page::Welcome};
+        if (hasLicense_) flow.push_back(Page::License);
+        if (folderPage_) flow.push_back(Page::Folder);
+        if (featuresPage_) flow.push_back(Page::Features);
+        if (diskPage_) flow.push_back(Page::Disk);
+        flow.push_back(Page::Ready);
+        return flow;
+    }
     case Path::Maintenance: return {Page::Maintenance};
     case Path::Change: return {Page::Maintenance, Page::Features, Page::Ready};
     default:
@@ -340,58 +407,142 @@ std::vector<Page> Wizard::Flow() const {
     }
 }
 
-std::wstring Wizard::ProductOrDefault() const { return productName_.empty() ? text::kUnnamedProduct : productName_; }
+void Wizard::ApplyTexts() {
+    // The texts that stay on their controls; the pages set the others each time they are shown.
+    for (const auto& [id, builtIn] : {std::pair{IdBack, text::kBack}, {IdCancel, text::kCancel}, {IdBrowse, text::kBrowse},
+                                     {IdChoiceChange, text::kChoiceChange}, {IdChoiceRepair, text::kChoiceRepair},
+                                     {IdChoiceRemove, text::kChoiceRemove}, {IdLicenseAccept, text::kLicenseAccept}})
+        SetText(id, T(builtIn));
+}
+
+bool Wizard::PageOn(const wchar_t* property) {
+    auto value = requests_->GetProperty(install_, property);
+    const bool off = value && !value->empty() && *value != L"0";
+    if (off) log_.Line(std::wstring(property) + L"=" + *value + L": the page is left out");
+    return !off;
+}
+
+void Wizard::LoadBranding() {
+    folderPage_ = PageOn(L"CORVELUI_NOFOLDERPAGE");
+    featuresPage_ = PageOn(L"CORVELUI_NOFEATURESPAGE");
+    diskPage_ = PageOn(L"CORVELUI_NODISKPAGE");
+    if (std::optional<License> license = LoadLicense(resourceFolder_, log_)) ShowLicense(*license);
+    LoadPictures();
+}
+
+void Wizard::LoadPictures() {
+    Gdiplus::GdiplusStartupInput input;
+    if (Gdiplus::GdiplusStartup(&gdiplus_, &input, nullptr) != Gdiplus::Ok) {
+        gdiplus_ = 0;
+        log_.Line(L"GDI+ did not start: no pictures");
+        return;
+    }
+    const DialogUnits units(font_);
+    side_ = LoadPicture(resourceFolder_, L"CorvelUI.side", units.X(kSideMaxWidth), units.Y(kButtonTop - 8), log_);
+    banner_ = LoadPicture(resourceFolder_, L"CorvelUI.banner", units.X(kBannerMaxWidth), units.Y(kBannerHeight), log_);
+    RECT client{};
+    GetClientRect(window_, &client);
+    for (const auto& [id, picture] : {std::pair{IdSideImage, &side_}, {IdBanner, &banner_}}) {
+        if (!*picture) continue;
+        const int x = id == IdBanner ? client.right - (*picture)->width : 0;
+        SetWindowPos(Item(id), nullptr, x, 0, (*picture)->width, (*picture)->height, SWP_NOZORDER);
+        SendMessageW(Item(id), STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>((*picture)->bitmap.get()));
+    }
+}
+
+void Wizard::PlaceHeading(Page page) {
+    // The title and the text make room for the page's picture.
+    const DialogUnits units(font_);
+    const bool sidePage = page == Page::Welcome || page == Page::Finish;
+    const bool side = sidePage && side_ && !compact_, banner = !sidePage && banner_ && !compact_;
+    ShowWindow(Item(IdSideImage), side ? SW_SHOW : SW_HIDE);
+    ShowWindow(Item(IdBanner), banner ? SW_SHOW : SW_HIDE);
+    RECT client{};
+    GetClientRect(window_, &client);
+    const int left = side ? side_->width + units.X(kMargin) : units.X(kMargin);
+    const int right = client.right - (banner ? banner_->width + units.X(4) : units.X(kMargin));
+    // Pages with their own fields keep the explanation to two lines above them.
+    const bool textOnly = page == Page::Welcome || page == Page::Ready || page == Page::Finish;
+    SetWindowPos(Item(IdPageTitle), nullptr, left, units.Y(7), right - left, units.Y(12), SWP_NOZORDER);
+    SetWindowPos(Item(IdPageText), nullptr, left, units.Y(kTextTop), right - left, units.Y(textOnly ? 140 : 18), SWP_NOZORDER);
+}
+
+void Wizard::ShowLicense(const License& license) {
+    HWND control = Item(IdLicenseText);
+    wchar_t className[64] = {};
+    GetClassNameW(control, className, 64);
+    const bool rich = std::wstring(className) != WC_EDITW;
+    SendMessageW(control, rich ? EM_EXLIMITTEXT : EM_SETLIMITTEXT, 0, static_cast<LPARAM>(2 * kLicenseLimit));
+    if (license.rtf && !rich) {
+        log_.Line(L"no rich edit control to show the RTF license: the wizard goes on without a License page");
+        return;
+    }
+    if (license.rtf) {
+        RtfSource source{&license.rtfBytes};
+        EDITSTREAM stream{};
+        stream.dwCookie = reinterpret_cast<DWORD_PTR>(&source);
+        stream.pfnCallback = &ReadRtf;
+        SendMessageW(control, EM_STREAMIN, SF_RTF, reinterpret_cast<LPARAM>(&stream));
+    } else {
+        SetWindowTextW(control, license.text.c_str());
+    }
+    hasLicense_ = GetWindowTextLengthW(control) > 0;
+    log_.Line(hasLicense_ ? std::wstring(L"the License page shows ") + (license.rtf ? L"an RTF" : L"a text") + L" license of " +
+                                std::to_wstring(GetWindowTextLengthW(control)) + L" characters"
+                          : L"the license shows no text: the wizard goes on without a License page");
+}
+
+std::wstring Wizard::ProductOrDefault() const { return productName_.empty() ? T(text::kUnnamedProduct) : productName_; }
 
 void Wizard::Show(Page page) {
     if (requests_ && requests_->Failed() && page < Page::Progress) {
-        ShowFinish(Texts().failedTitle, Format(text::kLostText, {requests_->Failed()->message}));
+        ShowFinish(Texts().failedTitle, Format(T(text::kLostText), {requests_->Failed()->message}));
         return;
     }
     page_ = page;
     for (std::size_t i = 0; i < pages_.size(); ++i)
         for (HWND control : pages_[i]) ShowWindow(control, i == static_cast<std::size_t>(page) ? SW_SHOW : SW_HIDE);
 
-    static constexpr const wchar_t* kTitles[] = {text::kWelcomeTitle, text::kMaintenanceTitle, text::kFolderTitle,
-                                                 text::kFeaturesTitle, text::kDiskTitle};
-    if (page < Page::Ready) SetText(IdPageTitle, kTitles[static_cast<int>(page)]);
+    static constexpr const wchar_t* kTitles[] = {text::kWelcomeTitle, text::kLicenseTitle, text::kMaintenanceTitle,
+                                                 text::kFolderTitle, text::kFeaturesTitle, text::kDiskTitle};
+    if (page < Page::Ready) SetText(IdPageTitle, T(kTitles[static_cast<int>(page)]));
     if (page == Page::Ready) SetText(IdPageTitle, Texts().readyTitle);
     if (page == Page::Progress) SetText(IdPageTitle, Texts().progressTitle);
-    // Pages with their own fields keep the explanation to two lines above them.
-    const bool textOnly = page == Page::Welcome || page == Page::Ready || page == Page::Finish;
-    const DialogUnits units(font_);
-    SetWindowPos(Item(IdPageText), nullptr, 0, 0, units.X(kWidth - 2 * kMargin), units.Y(textOnly ? 140 : 18),
-                 SWP_NOMOVE | SWP_NOZORDER);
+    PlaceHeading(page);
 
     switch (page) {
     case Page::Welcome: {
-        const std::wstring version = version_.empty() ? text::kUnknown : version_;
-        const std::wstring manufacturer = manufacturer_.empty() ? text::kUnknown : manufacturer_;
+        const std::wstring version = version_.empty() ? T(text::kUnknown) : version_;
+        const std::wstring manufacturer = manufacturer_.empty() ? T(text::kUnknown) : manufacturer_;
         SetText(IdPageText, path_ == Path::Upgrade
-                                ? Format(text::kUpgradeText, {ProductOrDefault(), text::kOlderVersion, version, manufacturer})
-                                : Format(text::kWelcomeText, {ProductOrDefault(), version, manufacturer}));
+                                ? Format(T(text::kUpgradeText), {ProductOrDefault(), T(text::kOlderVersion), version, manufacturer})
+                                : Format(T(text::kWelcomeText), {ProductOrDefault(), version, manufacturer}));
         break;
     }
+    case Page::License:
+        SetText(IdPageText, T(text::kLicenseText));
+        break;
     case Page::Maintenance:
-        SetText(IdPageText, Format(text::kMaintenanceText, {ProductOrDefault(), version_.empty() ? text::kUnknown : version_}));
+        SetText(IdPageText, Format(T(text::kMaintenanceText), {ProductOrDefault(), version_.empty() ? T(text::kUnknown) : version_}));
         break;
     case Page::Folder:
-        SetText(IdPageText, text::kFolderText);
+        SetText(IdPageText, T(text::kFolderText));
         SetText(IdFolderEdit, folder_);
         SetText(IdFolderStatus, L"");
         break;
     case Page::Features:
-        SetText(IdPageText, features_.All().empty() ? text::kNoFeatures : Changing() ? text::kChangeFeaturesText : L"");
+        SetText(IdPageText, features_.All().empty() ? T(text::kNoFeatures) : Changing() ? T(text::kChangeFeaturesText) : L"");
         ShowFeatureInfo();
         break;
     case Page::Disk:
-        SetText(IdPageText, text::kDiskText);
+        SetText(IdPageText, T(text::kDiskText));
         FillDisk();
         break;
     case Page::Ready:
         FillReady();
         break;
     case Page::Progress:
-        SetText(IdPageText, Format(text::kProgressText, {Texts().verb, ProductOrDefault()}));
+        SetText(IdPageText, Format(T(text::kProgressText), {Texts().verb, ProductOrDefault()}));
         break;
     default:
         break;
@@ -399,9 +550,9 @@ void Wizard::Show(Page page) {
     const bool installing = page == Page::Progress;
     const std::vector<Page> flow = Flow();
     EnableWindow(Item(IdBack), page < Page::Progress && page != flow.front());
-    EnableWindow(Item(IdNext), !installing);
+    EnableWindow(Item(IdNext), !installing && (page != Page::License || IsDlgButtonChecked(window_, IdLicenseAccept)));
     EnableWindow(Item(IdCancel), page != Page::Finish && !cancelPending_ && !cancelSent_);
-    SetText(IdNext, page == Page::Ready ? Texts().readyButton : page == Page::Finish ? text::kFinish : text::kNext);
+    SetText(IdNext, page == Page::Ready ? Texts().readyButton : page == Page::Finish ? T(text::kFinish) : T(text::kNext));
     // The first field of the page, or the default button, has the focus.
     HWND first = nullptr;
     for (HWND control : pages_[static_cast<std::size_t>(page)])
@@ -418,6 +569,9 @@ void Wizard::OnNext() {
         break;
     case Page::Folder:
         if (!ApplyFolder()) return;
+        break;
+    case Page::License:
+        if (!IsDlgButtonChecked(window_, IdLicenseAccept)) return;
         break;
     case Page::Ready: StartInstall(); return;
     case Page::Finish: Close(); return;
@@ -448,7 +602,7 @@ void Wizard::OnCancel() {
     }
     if (cancelPending_ || cancelSent_) return;
     const bool installed = firstPath_ != Path::Install && firstPath_ != Path::Upgrade;
-    if (MessageBoxW(window_, installed && page_ < Page::Progress ? text::kConfirmCancelChange : text::kConfirmCancel,
+    if (MessageBoxW(window_, installed && page_ < Page::Progress ? T(text::kConfirmCancelChange) : T(text::kConfirmCancel),
                     ProductOrDefault().c_str(), MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     cancelPending_ = true;
@@ -466,7 +620,7 @@ void Wizard::OnCancel() {
         }
         Show(Page::Progress);
     }
-    SetText(IdActionData, text::kCancelling);
+    SetText(IdActionData, T(text::kCancelling));
     EnableWindow(Item(IdCancel), FALSE);
 }
 
@@ -475,14 +629,14 @@ bool Wizard::ApplyFolder() {
     GetWindowTextW(Item(IdFolderEdit), buffer, static_cast<int>(std::size(buffer)));
     const std::wstring typed = buffer;
     if (typed.empty()) {
-        SetText(IdFolderStatus, text::kFolderEmpty);
+        SetText(IdFolderStatus, T(text::kFolderEmpty));
         return false;
     }
     if (typed == folder_ || folderProperty_.empty()) return true;
     auto answer = requests_->SetTargetPath(install_, folderProperty_, typed);
     const DWORD code = answer ? *answer : ERROR_FUNCTION_FAILED;
     if (code != 0) {
-        SetText(IdFolderStatus, Format(text::kFolderRefused, {std::to_wstring(code), SystemText(code)}));
+        SetText(IdFolderStatus, Format(T(text::kFolderRefused), {std::to_wstring(code), SystemText(code)}));
         SetFocus(Item(IdFolderEdit));
         return false;
     }
@@ -496,7 +650,7 @@ bool Wizard::ApplyFolder() {
 void Wizard::Browse() {
     BROWSEINFOW info{};
     info.hwndOwner = window_;
-    info.lpszTitle = text::kBrowseCaption;
+    info.lpszTitle = T(text::kBrowseCaption);
     info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
     if (PIDLIST_ABSOLUTE chosen = SHBrowseForFolderW(&info)) {
         wchar_t path[MAX_PATH] = {};
@@ -507,15 +661,15 @@ void Wizard::Browse() {
 
 std::wstring Wizard::StateText(std::size_t index) const {
     const bool will = features_.WillInstall(index);
-    if (!Changing()) return will ? text::kWillInstall : text::kWillNotInstall;
+    if (!Changing()) return will ? T(text::kWillInstall) : T(text::kWillNotInstall);
     // In maintenance what is there now comes first, then what the change does to it.
-    if (features_.IsInstalled(index)) return will ? text::kInstalled : text::kWillBeRemoved;
-    return will ? text::kWillBeAdded : text::kNotInstalled;
+    if (features_.IsInstalled(index)) return will ? T(text::kInstalled) : T(text::kWillBeRemoved);
+    return will ? T(text::kWillBeAdded) : T(text::kNotInstalled);
 }
 
 std::wstring Wizard::FeatureLabel(std::size_t index) const {
     const Feature& feature = features_.All()[index];
-    return feature.title + L" (" + StateText(index) + L", " + Format(text::kFeatureCost, {std::to_wstring(feature.costKb)}) +
+    return feature.title + L" (" + StateText(index) + L", " + Format(T(text::kFeatureCost), {std::to_wstring(feature.costKb)}) +
            L")";
 }
 
@@ -584,12 +738,12 @@ void Wizard::ShowFeatureInfo() {
     }
     const auto index = static_cast<std::size_t>(item.lParam);
     const Feature& feature = features_.All().at(index);
-    std::wstring info = feature.title + L"\n" + StateText(index) + L"\n" + Format(text::kFeatureCost, {std::to_wstring(feature.costKb)}) + L"\n\n" + feature.description;
-    if (!features_.CanToggle(index)) info += std::wstring(L"\n\n") + text::kFeatureFixed;
+    std::wstring info = feature.title + L"\n" + StateText(index) + L"\n" + Format(T(text::kFeatureCost), {std::to_wstring(feature.costKb)}) + L"\n\n" + feature.description;
+    if (!features_.CanToggle(index)) info += std::wstring(L"\n\n") + T(text::kFeatureFixed);
     SetText(IdFeatureInfo, info);
     const bool will = features_.WillInstall(index);
-    SetText(IdFeatureToggle, Changing() ? (will ? text::kRemoveFeature : text::kAddFeature)
-                                        : (will ? text::kSkipFeature : text::kInstallFeature));
+    SetText(IdFeatureToggle, Changing() ? (will ? T(text::kRemoveFeature) : T(text::kAddFeature))
+                                        : (will ? T(text::kSkipFeature) : T(text::kInstallFeature)));
     EnableWindow(Item(IdFeatureToggle), features_.CanToggle(index));
 }
 
@@ -607,7 +761,7 @@ void Wizard::ToggleFeature() {
     if (code != 0) {
         wchar_t info[2048] = {};
         GetWindowTextW(Item(IdFeatureInfo), info, 2048);
-        SetText(IdFeatureInfo, std::wstring(info) + L"\n\n" + Format(text::kFeatureRefused, {std::to_wstring(code)}));
+        SetText(IdFeatureInfo, std::wstring(info) + L"\n\n" + Format(T(text::kFeatureRefused), {std::to_wstring(code)}));
     }
 }
 
@@ -647,17 +801,17 @@ void Wizard::FillDisk() {
         const std::wstring root = drive + (drive.empty() || drive.back() == L'\\' ? L"" : L"\\");
         GetDiskFreeSpaceExW(root.c_str(), &available, nullptr, nullptr);
         const std::int64_t free = static_cast<std::int64_t>(available.QuadPart / 1024);
-        const std::wstring line = Format(kilobytes > free ? text::kDiskShort : text::kDiskLine,
+        const std::wstring line = Format(kilobytes > free ? T(text::kDiskShort) : T(text::kDiskLine),
                                          {drive, std::to_wstring(kilobytes), std::to_wstring(free)});
         SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
     }
-    if (required.empty()) SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text::kDiskNothing));
+    if (required.empty()) SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(T(text::kDiskNothing)));
 }
 
 void Wizard::FillReady() {
     switch (path_) {
-    case Path::Repair: SetText(IdPageText, Format(text::kRepairReadyText, {ProductOrDefault()})); return;
-    case Path::Remove: SetText(IdPageText, Format(text::kRemoveReadyText, {ProductOrDefault()})); return;
+    case Path::Repair: SetText(IdPageText, Format(T(text::kRepairReadyText), {ProductOrDefault()})); return;
+    case Path::Remove: SetText(IdPageText, Format(T(text::kRemoveReadyText), {ProductOrDefault()})); return;
     case Path::Change: {
         std::wstring added, removed;
         for (std::size_t i = 0; i < features_.All().size(); ++i) {
@@ -665,8 +819,8 @@ void Wizard::FillReady() {
             std::wstring& list = features_.WillInstall(i) ? added : removed;
             list += (list.empty() ? L"" : L", ") + features_.All()[i].title;
         }
-        SetText(IdPageText, Format(text::kChangeReadyText, {ProductOrDefault(), added.empty() ? text::kNoFeatureChosen : added,
-                                                            removed.empty() ? text::kNoFeatureChosen : removed}));
+        SetText(IdPageText, Format(T(text::kChangeReadyText), {ProductOrDefault(), added.empty() ? T(text::kNoFeatureChosen) : added,
+                                                            removed.empty() ? T(text::kNoFeatureChosen) : removed}));
         return;
     }
     default: break;
@@ -678,7 +832,7 @@ void Wizard::FillReady() {
         if (++count <= 8) chosen += (chosen.empty() ? L"" : L", ") + features_.All()[i].title;
     }
     if (count > 8) chosen += L", ... (" + std::to_wstring(count) + L")";
-    SetText(IdPageText, Format(text::kReadyText, {ProductOrDefault(), folder_, chosen.empty() ? text::kNoFeatureChosen : chosen}));
+    SetText(IdPageText, Format(T(text::kReadyText), {ProductOrDefault(), folder_, chosen.empty() ? T(text::kNoFeatureChosen) : chosen}));
 }
 
 void Wizard::StartInstall() {
@@ -701,7 +855,7 @@ void Wizard::StartInstall() {
 void Wizard::UpdateProgress() {
     const int position = progress_.Position(kProgressRange);
     SendMessageW(Item(IdProgressBar), PBM_SETPOS, static_cast<WPARAM>(position), 0);
-    SetText(IdProgressText, Format(text::kProgressPercent, {std::to_wstring(position * 100 / kProgressRange)}));
+    SetText(IdProgressText, Format(T(text::kProgressPercent), {std::to_wstring(position * 100 / kProgressRange)}));
 }
 
 uikit::Answer Wizard::OnMessage(const uikit::Message& message) {
@@ -759,14 +913,14 @@ void Wizard::ShowResult() {
         return;
     }
     const bool installed = firstPath_ != Path::Install && firstPath_ != Path::Upgrade;
-    const text::PathTexts& texts = Texts();
-    if (!installSucceeded_) ShowFinish(texts.failedTitle, text::kEndedUnknownText);
+    const text::PathTexts texts = Texts();
+    if (!installSucceeded_) ShowFinish(texts.failedTitle, T(text::kEndedUnknownText));
     else if (*installSucceeded_ && cancelledBeforeInstall_)
-        ShowFinish(texts.cancelledTitle, installed ? text::kCancelledUnchangedText : text::kCancelledNothingText);
-    else if (*installSucceeded_ && cancelSent_) ShowFinish(text::kNotStoppedTitle, Format(text::kNotStoppedText, {ProductOrDefault()}));
+        ShowFinish(texts.cancelledTitle, installed ? T(text::kCancelledUnchangedText) : T(text::kCancelledNothingText));
+    else if (*installSucceeded_ && cancelSent_) ShowFinish(T(text::kNotStoppedTitle), Format(T(text::kNotStoppedText), {ProductOrDefault()}));
     else if (*installSucceeded_) ShowFinish(texts.doneTitle, Format(texts.doneText, {ProductOrDefault(), version_}));
-    else if (cancelSent_ || userGaveUp_) ShowFinish(texts.cancelledTitle, text::kCancelledText);
-    else ShowFinish(texts.failedTitle, text::kFailedText);
+    else if (cancelSent_ || userGaveUp_) ShowFinish(texts.cancelledTitle, T(text::kCancelledText));
+    else ShowFinish(texts.failedTitle, T(text::kFailedText));
 }
 
 std::uint32_t Wizard::OnShutdown() {
@@ -782,7 +936,7 @@ std::uint32_t Wizard::OnShutdown() {
 void Wizard::OnEnded(const std::optional<uikit::Error>& reason) {
     ended_ = true;
     if (reason && !closed_) {
-        ShowFinish(Texts().failedTitle, Format(text::kLostText, {reason->message}));
+        ShowFinish(Texts().failedTitle, Format(T(text::kLostText), {reason->message}));
         ShowWindow(window_, SW_SHOW);
         SetTimer(window_, kAutoCloseTimer, kAutoCloseMs, nullptr);
     }

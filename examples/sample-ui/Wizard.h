@@ -8,9 +8,12 @@
 // so the callbacks update the pages directly.
 
 #include "Activation.h"
+#include "Branding.h"
 #include "FeatureList.h"
 #include "ProgressMeter.h"
 #include "Strings.h"
+#include "TextTable.h"
+#include "WizardLog.h"
 
 #include "uikit/UIKit.h"
 
@@ -25,7 +28,7 @@
 
 namespace wizard {
 
-enum class Page { Welcome, Maintenance, Folder, Features, Disk, Ready, Progress, Finish, Count };
+enum class Page { Welcome, License, Maintenance, Folder, Features, Disk, Ready, Progress, Finish, Count };
 
 class Wizard final : public uikit::Handler {
 public:
@@ -60,7 +63,15 @@ private:
     void StartCompact();
     void Resize(int clientHeight);  // in dialog units, centred on the screen
     std::vector<Page> Flow() const;
-    const text::PathTexts& Texts() const { return text::kPathTexts[static_cast<int>(path_)]; }
+    text::PathTexts Texts() const { return texts_.Path(static_cast<std::size_t>(path_)); }
+    // The text shown for one of Strings.h's: the package's, else the built-in one.
+    const wchar_t* T(const wchar_t* builtIn) const { return texts_(builtIn); }
+    void LoadBranding();
+    void ApplyTexts();
+    void ShowLicense(const License& license);
+    void LoadPictures();
+    void PlaceHeading(Page page);
+    bool PageOn(const wchar_t* property);
     bool Changing() const { return path_ == Path::Change; }
     void Show(Page page);
     void OnNext();
@@ -99,6 +110,13 @@ private:
     std::wstring productName_, version_, manufacturer_;
     std::wstring folderProperty_, folder_;
     uikit::UILevel uiLevel_ = uikit::UILevel::Full;
+    std::wstring resourceFolder_;
+    TextTable texts_;
+    WizardLog log_;
+    bool hasLicense_ = false;
+    std::optional<Picture> side_, banner_;
+    ULONG_PTR gdiplus_ = 0;  // GDI+ decodes the pictures; 0 when it did not start
+    bool folderPage_ = true, featuresPage_ = true, diskPage_ = true;  // the package may switch them off
     bool compact_ = false;           // reduced or basic UI: progress only, and the end closes the window
     Path firstPath_ = Path::Install;  // what the installation's properties said
     Path path_ = Path::Install;       // what the user chose from it

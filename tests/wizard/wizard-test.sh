@@ -57,6 +57,28 @@ case $case_name in
   error_*|cancel_during_install|reduced_run) bash "$root/tests/wizard/make-package.sh" error "$bin" "$program" "$package" ;;
   folder_refused) bash "$root/tests/wizard/make-package.sh" refusing "$bin" "$program" "$package" ;;
   odd_package) bash "$root/tests/wizard/make-package.sh" odd "$bin" "$program" "$package" ;;
+  license_*)
+    # One faulty license each: what the wizard shows of it, or that it goes on without it.
+    faulty=$work/branding && mkdir -p "$faulty"
+    case $case_name in
+      license_empty) : >"$faulty/CorvelUI.license.rtf" ;;
+      license_not_rtf) echo "Plain words, not RTF." >"$faulty/CorvelUI.license.rtf" ;;
+      license_utf16) { printf '\xff\xfe'; printf 'Lizenz in UTF-16: äöü\r\n' | iconv -f UTF-8 -t UTF-16LE; } >"$faulty/CorvelUI.license.txt" ;;
+    esac
+    SAMPLE_BRANDING=$faulty bash "$root/examples/sample-package/build.sh" "$bin" "$package" "$program"
+    ;;
+  branded_run) SAMPLE_BRANDED=1 bash "$root/examples/sample-package/build.sh" "$bin" "$package" "$program" ;;
+  broken_branding)
+    # The German language with only the plain texts file, which is partly broken, and a license far too large.
+    broken=$work/branding && mkdir -p "$broken"
+    printf '# partly broken\nWelcomeTitle=Hallo\nNxet=Weiter\nnot a key value line\nNext=Weiter %%4\nBack=\377\xfe\n' \
+      >"$broken/CorvelUI.texts"
+    head -c $((10 * 1024 * 1024)) /dev/zero | tr '\0' 'x' >"$broken/CorvelUI.license.rtf"
+    # A side image that is no image, a banner of 10000x10000 (its header: nothing decodes it).
+    echo "not a picture" >"$broken/CorvelUI.side.png"
+    printf 'BM\0\0\0\0\0\0\0\0\066\0\0\0\050\0\0\0\020\047\0\0\020\047\0\0\001\0\030\0' >"$broken/CorvelUI.banner.bmp"
+    SAMPLE_BRANDING=$broken SAMPLE_LANGUAGE=1031 bash "$root/examples/sample-package/build.sh" "$bin" "$package" "$program"
+    ;;
   *) bash "$root/examples/sample-package/build.sh" "$bin" "$package" "$program" ;;
 esac
 
@@ -76,7 +98,10 @@ case $case_name in
   # Reduced UI: the installer's question holds the installation while the window is looked at.
   reduced_run) properties=(/qr "LICENSE_ANSWERS=$(winpath "$answers")" LICENSE_RETRIES=1) ;;
   basic_run) properties=(/qb "INSTALLDIR=$target_win") ;;
+  broken_branding) properties=(CORVELUI_NOFEATURESPAGE=1 CORVELUI_NODISKPAGE=yes) ;;
 esac
+# The wizard's own log, in the prefix's temporary folder, of this run only.
+rm -f "$WINEPREFIX"/drive_c/users/*/Temp/CorvelUI.log
 # On a virtual desktop, which draws the frame and the title bar in the pictures.
 start_desktop
 start_install "$package" "$log" "${properties[@]}"
@@ -383,6 +408,103 @@ case $case_name in
     check "every file is gone" [ -z "$(files)" ]
     check "the registration is gone" unregistered "$v2_code"
     check "the product's registry value is gone" no_registry_value
+    ;;
+  branded_run)
+    welcome=$(page Willkommen); shot branded-welcome; echo "$welcome"
+    check "the German texts file is chosen by ProductLanguage 1031" \
+      has "$welcome" "Dieser Assistent installiert Corvel Sample Version 1.0.0 von Corvel Sample Authors"
+    check "the buttons show the replaced texts" has "$welcome" "buttons: [< &Zurück (disabled)] [&Weiter >] [Abbrechen]"
+    check "Welcome shows the side image (BMP)" grep -qE "picture 800: [0-9]+x[0-9]+$" <<<"$welcome"
+    check "and not the banner" lacks "$welcome" "picture 801"
+    drive press next
+    license=$(page Lizenzvertrag; drive focused); shot branded-license; echo "$license"
+    check "the License page comes after Welcome and shows the RTF license" has "$license" "Dieses Beispielprodukt darf frei benutzt"
+    check "the RTF's umlauts arrive" has "$license" "Gewährleistung"
+    check "Next is disabled until the license is accepted" has "$license" "[&Weiter > (disabled)]"
+    check "the accept choice is there, unchecked" has "$license" "checkbox: Ich &akzeptiere die Bedingungen des Lizenzvertrags"
+    check "nothing is checked yet" lacks "$license" "(checked)"
+    check "the license text has the focus first" has "$license" "focused: 700 "
+    check "the inner pages show the banner (PNG)" grep -qE "picture 801: [0-9]+x[0-9]+$" <<<"$license"
+    check "and not the side image" lacks "$license" "picture 800"
+    drive key enter
+    check "Enter does not pass an unaccepted license" has "$(drive print)" "page: Lizenzvertrag"
+    drive key tab
+    check "Tab leaves the license text for the accept choice" has "$(drive focused)" "focused: 701 "
+    drive key space
+    accepted=$(drive print); echo "$accepted"; shot branded-license-accepted
+    check "Space sets the accept choice" has "$accepted" "(checked)"
+    check "accepting enables Next" has "$accepted" "[&Weiter >]"
+    drive alt a
+    check "the mnemonic Alt+A clears it again" has "$(drive print)" "[&Weiter > (disabled)]"
+    drive alt a
+    check "and sets it" has "$(drive print)" "[&Weiter >]"
+    drive key enter
+    folder=$(page Installationsordner); shot branded-folder
+    check "the folder page's replaced text shows" has "$folder" "Setup installiert die Dateien in diesen Ordner."
+    drive type folder "$target_win" press next wait-page Features press next wait-page Speicherplatz press next
+    ready=$(page "Bereit zur Installation"); shot branded-ready
+    check "the Ready page's replaced text and button show" has "$ready" "[&Installieren]"
+    drive press next
+    finish=$(page "Installation abgeschlossen"); shot branded-finish; echo "$finish"
+    check "the Finish page's replaced text shows" has "$finish" "Corvel Sample wurde installiert."
+    check "Finish keeps its replaced button" has "$finish" "[&Fertig stellen]"
+    check "Finish shows the side image" has "$finish" "picture 800: "
+    drive press next wait-closed
+    wait_install
+    check "the host's exit code is 0" [ "${install_code:-}" = 0 ]
+    check "the files landed in the chosen folder" [ -f "$target_unix/app.ini" ]
+    check "the proxy's log has the wizard's line on the texts" grep -q "proxy| .* \[[0-9]*\] wizard: texts from CorvelUI.1031.texts$" <(tr -d '\r' <"$log")
+    check "and on the license" grep -q "wizard: the License page shows an RTF license" "$log"
+    check "the PNG banner was decoded and scaled" grep -q "wizard: CorvelUI.banner.png: 150x57 pixels, shown at " "$log"
+    check "the BMP side image was decoded and scaled" grep -q "wizard: CorvelUI.side.bmp: 164x314 pixels, shown at " "$log"
+    echo "observed: $(tr -d '\r' <"$log" | grep -o 'wizard: CorvelUI\.[a-z]*\.[a-z]*: [0-9]*x[0-9]* pixels, shown at [0-9x]*' | paste -sd';')"
+    ;;
+  license_*)
+    case $case_name in
+      license_empty) expected="Install folder" shown="" note="CorvelUI.license.rtf: empty: not shown; the wizard goes on without a License page" ;;
+      license_not_rtf) expected="License agreement" shown="text: Plain words, not RTF." note="CorvelUI.license.rtf: named RTF but is not RTF, shown as text" ;;
+      license_utf16) expected="License agreement" shown="text: Lizenz in UTF-16: äöü" note="the License page shows a text license of " ;;
+    esac
+    page Welcome >/dev/null
+    drive press next
+    seen=$(page "$expected"); echo "$seen"
+    check "after Welcome comes the page $expected" has "$seen" "page: $expected"
+    [ -z "$shown" ] || check "the license shows as text" has "$seen" "$shown"
+    [ "$expected" = "Install folder" ] || check "Next waits for the license to be accepted" has "$seen" "[&Next > (disabled)]"
+    drive press cancel press-box yes wait-page "Installation cancelled" press next wait-closed
+    wait_install
+    check "the host's exit code is 1602, or 0 with the installer's refusal logged" \
+      user_exit_or_ignored_cancel "${install_code:-}" "$log"
+    check "the proxy's log says: $note" grep -qF "wizard: $note" "$log"
+    ;;
+  broken_branding)
+    welcome=$(page Hallo); echo "$welcome"
+    check "a side image that is no image leaves Welcome without one" lacks "$welcome" "picture"
+    check "without a German file the plain texts file is used" has "$welcome" "page: Hallo"
+    check "the lines it cannot use leave the built-in texts" has "$welcome" "buttons: [< &Back (disabled)] [&Next >] [Cancel]"
+    drive press next
+    folder=$(page "Install folder"); echo "$folder"
+    check "a license too large is refused: no License page" has "$folder" "page: Install folder"
+    check "a banner of 10000x10000 is refused: no picture" lacks "$folder" "picture"
+    drive type folder "$target_win" press next
+    check "CORVELUI_NOFEATURESPAGE and CORVELUI_NODISKPAGE leave their pages out" has "$(page Ready)" "page: Ready to install"
+    drive press next wait-page "Installation complete" press next wait-closed
+    wait_install
+    check "the host's exit code is 0: a branding mistake does not block the installation" [ "${install_code:-}" = 0 ]
+    check "the files landed in the chosen folder" [ -f "$target_unix/app.ini" ]
+    proxy_log=$(tr -d '\r' <"$log" | grep "proxy| .* wizard: ")
+    echo "$proxy_log"
+    for line in "CorvelUI.texts: line 3: unknown key Nxet" "CorvelUI.texts: line 4: not Key=Value" \
+                "CorvelUI.texts: line 5: Next: placeholder %4 is not filled here (none is)" \
+                "CorvelUI.texts: line 6: not valid UTF-8" "CorvelUI.license.rtf: larger than 1024 KB: not shown" \
+                "CORVELUI_NOFEATURESPAGE=1: the page is left out" \
+                "CorvelUI.side.png: neither a BMP nor a PNG image; no picture is shown in its place" \
+                "CorvelUI.banner.bmp: 10000x10000 pixels is larger than 4096 on a side; no picture is shown in its place" \
+                "no CorvelUI.1031.texts: the texts of CorvelUI.texts and the built-in English are used"; do
+      check "the proxy's log says: $line" has "$proxy_log" "$line"
+    done
+    own_log=$(find "$WINEPREFIX/drive_c/users" -name CorvelUI.log | head -1)
+    check "the wizard's own log says it too" grep -q "wizard: CorvelUI.texts: line 3: unknown key Nxet" "$own_log"
     ;;
   basic_run)
     # Nothing is pressed: the run must end by itself.

@@ -14,6 +14,8 @@
 //   press NAME           click a button: next back cancel browse toggle, or a
 //                        maintenance choice: change repair remove
 //   key NAME             a key to the focused control: enter escape tab space down up home
+//   alt LETTER           Alt and the letter to the focused control: a mnemonic
+//   focused              the focused control: its id and its text
 //   type NAME TEXT       select a field's text and type TEXT: folder
 //   wait-box / print-box / press-box NAME / move-box
 //                        the message box the wizard shows: its text, icon and
@@ -248,7 +250,10 @@ void PrintPage() {
         if (!IsWindowVisible(child) || id == wizard::IdPageTitle || id == 0) continue;
         const std::wstring cls = ClassOf(child);
         const std::wstring state = IsWindowEnabled(child) ? L"" : L" (disabled)";
-        if (cls == WC_BUTTONW && (GetWindowLongW(child, GWL_STYLE) & BS_TYPEMASK) == BS_AUTORADIOBUTTON) {
+        const LONG type = GetWindowLongW(child, GWL_STYLE) & BS_TYPEMASK;
+        if (cls == WC_BUTTONW && type == BS_AUTOCHECKBOX) {
+            Print(L"  checkbox: " + TextOf(child) + (Ask(child, BM_GETCHECK) == BST_CHECKED ? L" (checked)" : L"") + state);
+        } else if (cls == WC_BUTTONW && type == BS_AUTORADIOBUTTON) {
             Print(L"  choice: " + TextOf(child) + (Ask(child, BM_GETCHECK) == BST_CHECKED ? L" (chosen)" : L"") + state);
         } else if (cls == WC_BUTTONW) {
             buttons += L" [" + TextOf(child) + state + L"]";
@@ -271,6 +276,12 @@ void PrintPage() {
             if (style & WS_HSCROLL) scrolls += L" horizontally";
             Print(L"  feature tree: " + std::to_wstring(Ask(child, TVM_GETCOUNT)) + L" items" + state +
                   L", scrolls:" + (scrolls.empty() ? L" no" : scrolls));
+        } else if (cls == WC_STATICW && (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_BITMAP) {
+            RECT r{};
+            GetWindowRect(child, &r);
+            const bool shown = Ask(child, STM_GETIMAGE, IMAGE_BITMAP) != 0;
+            Print(L"  picture " + std::to_wstring(id) + L": " + std::to_wstring(r.right - r.left) + L"x" +
+                  std::to_wstring(r.bottom - r.top) + (shown ? L"" : L" (empty)"));
         } else if (const std::wstring text = TextOf(child); !text.empty()) {
             Print(L"  " + std::wstring(cls == WC_EDITW ? L"field: " : L"text: ") + OneLine(text) + state);
         }
@@ -341,6 +352,17 @@ void Run(std::vector<std::wstring> words) {
             if (key == kKeys.end()) throw Failed{L"unknown key " + name};
             PressKey(Focused(), key->second);
             Settle();
+        } else if (command == L"alt") {
+            const std::wstring letter = next();
+            if (letter.size() != 1) throw Failed{L"alt takes one letter"};
+            // The character message Alt and a letter make (bit 29: Alt is down), which the
+            // wizard's dialog handling takes as a mnemonic.
+            PostMessageW(Focused(), WM_SYSCHAR, static_cast<WPARAM>(letter[0]), 0x20000001);
+            Settle();
+        } else if (command == L"focused") {
+            HWND focused = Focused();
+            Print(L"focused: " + std::to_wstring(GetDlgCtrlID(focused)) + L" " + ClassOf(focused) + L" " +
+                  OneLine(TextOf(focused)).substr(0, 80));
         } else if (command == L"type") {
             HWND field = Control(Lookup(kFields, next()));
             const std::wstring text = next();
