@@ -2,6 +2,7 @@
 
 #include "ControlIds.h"
 #include "DialogUnits.h"
+#include "LicenseView.h"
 #include "MessagePrompt.h"
 #include "Strings.h"
 #include "Text.h"
@@ -10,7 +11,6 @@
 #include <objidl.h>
 // After objidl.h, whose types it uses.
 #include <gdiplus.h>
-#include <richedit.h>
 #include <shlobj.h>
 
 #include <algorithm>
@@ -59,36 +59,6 @@ std::wstring ActionTitle(const uikit::Message& message) {
 
 bool WillRun(uikit::InstallState state) {
     return state == uikit::InstallState::Local || state == uikit::InstallState::Source;
-}
-
-// The rich edit control of the newest library there is; the plain edit control when there is none.
-const wchar_t* LicenseClass() {
-    if (LoadLibraryW(L"Msftedit.dll")) return MSFTEDIT_CLASS;
-    if (LoadLibraryW(L"Riched20.dll")) return RICHEDIT_CLASSW;
-    return WC_EDITW;
-}
-
-// A read-only text gives Tab and Enter back to the dialog: as it comes, a
-// multiline edit or rich edit control keeps them, and Tab could never leave it.
-LRESULT CALLBACK ReadOnlyTextProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
-    if (message == WM_GETDLGCODE)
-        return DefSubclassProc(window, message, wParam, lParam) & ~(DLGC_WANTTAB | DLGC_WANTALLKEYS | DLGC_WANTMESSAGE | DLGC_HASSETSEL);
-    if (message == WM_NCDESTROY) RemoveWindowSubclass(window, &ReadOnlyTextProc, 0);
-    return DefSubclassProc(window, message, wParam, lParam);
-}
-
-// EM_STREAMIN's reader: the bytes of an RTF document, piece by piece.
-struct RtfSource {
-    const std::string* bytes;
-    std::size_t at = 0;
-};
-DWORD CALLBACK ReadRtf(DWORD_PTR cookie, LPBYTE buffer, LONG wanted, LONG* given) {
-    auto* source = reinterpret_cast<RtfSource*>(cookie);
-    const std::size_t count = std::min(static_cast<std::size_t>(wanted), source->bytes->size() - source->at);
-    std::copy_n(source->bytes->data() + source->at, count, buffer);
-    source->at += count;
-    *given = static_cast<LONG>(count);
-    return 0;
 }
 
 }  // namespace
@@ -182,10 +152,10 @@ void Wizard::Layout() {
         kContentTop + 40, contentWidth - 10, 14);
     CheckRadioButton(window_, IdChoiceChange, IdChoiceRemove, IdChoiceChange);
 
-    HWND license = Add(Page::License, LicenseClass(), L"",
+    HWND license = Add(Page::License, LicenseViewClass(), L"",
                        WS_BORDER | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, IdLicenseText,
                        kMargin, kContentTop - 8, contentWidth, 106);
-    SetWindowSubclass(license, &ReadOnlyTextProc, 0, 0);
+    GiveKeysBack(license);
     Add(Page::License, WC_BUTTONW, T(text::kLicenseAccept), WS_TABSTOP | BS_AUTOCHECKBOX, IdLicenseAccept, kMargin,
         kContentTop + 104, contentWidth, 12);
 
@@ -468,28 +438,13 @@ void Wizard::PlaceHeading(Page page) {
 }
 
 void Wizard::ShowLicense(const License& license) {
-    HWND control = Item(IdLicenseText);
-    wchar_t className[64] = {};
-    GetClassNameW(control, className, 64);
-    const bool rich = std::wstring(className) != WC_EDITW;
-    SendMessageW(control, rich ? EM_EXLIMITTEXT : EM_SETLIMITTEXT, 0, static_cast<LPARAM>(2 * kLicenseLimit));
-    if (license.rtf && !rich) {
-        log_.Line(L"no rich edit control to show the RTF license: the wizard goes on without a License page");
-        return;
-    }
-    if (license.rtf) {
-        RtfSource source{&license.rtfBytes};
-        EDITSTREAM stream{};
-        stream.dwCookie = reinterpret_cast<DWORD_PTR>(&source);
-        stream.pfnCallback = &ReadRtf;
-        SendMessageW(control, EM_STREAMIN, SF_RTF, reinterpret_cast<LPARAM>(&stream));
-    } else {
-        SetWindowTextW(control, license.text.c_str());
-    }
-    hasLicense_ = GetWindowTextLengthW(control) > 0;
-    log_.Line(hasLicense_ ? std::wstring(L"the License page shows ") + (license.rtf ? L"an RTF" : L"a text") + L" license of " +
-                                std::to_wstring(GetWindowTextLengthW(control)) + L" characters"
-                          : L"the license shows no text: the wizard goes on without a License page");
+    const std::optional<int> shown = FillLicenseView(Item(IdLicenseText), license);
+    hasLicense_ = shown && *shown > 0;
+    if (!shown) log_.Line(L"no rich edit control to show the RTF license: the wizard goes on without a License page");
+    else if (!hasLicense_) log_.Line(L"the license shows no text: the wizard goes on without a License page");
+    else
+        log_.Line(std::wstring(L"the License page shows ") + (license.rtf ? L"an RTF" : L"a text") + L" license of " +
+                  std::to_wstring(*shown) + L" characters");
 }
 
 std::wstring Wizard::ProductOrDefault() const { return productName_.empty() ? T(text::kUnnamedProduct) : productName_; }
