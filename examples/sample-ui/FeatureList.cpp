@@ -4,12 +4,6 @@
 
 namespace wizard {
 
-namespace {
-// The kit and the tree hold the same INSTALLSTATE numbers.
-FeatureState FromKit(uikit::InstallState state) { return static_cast<FeatureState>(state); }
-uikit::InstallState ToKit(FeatureState state) { return static_cast<uikit::InstallState>(state); }
-}  // namespace
-
 void FeatureList::Load(uikit::RequestClient& requests, uikit::InstallHandle install, uikit::DatabaseHandle database) {
     auto rows = requests.SelectRows(database, L"Feature", Columns(), {L"Display"}, L"");
     Build(rows ? *rows : std::vector<uikit::Row>{});
@@ -27,12 +21,12 @@ void FeatureList::Refresh(uikit::RequestClient& requests, uikit::InstallHandle i
 void FeatureList::Refresh(uikit::RequestClient& requests, uikit::InstallHandle install, std::size_t index) {
     const std::wstring& id = All()[index].id;
     if (auto state = requests.GetFeatureState(install, id); state && state->status == 0)
-        SetState(index, FromKit(state->installed), FromKit(state->action));
+        SetState(index, state->installed, state->action);
     if (auto cost = requests.GetFeatureCost(install, id, uikit::CostTree::SelfOnly)) SetCost(index, *cost);
 }
 
 std::uint32_t FeatureList::Toggle(uikit::RequestClient& requests, uikit::InstallHandle install, std::size_t index) {
-    auto answer = requests.SetFeatureState(install, All().at(index).id, ToKit(ToggleTarget(index)));
+    auto answer = requests.SetFeatureState(install, All().at(index).id, ToggleTarget(index));
     if (!answer) return static_cast<std::uint32_t>(ERROR_FUNCTION_FAILED);
     for (std::size_t moved : MovedBy(index)) Refresh(requests, install, moved);
     return *answer;

@@ -2,7 +2,10 @@
 // The rules of the Features page, apart from the requests that feed them: the
 // Feature table's rows built into their tree, what a feature's state means,
 // whether the installer lets a feature switch, and which features a switch
-// can move. Plain C++ without Windows, so that it is also tested natively.
+// can move. Plain C++ without Windows (the kit's headers are), so that it is
+// also tested natively.
+
+#include "uikit/RequestClient.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,15 +14,9 @@
 
 namespace wizard {
 
-// The installer's INSTALLSTATE values; bit n of a valid-state mask stands for value n.
-enum class FeatureState : std::int32_t {
-    Unknown = -1,
-    Advertised = 1,
-    Absent = 2,
-    Local = 3,
-    Source = 4,
-    Default = 5,
-};
+// The installer's INSTALLSTATE values, as the kit names them; bit n of a
+// valid-state mask stands for value n.
+using FeatureState = uikit::InstallState;
 
 struct Feature {
     std::wstring id, parent, title, description;

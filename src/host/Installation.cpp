@@ -6,6 +6,7 @@
 #include "host/EmbeddedUIModule.h"
 #include "host/EmbeddedUITable.h"
 #include "host/InstallationOutcome.h"
+#include "host/InstallerProperty.h"
 #include "host/MessageFilter.h"
 #include "host/MessageRoute.h"
 #include "host/PrivateFolder.h"
@@ -41,11 +42,6 @@ static_assert(static_cast<DWORD>(UILevel::Full) == INSTALLUILEVEL_FULL);
 
 namespace {
 
-std::wstring InstallerProperty(MSIHANDLE install, const wchar_t* name) {
-    return proxy::ReadInstallerText([&](wchar_t* buffer, DWORD* size) {
-               return MsiGetPropertyW(install, name, buffer, size);
-           }).value_or(std::wstring());
-}
 
 using proxy::UniqueMsiHandle;
 

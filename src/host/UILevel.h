@@ -1,10 +1,11 @@
 #pragma once
-// The installer's UI levels (INSTALLUILEVEL) the host is run at.
+// The installer's UI levels (INSTALLUILEVEL) the host is run at: the kit's own
+// names for them, so that the host and the UI programs speak of one type.
 
-#include <cstdint>
+#include "uikit/Handler.h"
 
 namespace host {
 
-enum class UILevel : std::uint32_t { None = 2, Basic = 3, Reduced = 4, Full = 5 };
+using UILevel = uikit::UILevel;
 
 }  // namespace host

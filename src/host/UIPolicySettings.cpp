@@ -1,6 +1,6 @@
 #include "host/UIPolicySettings.h"
 
-#include "database/InstallerText.h"
+#include "host/InstallerProperty.h"
 
 #include <msiquery.h>
 
@@ -8,9 +8,7 @@ namespace host {
 
 UIPolicySettings ReadUIPolicySettings(MSIHANDLE install) {
     UIPolicySettings settings;
-    settings.disableProperty = proxy::ReadInstallerText([&](wchar_t* buffer, DWORD* size) {
-                                   return MsiGetPropertyW(install, L"MSIDISABLEEEUI", buffer, size);
-                               }).value_or(std::wstring());
+    settings.disableProperty = InstallerProperty(install, L"MSIDISABLEEEUI");
     DWORD value = 0;
     DWORD size = sizeof value;
     if (RegGetValueW(HKEY_LOCAL_MACHINE, L"Software\\Policies\\Microsoft\\Windows\\Installer", L"MsiDisableEmbeddedUI",
