@@ -107,7 +107,8 @@ std::vector<std::wstring> Misfits(HWND top) {
     const FontProbe probe(top);
     const UINT dpi = GetDpiForWindow(top);
     std::vector<std::wstring> misfits;
-    HDC dc = GetDC(nullptr);
+    const UniqueScreenDC screen(GetDC(nullptr));
+    HDC dc = screen.get();
     for (HWND control : ChildrenOf(top)) {
         if (!IsWindowVisible(control)) continue;
         const std::optional<Needed> drawn = HowDrawn(control, dpi);
@@ -134,7 +135,6 @@ std::vector<std::wstring> Misfits(HWND top) {
                                             : L"needs ") +
                               std::to_wstring(needed.bottom) + L" pixels down, has " + std::to_wstring(client.bottom));
     }
-    ReleaseDC(nullptr, dc);
     return misfits;
 }
 

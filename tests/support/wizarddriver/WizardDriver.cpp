@@ -11,7 +11,7 @@
 // window class:CorvelSampleWizard, press Next, type class:Edit C:\Folder\.
 //   desktop NAME         look for the wizard on the desktop NAME (a Wine virtual
 //                        desktop the installation was started on); first, before any other
-//   window WINDOW        the wizard's top-level window: its class or its whole title;
+//   window WINDOW        the wizard's top-level window: class:NAME, or its whole title;
 //                        before any command that looks at the wizard
 //   title CONTROL        the control that shows the page's title, by which pages are told apart
 //   wait-page TITLE      until the page title starts with TITLE
