@@ -215,6 +215,12 @@ look() {
   [ "$case_name" != look_contrast ] || check "$1: the background and the texts are the scheme's colours" scheme_colours "$1"
 }
 
+# branded PAGE: the branded page photographed as branded-PAGE, its (longer) German texts fitting their controls.
+branded() {
+  shot "branded-$1"
+  check "the branded $1 page's texts fit their controls" drive check-fit
+}
+
 case $case_name in
   look_*)
     look Welcome
@@ -520,14 +526,14 @@ case $case_name in
     check "the product's registry value is gone" no_registry_value
     ;;
   branded_run)
-    welcome=$(page Willkommen); shot branded-welcome; echo "$welcome"
+    welcome=$(page Willkommen); branded welcome; echo "$welcome"
     check "the German texts file is chosen by ProductLanguage 1031" \
       has "$welcome" "Dieser Assistent installiert Corvel Sample Version 1.0.0 von Corvel Sample Authors"
     check "the buttons show the replaced texts" has "$welcome" "buttons: [< &Zurück (disabled)] [&Weiter >] [Abbrechen]"
     check "Welcome shows the side image (BMP)" grep -qE "picture 800: [0-9]+x[0-9]+$" <<<"$welcome"
     check "and not the banner" lacks "$welcome" "picture 801"
     drive press Weiter
-    license=$(page Lizenzvertrag; drive focused); shot branded-license; echo "$license"
+    license=$(page Lizenzvertrag; drive focused); branded license; echo "$license"
     check "the License page comes after Welcome and shows the RTF license" has "$license" "Dieses Beispielprodukt darf frei benutzt"
     check "the RTF's umlauts arrive" has "$license" "Gewährleistung"
     check "Next is disabled until the license is accepted" has "$license" "[&Weiter > (disabled)]"
@@ -549,20 +555,20 @@ case $case_name in
     drive alt a
     check "and sets it" has "$(drive print)" "[&Weiter >]"
     drive key enter
-    folder=$(page Installationsordner); shot branded-folder
+    folder=$(page Installationsordner); branded folder
     check "the folder page's replaced text shows" has "$folder" "Setup installiert die Dateien in diesen Ordner."
     drive type class:Edit "$target_win" press Weiter
-    page Features >/dev/null; shot branded-features
+    page Features >/dev/null; branded features
     drive press Weiter
-    page Speicherplatz >/dev/null; shot branded-disk
+    page Speicherplatz >/dev/null; branded disk
     drive press Weiter
-    ready=$(page "Bereit zur Installation"); shot branded-ready
+    ready=$(page "Bereit zur Installation"); branded ready
     check "the Ready page's replaced text and button show" has "$ready" "[&Installieren]"
     drive press Installieren wait-box move-box
-    progress=$(page "Installation läuft"); shot branded-progress
+    progress=$(page "Installation läuft"); branded progress
     check "the Progress page's replaced text shows" has "$progress" "Bitte warten Sie, während Setup Corvel Sample installiert."
     drive press-box Retry
-    finish=$(page "Installation abgeschlossen"); shot branded-finish; echo "$finish"
+    finish=$(page "Installation abgeschlossen"); branded finish; echo "$finish"
     check "the Finish page's replaced text shows" has "$finish" "Corvel Sample wurde installiert."
     check "Finish keeps its replaced button" has "$finish" "[&Fertig stellen]"
     check "Finish shows the side image" has "$finish" "picture 800: "

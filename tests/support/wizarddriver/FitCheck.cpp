@@ -6,6 +6,7 @@
 
 #include <commctrl.h>
 
+#include <climits>
 #include <optional>
 
 namespace driver {
@@ -103,10 +104,12 @@ std::optional<Needed> HowDrawn(HWND control, UINT dpi) {
 
 }  // namespace
 
-std::vector<std::wstring> Misfits(HWND top) {
+FitReport Misfits(HWND top) {
     const FontProbe probe(top);
     const UINT dpi = GetDpiForWindow(top);
-    std::vector<std::wstring> misfits;
+    FitReport report;
+    std::vector<std::wstring>& misfits = report.misfits;
+    int tightest = INT_MAX;
     const UniqueScreenDC screen(GetDC(nullptr));
     HDC dc = screen.get();
     for (HWND control : ChildrenOf(top)) {
@@ -134,8 +137,13 @@ std::vector<std::wstring> Misfits(HWND top) {
             misfits.push_back(what + (wraps ? L"wrapped at " + std::to_wstring(client.right) + L" pixels it needs "
                                             : L"needs ") +
                               std::to_wstring(needed.bottom) + L" pixels down, has " + std::to_wstring(client.bottom));
+        else if (width - needed.right < tightest) {
+            tightest = width - needed.right;
+            report.tightest = what + std::to_wstring(needed.right + drawn->extra + drawn->widthMargin) + L" of " +
+                              std::to_wstring(client.right) + L" pixels across";
+        }
     }
-    return misfits;
+    return report;
 }
 
 }  // namespace driver

@@ -9,9 +9,15 @@
 
 namespace driver {
 
-// One line per visible control whose text does not fit: its id, class and
-// text, and the width (or height) the text needs against the room it has.
+struct FitReport {
+    // One line per visible control whose text does not fit: its id, class,
+    // font and text, and the width (or height) the text needs against the room it has.
+    std::vector<std::wstring> misfits;
+    // The text that fits with the least room to spare across, and its figures.
+    std::wstring tightest;
+};
+
 // Fields, lists and trees scroll, and are left out.
-std::vector<std::wstring> Misfits(HWND top);
+FitReport Misfits(HWND top);
 
 }  // namespace driver

@@ -389,10 +389,11 @@ void Run(std::vector<std::wstring> words) {
         } else if (command == L"dpi") {
             Print(L"dpi: " + std::to_wstring(GetDpiForWindow(Wizard())));
         } else if (command == L"check-fit") {
-            const std::vector<std::wstring> misfits = Misfits(Wizard());
-            for (const std::wstring& line : misfits) Print(L"  does not fit: " + line);
-            if (!misfits.empty()) throw Failed{std::to_wstring(misfits.size()) + L" text(s) do not fit on the page " + TitleOf(Wizard())};
-            Print(L"every text fits: " + TitleOf(Wizard()));
+            const FitReport report = Misfits(Wizard());
+            for (const std::wstring& line : report.misfits) Print(L"  does not fit: " + line);
+            if (!report.misfits.empty())
+                throw Failed{std::to_wstring(report.misfits.size()) + L" text(s) do not fit on the page " + TitleOf(Wizard())};
+            Print(L"every text fits: " + TitleOf(Wizard()) + L"; the tightest: " + report.tightest);
         } else if (command == L"check-names") {
             const NameReport report = AccessibleNames(Wizard());
             for (const std::wstring& line : report.lines) Print(line);
