@@ -41,10 +41,10 @@ else
   start_desktop
   rm -rf "$shots"
   start_install "$package" "$log"
-  for step in "Welcome:next" "Install folder:next" "Features:next" "Disk space:next" "Ready:next" "Installation complete:next"; do
+  for step in "Welcome:Next" "Install folder:Next" "Features:Next" "Disk space:Next" "Ready:Install" "Installation complete:Finish"; do
     title=${step%%:*}
     drive wait-page "$title" print | sed 's/^/   /'
-    [ "$title" = Features ] && drive features | sed 's/^/   /'
+    [ "$title" = Features ] && drive features '#301' | sed 's/^/   /'
     shot "$(echo "$title" | tr 'A-Z ' 'a-z-')"
     drive press "${step##*:}"
   done

@@ -89,11 +89,14 @@ start_desktop() {
 }
 stop_display() { [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; xvfb_pid=; }
 
-# drive COMMAND...: the wizard driver, through the wizard's real windows.
+# drive COMMAND...: the wizard driver, through the wizard's real windows
+# (tests/support/wizarddriver/WizardDriver.cpp): the sample wizard's window
+# found by its class, its page title by the title's control id.
+wizard_window=(window class:CorvelSampleWizard title '#100')
 drive() {
   local on_desktop=()
   [ -z "${desktop:-}" ] || on_desktop=(desktop "$desktop")
-  run_wine "$bin/WizardDriver.exe" "${on_desktop[@]}" "$@" | tr -d '\r'
+  run_wine "$bin/WizardDriver.exe" "${on_desktop[@]}" "${wizard_window[@]}" "$@" | tr -d '\r'
   return "${PIPESTATUS[0]}"
 }
 

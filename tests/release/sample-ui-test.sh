@@ -40,11 +40,11 @@ for arch in i686 x86_64; do
   shown=$(drive wait-page Welcome print common-controls)
   check "$arch: the copy shows the Welcome page" has "$shown" "Corvel Sample version 1.0.0"
   check "$arch: with comctl32 6's buttons" has "$shown" "buttons: comctl32 6"
-  drive press next wait-page "Install folder" press next wait-page Features press next wait-page "Disk space" \
-    press next wait-page Ready press next
+  drive press Next wait-page "Install folder" press Next wait-page Features press Next wait-page "Disk space" \
+    press Next wait-page Ready press Install
   finished=$(drive wait-page "Installation complete" print)
   check "$arch: the copy reports the installation" has "$finished" "Corvel Sample has been installed"
-  drive press next wait-closed
+  drive press Finish wait-closed
   wait "$host" || true
   check "$arch: the released host installed the package (exit $(<"$out/code-$arch.txt"))" test "$(<"$out/code-$arch.txt")" = 0
   check "$arch: the package's files are installed" test -f "$installdir/app.ini"

@@ -4,6 +4,10 @@
 # wizard as CorvelUI.exe on a display of its own, drives the wizard's windows
 # like a user, photographs the pages into WORK/shots and checks the host's
 # exit code and the prefix.
+# The look_* cases install once and check every page as an accessibility tool
+# sees it (every text fits its control, every control has a name), each in a
+# prefix of its own with the display setting it is about: 96 DPI, 144 DPI, a
+# high-contrast colour scheme.
 # The life_* cases are one product's life, in order, in a prefix of their own:
 # life_install builds version 1 and 2 of the sample package into WORK/../life
 # and installs version 1; the later cases change, repair, upgrade and remove it.
@@ -54,7 +58,7 @@ if [[ $case_name == life_* ]]; then
 fi
 case $case_name in
   life_*) ;;
-  error_*|cancel_during_install|reduced_run) bash "$root/tests/wizard/make-package.sh" error "$bin" "$program" "$package" ;;
+  error_*|cancel_during_install|reduced_run|look_*) bash "$root/tests/wizard/make-package.sh" error "$bin" "$program" "$package" ;;
   folder_refused) bash "$root/tests/wizard/make-package.sh" refusing "$bin" "$program" "$package" ;;
   odd_package) bash "$root/tests/wizard/make-package.sh" odd "$bin" "$program" "$package" ;;
   license_*)
@@ -67,7 +71,8 @@ case $case_name in
     esac
     SAMPLE_BRANDING=$faulty bash "$root/examples/sample-package/build.sh" "$bin" "$package" "$program"
     ;;
-  branded_run) SAMPLE_BRANDED=1 bash "$root/examples/sample-package/build.sh" "$bin" "$package" "$program" ;;
+  # Branded, and with the error package's question, which holds the Progress page for its picture.
+  branded_run) SAMPLE_BRANDED=1 bash "$root/tests/wizard/make-package.sh" error "$bin" "$program" "$package" ;;
   broken_branding)
     # The German language with only the plain texts file, which is partly broken, and a license far too large.
     broken=$work/branding && mkdir -p "$broken"
@@ -97,17 +102,45 @@ case $case_name in
   cancel_during_install) properties=("LICENSE_ANSWERS=$(winpath "$answers")" LICENSE_WAIT=1) ;;
   # Reduced UI: the installer's question holds the installation while the window is looked at.
   reduced_run) properties=(/qr "LICENSE_ANSWERS=$(winpath "$answers")" LICENSE_RETRIES=1) ;;
+  # The installer's question holds the Progress page while it is looked at.
+  look_*|branded_run) properties=("LICENSE_ANSWERS=$(winpath "$answers")" LICENSE_RETRIES=1) ;;
   basic_run) properties=(/qb "INSTALLDIR=$target_win") ;;
   broken_branding) properties=(CORVELUI_NOFEATURESPAGE=1 CORVELUI_NODISKPAGE=yes) ;;
 esac
 # The wizard's own log, in the prefix's temporary folder, of this run only.
 rm -f "$WINEPREFIX"/drive_c/users/*/Temp/CorvelUI.log
+# The display settings of the look_* cases, in their own prefixes, before any
+# program of the run starts: Wine reads them when a process starts.
+# The high-contrast scheme, white and yellow on black, as HKCU\Control Panel\Colors has it.
+contrast_colours=(Window "0 0 0" WindowText "255 255 255" ButtonFace "0 0 0" ButtonText "255 255 255"
+                  GrayText "0 255 0" Hilight "0 255 255" HilightText "0 0 0" ButtonHilight "255 255 255"
+                  ButtonShadow "128 128 128" ButtonLight "255 255 255" ButtonDkShadow "255 255 255" HotTrackingColor "255 255 0")
+case $case_name in
+  look_144)
+    start_wine
+    run_wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null
+    stop_wine
+    ;;
+  look_contrast)
+    start_wine
+    for ((i = 0; i < ${#contrast_colours[@]}; i += 2)); do
+      run_wine reg add 'HKCU\Control Panel\Colors' /v "${contrast_colours[i]}" /t REG_SZ /d "${contrast_colours[i + 1]}" /f >/dev/null
+    done
+    # Windows draws without the visual style in high contrast; Wine 8 keeps no
+    # SPI_SETHIGHCONTRAST (it answers ERROR_INVALID_SPI_VALUE), so its theme is switched off here.
+    run_wine reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\ThemeManager' /v ThemeActive /t REG_SZ /d 0 /f >/dev/null
+    stop_wine
+    ;;
+esac
 # On a virtual desktop, which draws the frame and the title bar in the pictures.
 start_desktop
 start_install "$package" "$log" "${properties[@]}"
 answered() { tr -d '\r' <"$answers" 2>/dev/null | paste -sd' '; }
 
 page() { drive wait-page "$1" print | tee -a "$work/pages.txt"; }
+# What the Features page says of the selected feature: the driver reads it after each move.
+feature_info='#301'
+
 # The product's files in the default folder, one line; its registration under Uninstall.
 files() { (cd "$default_unix" 2>/dev/null && find . -type f | sort | paste -sd' '); }
 registered() { run_wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' 2>/dev/null | tr -d '\r' | grep -F -- "$1" >/dev/null; }
@@ -115,32 +148,115 @@ unregistered() { ! registered "$1"; }
 no_registry_value() { ! run_wine reg query 'HKLM\Software\Corvel Sample' /reg:32 >/dev/null 2>&1; }
 # From Welcome straight to Install, into the package's own folder.
 install_to_default_folder() {
-  drive press next wait-page "Install folder" press next wait-page Features press next wait-page "Disk space" \
-    press next wait-page Ready press next
+  drive press Next wait-page "Install folder" press Next wait-page Features press Next wait-page "Disk space" \
+    press Next wait-page Ready press Install
 }
 # Finish pressed, the host's end awaited: it must succeed.
 close_and_wait_for_success() {
-  drive press next wait-closed
+  drive press Finish wait-closed
   wait_install
   check "the host's exit code is 0" [ "${install_code:-}" = 0 ]
 }
-# The maintenance page (photographed as $3 when given), with its choice made and taken.
+# The maintenance page (photographed as $3 when given), with the choice named $2 made and taken.
 maintenance() {
   local shown
   shown=$(page "Change, repair or remove")
   [ -z "${3:-}" ] || shot "$3"
   check "an installed product opens on the maintenance page" has "$shown" "Corvel Sample version $1 is installed on this computer"
   check "the maintenance page offers Change, Repair and Remove" has "$shown" "choice: Re&move"
-  drive press "$2" press next
+  drive press "$2" press Next
 }
 # From Welcome straight to Install, with the target folder of this run.
 install_with_defaults() {
   page Welcome >/dev/null
-  drive press next wait-page "Install folder" type folder "$target_win" press next wait-page Features \
-    press next wait-page "Disk space" press next wait-page Ready press next "$@"
+  drive press Next wait-page "Install folder" type class:Edit "$target_win" press Next wait-page Features \
+    press Next wait-page "Disk space" press Next wait-page Ready press Install "$@"
+}
+
+# hex COLOUR: "R G B" as ImageMagick names it, #RRGGBB.
+hex() { printf '#%02X%02X%02X' $1; }
+# scheme_colours PAGE: the photograph of the page's upper part (its texts, not
+# its buttons) has the scheme's button face as its main colour, the scheme's
+# text colour in its texts, and hardly a pixel (under 1 %) of a colour that is
+# neither a scheme colour nor a blend of two (the edges of smoothed letters).
+scheme_colours() {
+  local x y w h histogram main text_pixels foreign
+  read -r x y w h < <(drive client-rect | sed -n 's/^client rect: //p')
+  mkdir -p "$shots"
+  import -window root -crop "${w}x$((h * 7 / 10))+${x}+${y}" +repage "$shots/look-$1.png"
+  histogram=$(convert "$shots/look-$1.png" -depth 8 -format %c histogram:info:- | sort -rn)
+  main=$(head -1 <<<"$histogram" | grep -o '#[0-9A-F]\{6\}')
+  text_pixels=$(grep -F "$(hex "${contrast_colours[3]}")" <<<"$histogram" | awk -F: '{ n += $1 } END { print n + 0 }')
+  # Each colour's count and R G B, then the scheme's colours: the colours on no line between two of them.
+  foreign=$(sed -n 's/^ *\([0-9]*\): *( *\([0-9]*\), *\([0-9]*\), *\([0-9]*\).*/\1 \2 \3 \4/p' <<<"$histogram" |
+    awk -v scheme="$(for ((i = 1; i < ${#contrast_colours[@]}; i += 2)); do printf '%s;' "${contrast_colours[i]}"; done)" '
+      BEGIN { n = split(scheme, s, ";") - 1; for (i = 1; i <= n; i++) { split(s[i], rgb, " "); for (k = 1; k <= 3; k++) c[i, k] = rgb[k] } }
+      function near(r, g, b, i, j,   t, k, d, best, v, q) {
+        # The blend t of colours i and j closest to (r, g, b), and how far it is.
+        d = 0; for (k = 1; k <= 3; k++) d += (c[j, k] - c[i, k]) ^ 2
+        v[1] = r; v[2] = g; v[3] = b
+        t = 0; if (d > 0) { for (k = 1; k <= 3; k++) t += (v[k] - c[i, k]) * (c[j, k] - c[i, k]); t /= d }
+        if (t < 0) t = 0; if (t > 1) t = 1
+        best = 0; for (k = 1; k <= 3; k++) { q = c[i, k] + t * (c[j, k] - c[i, k]) - v[k]; best += q * q }
+        return best
+      }
+      { total += $1; ok = 0
+        for (i = 1; i <= n && !ok; i++) for (j = i; j <= n && !ok; j++) if (near($2, $3, $4, i, j) <= 300) ok = 1
+        if (!ok) { off += $1; if (shown++ < 3) list = list sprintf(" %d of (%d,%d,%d);", $1, $2, $3, $4) } }
+      END { printf "%d %.1f%%%s\n", off, total ? off * 100 / total : 0, list }')
+  echo "  $1: main colour $main; pixels of the text colour: $text_pixels; off the scheme: $foreign"
+  [ "$main" = "$(hex "${contrast_colours[5]}")" ] && [ "$text_pixels" -ge 100 ] && [ $((${foreign%% *} * 100)) -lt $((w * h * 7 / 10)) ]
+}
+# look PAGE: the page, every text of it fitting its control, every control named; in the scheme's colours.
+look() {
+  page "$1" >/dev/null
+  check "$1: every text fits its control" drive check-fit
+  check "$1: every control has an accessible name" drive check-names
+  [ "$case_name" != look_contrast ] || check "$1: the background and the texts are the scheme's colours" scheme_colours "$1"
+}
+
+# branded PAGE: the branded page photographed as branded-PAGE, its (longer) German texts fitting their controls.
+branded() {
+  shot "branded-$1"
+  check "the branded $1 page's texts fit their controls" drive check-fit
 }
 
 case $case_name in
+  look_*)
+    look Welcome
+    read -r _ _ width height < <(drive rect | sed -n 's/^rect: //p')
+    dpi=$(drive dpi | sed -n 's/^dpi: //p')
+    echo "observed: the wizard's window at $dpi DPI: ${width}x${height}"
+    if [ "$case_name" = look_144 ]; then
+      read -r width96 height96 <"$(dirname "$work")/look_96/size.txt" || echo "look_96 has not run: no size at 96 DPI to compare with"
+      check "the wizard is shown at 144 DPI" [ "$dpi" = 144 ]
+      # About 1.5 times as large as at 96 DPI (look_96 measured it): the fonts and the dialog units it lays out in grow.
+      check "the window is about 1.5 times as wide as at 96 DPI (${width96:-?})" \
+        [ $((width * 100)) -ge $((${width96:-100000} * 140)) -a $((width * 100)) -le $((${width96:-0} * 160)) ]
+      check "and about 1.5 times as high (${height96:-?})" \
+        [ $((height * 100)) -ge $((${height96:-100000} * 140)) -a $((height * 100)) -le $((${height96:-0} * 160)) ]
+    else
+      check "the wizard is shown at 96 DPI" [ "$dpi" = 96 ]
+      echo "$width $height" >"$work/size.txt"
+    fi
+    drive press Next
+    look "Install folder"
+    drive type class:Edit "$target_win" press Next
+    look Features
+    drive press Next
+    look "Disk space"
+    drive press Next
+    look Ready
+    drive press Install wait-box move-box
+    look Installing
+    check "the progress bar's value is told as a percentage" grep -qE "value: control [0-9]+ \(msctls_progress32\) [1-9][0-9]*%" \
+      <<<"$(drive check-names)"
+    drive press-box Retry
+    look "Installation complete"
+    drive press Finish wait-closed
+    wait_install
+    check "the host's exit code is 0" [ "${install_code:-}" = 0 ]
+    ;;
   full_run|full_run_64)
     welcome=$(page Welcome); shot welcome
     controls=$(drive common-controls); echo "$controls"
@@ -153,27 +269,27 @@ case $case_name in
     drive key enter   # Enter presses the default button
     folder=$(page "Install folder"); shot folder
     check "the folder page shows the package's folder" has "$folder" "Corvel Sample"
-    drive type folder "$target_win" press next
-    features=$(page Features; drive features); shot features
+    drive type class:Edit "$target_win" press Next
+    features=$(page Features; drive features "$feature_info"); shot features
     echo "$features"
     check "the features are listed with state and cost" has "$features" "feature: Documentation | will be installed"
     check "child features are in the tree" has "$features" "feature: Guides"
-    drive select-feature Documentation press toggle
-    after=$(drive features)
+    drive select-feature "$feature_info" Documentation press "Do not install"
+    after=$(drive features "$feature_info")
     check "switching Documentation off shows it" has "$after" "feature: Documentation | will not be installed | 0 KB"
     check "Application stays on" has "$after" "feature: Application | will be installed"
-    drive press next
+    drive press Next
     disk=$(page "Disk space"); shot disk
     check "disk space lists the drive with the free space" has "$disk" "available"
-    drive press next
+    drive press Next
     ready=$(page "Ready"); shot ready
     check "Ready names the changed folder" has "$ready" "wizard-tests\\$case_name-$$"
     check "Ready leaves Documentation out" lacks "$ready" "Documentation"
-    drive press next
+    drive press Install
     finish=$(page "Installation complete" ; drive progress); shot finish
     check "the Finish page reports success" has "$finish" "has been installed"
     check "progress reached 100 % before Finish" has "$finish" "progress: 1000 of 1000"
-    drive press next wait-closed
+    drive press Finish wait-closed
     wait_install
     check "the host's exit code is 0" [ "${install_code:-}" = 0 ]
     check "app.ini landed in the changed folder" [ -f "$target_unix/app.ini" ]
@@ -183,13 +299,13 @@ case $case_name in
     ;;
   cancel_before_install)
     page Welcome >/dev/null
-    drive press next wait-page "Install folder" key escape
+    drive press Next wait-page "Install folder" key escape
     box=$(drive print-box)
     check "Escape asks before cancelling" has "$box" "Do you want to cancel the installation?"
-    drive press-box yes
+    drive press-box Yes
     finish=$(page "Installation cancelled"); shot cancelled
     check "the Finish page says cancelled" has "$finish" "cancelled"
-    drive press next wait-closed
+    drive press Finish wait-closed
     wait_install
     check "the wizard answered IDCANCEL on the installer's first message" grep -qE 'EmbeddedUIHandler\(.*-> 2' "$log"
     # Wine's installer ignores IDCANCEL: it runs on, with every feature switched off.
@@ -209,13 +325,13 @@ case $case_name in
     echo "$progress"
     check "the progress page names the running action" has "$progress" "  text: WaitForLicenseServer"
     check "the installation is under way when Cancel is pressed" has "$progress" "Waiting for the license server"
-    drive press cancel
+    drive press Cancel
     box=$(drive print-box)
     check "Cancel asks before cancelling" has "$box" "Do you want to cancel the installation?"
-    drive press-box yes
+    drive press-box Yes
     finish=$(page "Installation")
     check "the Finish page says cancelled" has "$finish" "page: Installation cancelled"
-    drive press next wait-closed
+    drive press Finish wait-closed
     wait_install
     check "the wizard's Cancel reached the running action" [ "$(answered)" = 2 ]
     check "the installation ended as a user exit: exit code 1602" [ "${install_code:-}" = 1602 ]
@@ -224,16 +340,16 @@ case $case_name in
     ;;
   folder_refused)
     page Welcome >/dev/null
-    drive press next
+    drive press Next
     folder=$(page "Install folder"); echo "$folder"
     check "the folder page shows the package's folder" has "$folder" "field: C:\\Licenses\\"
-    drive type folder "$target_win" press next
+    drive type class:Edit "$target_win" press Next
     refused=$(page "Install folder"); echo "$refused"; shot folder-refused
     check "the refusal and its reason are shown" has "$refused" "The installer refused this folder (error 267)"
     check "the wizard stays on the folder page" has "$refused" "page: Install folder"
-    drive type folder 'C:\Licenses\' press next
+    drive type class:Edit 'C:\Licenses\' press Next
     check "the folder offered first is still accepted" has "$(page Features)" "page: Features"
-    drive press cancel press-box yes wait-page "Installation cancelled" press next wait-closed
+    drive press Cancel press-box Yes wait-page "Installation cancelled" press Finish wait-closed
     wait_install
     check "the host's exit code is 1602, or 0 with the installer's refusal logged" \
       user_exit_or_ignored_cancel "${install_code:-}" "$log"
@@ -242,26 +358,26 @@ case $case_name in
     welcome=$(page Welcome)
     check "without a product name Welcome says 'this product'" has "$welcome" "installs this product version 1.0.0"
     check "and the window title is plain Setup" has "$welcome" "window title: Setup"
-    drive press next wait-page "Install folder" type folder "$target_win" press next
+    drive press Next wait-page "Install folder" type class:Edit "$target_win" press Next
     features=$(page Features); shot odd-features
     check "all 500 features are in the tree" has "$features" "feature tree: 500 items"
     check "the tree scrolls both ways (deep and many)" has "$features" "scrolls: vertically horizontally"
-    drive select-feature "Ελληνικά εγχειρίδια"
+    drive select-feature "$feature_info" "Ελληνικά εγχειρίδια"
     greek=$(drive print)
     check "a Greek title and description are shown as written" has "$greek" "Ελληνικά εγχειρίδια | will be installed | 0 KB |  | Οδηγός χρήσης στα ελληνικά."
-    drive select-feature "日本語のマニュアル" press toggle
+    drive select-feature "$feature_info" "日本語のマニュアル" press "Do not install"
     japanese=$(drive print); echo "$japanese"
     check "a Japanese feature can be switched off" has "$japanese" "日本語のマニュアル | will not be installed"
-    drive select-feature "$(sed -n 's/^LongTitle\t\t\([^\t]*\).*/\1/p' <(msiinfo export "$package" Feature))"
+    drive select-feature "$feature_info" "$(sed -n 's/^LongTitle\t\t\([^\t]*\).*/\1/p' <(msiinfo export "$package" Feature))"
     long=$(drive print); echo "$long"
     check "the very long title is shown whole in the feature's information" has "$long" "and on and on and on, described"
-    drive press next wait-page "Disk space" press next
+    drive press Next wait-page "Disk space" press Next
     ready=$(page Ready)
     check "Ready cuts the list of 499 chosen features with their count" has "$ready" ", ... (499)"
-    drive press next
+    drive press Install
     finish=$(page "Installation complete")
     check "the Finish page reports success" has "$finish" "this product has been installed"
-    drive press next wait-closed
+    drive press Finish wait-closed
     wait_install
     check "the host's exit code is 0" [ "${install_code:-}" = 0 ]
     check "the files landed in the chosen folder" [ -f "$target_unix/app.ini" ]
@@ -279,10 +395,10 @@ case $case_name in
     progress=$(drive wait-page Installing print); echo "$progress"; shot progress
     check "the progress page names the action behind the box" has "$progress" "  text: AskLicenseServer"
     check "the progress bar has moved" grep -qE "progress bar: [1-9][0-9]* of 1000" <<<"$progress"
-    drive press-box retry
+    drive press-box Retry
     if [ "$case_name" = error_retry ]; then
       page "Installation complete" >/dev/null
-      drive press next wait-closed
+      drive press Finish wait-closed
       wait_install
       check "the custom action got Retry, once" [ "$(answered)" = 4 ]
       check "after Retry the installation succeeded: exit code 0" [ "${install_code:-}" = 0 ]
@@ -290,10 +406,10 @@ case $case_name in
     else
       again=$(drive print-box)
       check "after Retry the installer asks again" has "$again" "The license server could not be reached."
-      drive press-box cancel
+      drive press-box Cancel
       finish=$(page "Installation"); shot failed
       check "the Finish page says cancelled" has "$finish" "page: Installation cancelled"
-      drive press next wait-closed
+      drive press Finish wait-closed
       wait_install
       check "the custom action got Retry, then Cancel" [ "$(answered)" = "4 2" ]
       check "the installation ended as a user exit: exit code 1602" [ "${install_code:-}" = 1602 ]
@@ -312,24 +428,24 @@ case $case_name in
     check "version 1 is registered" registered "$v1_code"
     ;;
   life_change_off|life_change_on)
-    maintenance 1.0.0 change "$([ "$case_name" = life_change_off ] && echo maintenance)"
-    features=$(page Features; drive features); echo "$features"
+    maintenance 1.0.0 "Change: add or remove features" "$([ "$case_name" = life_change_off ] && echo maintenance)"
+    features=$(page Features; drive features "$feature_info"); echo "$features"
     if [ "$case_name" = life_change_off ]; then
       shot maintenance-features
       check "the Features page shows each feature's installed state" has "$features" "feature: Guides | installed | "
-      drive select-feature Guides press toggle
+      drive select-feature "$feature_info" Guides press "Remove this feature"
       check "switching Guides off shows its removal" has "$(drive print)" "Guides | installed, will be removed"
-      drive press next; ready=$(page "Ready to change")
+      drive press Next; ready=$(page "Ready to change")
       check "Ready lists only the switched feature" has "$ready" "Add: none | Remove: Guides |"
     else
       check "the removed feature shows as not installed" has "$features" "feature: Guides | not installed | "
       check "the other features stay installed" has "$features" "feature: Documentation | installed | "
-      drive select-feature Guides press toggle
+      drive select-feature "$feature_info" Guides press "Add this feature"
       check "switching Guides on shows its addition" has "$(drive print)" "Guides | not installed, will be added"
-      drive press next; ready=$(page "Ready to change")
+      drive press Next; ready=$(page "Ready to change")
       check "Ready lists only the switched feature" has "$ready" "Add: Guides | Remove: none |"
     fi
-    drive press next
+    drive press Change
     finish=$(page "Change complete")
     check "the Finish page reports the change" has "$finish" "The features of Corvel Sample have been changed: the installer reported success."
     close_and_wait_for_success
@@ -342,9 +458,9 @@ case $case_name in
     ;;
   life_repair)
     rm "$default_unix/readme.txt"
-    maintenance 1.0.0 repair
+    maintenance 1.0.0 "Repair: install every file and setting of the product again"
     ready=$(page "Ready to repair"); echo "$ready"
-    drive press next
+    drive press Repair
     finish=$(page "Repair complete")
     check "the Finish page reports the repair" has "$finish" "Corvel Sample has been repaired: the installer reported success."
     close_and_wait_for_success
@@ -372,7 +488,7 @@ case $case_name in
     # message reaches the host); an installer that sends it gets the package's text shown as a question.
     finish=$(page "Installation failed"); echo "$finish"
     check "the Finish page says the installer reported a failure" has "$finish" "The installer reported a failure."
-    drive press next wait-closed
+    drive press Finish wait-closed
     wait_install
     check "the run ends with the installer's exit code 1603" [ "${install_code:-}" = 1603 ]
     echo "observed: the installer's messages of the refused downgrade: $(tr -d '\r' <"$log" | sed -n 's/^ *[0-9.]* messages: //p')"
@@ -381,14 +497,14 @@ case $case_name in
     check "the files of version 2 are still there" [ "$(tr -d '\r' <"$default_unix/version.txt" 2>/dev/null)" = "Corvel Sample 2.0.0" ]
     ;;
   life_cancel_remove)
-    maintenance 2.0.0 remove
+    maintenance 2.0.0 "Remove: remove the product from this computer"
     ready=$(page "Ready to remove"); echo "$ready"
-    drive press cancel
+    drive press Cancel
     box=$(drive print-box)
     check "Cancel asks before leaving" has "$box" "Do you want to leave without changing anything?"
-    drive press-box yes
+    drive press-box Yes
     finish=$(page "Removal cancelled"); echo "$finish"
-    drive press next wait-closed
+    drive press Finish wait-closed
     wait_install
     check "the host's exit code is 1602, or 0 with the installer's refusal logged" \
       user_exit_or_ignored_cancel "${install_code:-}" "$log"
@@ -397,11 +513,11 @@ case $case_name in
     echo "observed: the removal cancelled on its confirmation page ended with exit code ${install_code:-none}"
     ;;
   life_remove)
-    maintenance 2.0.0 remove
+    maintenance 2.0.0 "Remove: remove the product from this computer"
     ready=$(page "Ready to remove"); shot remove-confirm
     check "the removal asks once, naming the product" has "$ready" "Do you want to remove Corvel Sample and all of its features"
     check "its button says Remove" has "$ready" "[&Remove]"
-    drive press next
+    drive press Remove
     finish=$(page "Removal complete"); shot removal-complete
     check "the Finish page reports the removal" has "$finish" "Corvel Sample has been removed from this computer: the installer reported success."
     close_and_wait_for_success
@@ -410,14 +526,14 @@ case $case_name in
     check "the product's registry value is gone" no_registry_value
     ;;
   branded_run)
-    welcome=$(page Willkommen); shot branded-welcome; echo "$welcome"
+    welcome=$(page Willkommen); branded welcome; echo "$welcome"
     check "the German texts file is chosen by ProductLanguage 1031" \
       has "$welcome" "Dieser Assistent installiert Corvel Sample Version 1.0.0 von Corvel Sample Authors"
     check "the buttons show the replaced texts" has "$welcome" "buttons: [< &Zurück (disabled)] [&Weiter >] [Abbrechen]"
     check "Welcome shows the side image (BMP)" grep -qE "picture 800: [0-9]+x[0-9]+$" <<<"$welcome"
     check "and not the banner" lacks "$welcome" "picture 801"
-    drive press next
-    license=$(page Lizenzvertrag; drive focused); shot branded-license; echo "$license"
+    drive press Weiter
+    license=$(page Lizenzvertrag; drive focused); branded license; echo "$license"
     check "the License page comes after Welcome and shows the RTF license" has "$license" "Dieses Beispielprodukt darf frei benutzt"
     check "the RTF's umlauts arrive" has "$license" "Gewährleistung"
     check "Next is disabled until the license is accepted" has "$license" "[&Weiter > (disabled)]"
@@ -439,19 +555,27 @@ case $case_name in
     drive alt a
     check "and sets it" has "$(drive print)" "[&Weiter >]"
     drive key enter
-    folder=$(page Installationsordner); shot branded-folder
+    folder=$(page Installationsordner); branded folder
     check "the folder page's replaced text shows" has "$folder" "Setup installiert die Dateien in diesen Ordner."
-    drive type folder "$target_win" press next wait-page Features press next wait-page Speicherplatz press next
-    ready=$(page "Bereit zur Installation"); shot branded-ready
+    drive type class:Edit "$target_win" press Weiter
+    page Features >/dev/null; branded features
+    drive press Weiter
+    page Speicherplatz >/dev/null; branded disk
+    drive press Weiter
+    ready=$(page "Bereit zur Installation"); branded ready
     check "the Ready page's replaced text and button show" has "$ready" "[&Installieren]"
-    drive press next
-    finish=$(page "Installation abgeschlossen"); shot branded-finish; echo "$finish"
+    drive press Installieren wait-box move-box
+    progress=$(page "Installation läuft"); branded progress
+    check "the Progress page's replaced text shows" has "$progress" "Bitte warten Sie, während Setup Corvel Sample installiert."
+    drive press-box Retry
+    finish=$(page "Installation abgeschlossen"); branded finish; echo "$finish"
     check "the Finish page's replaced text shows" has "$finish" "Corvel Sample wurde installiert."
     check "Finish keeps its replaced button" has "$finish" "[&Fertig stellen]"
     check "Finish shows the side image" has "$finish" "picture 800: "
-    drive press next wait-closed
+    drive press "Fertig stellen" wait-closed
     wait_install
     check "the host's exit code is 0" [ "${install_code:-}" = 0 ]
+    check "the installer's question got Retry" [ "$(answered)" = 4 ]
     check "the files landed in the chosen folder" [ -f "$target_unix/app.ini" ]
     check "the proxy's log has the wizard's line on the texts" grep -q "proxy| .* \[[0-9]*\] wizard: texts from CorvelUI.1031.texts$" <(tr -d '\r' <"$log")
     check "and on the license" grep -q "wizard: the License page shows an RTF license" "$log"
@@ -466,12 +590,12 @@ case $case_name in
       license_utf16) expected="License agreement" shown="text: Lizenz in UTF-16: äöü" note="the License page shows a text license of " ;;
     esac
     page Welcome >/dev/null
-    drive press next
+    drive press Next
     seen=$(page "$expected"); echo "$seen"
     check "after Welcome comes the page $expected" has "$seen" "page: $expected"
     [ -z "$shown" ] || check "the license shows as text" has "$seen" "$shown"
     [ "$expected" = "Install folder" ] || check "Next waits for the license to be accepted" has "$seen" "[&Next > (disabled)]"
-    drive press cancel press-box yes wait-page "Installation cancelled" press next wait-closed
+    drive press Cancel press-box Yes wait-page "Installation cancelled" press Finish wait-closed
     wait_install
     check "the host's exit code is 1602, or 0 with the installer's refusal logged" \
       user_exit_or_ignored_cancel "${install_code:-}" "$log"
@@ -482,13 +606,13 @@ case $case_name in
     check "a side image that is no image leaves Welcome without one" lacks "$welcome" "picture"
     check "without a German file the plain texts file is used" has "$welcome" "page: Hallo"
     check "the lines it cannot use leave the built-in texts" has "$welcome" "buttons: [< &Back (disabled)] [&Next >] [Cancel]"
-    drive press next
+    drive press Next
     folder=$(page "Install folder"); echo "$folder"
     check "a license too large is refused: no License page" has "$folder" "page: Install folder"
     check "a banner of 10000x10000 is refused: no picture" lacks "$folder" "picture"
-    drive type folder "$target_win" press next
+    drive type class:Edit "$target_win" press Next
     check "CORVELUI_NOFEATURESPAGE and CORVELUI_NODISKPAGE leave their pages out" has "$(page Ready)" "page: Ready to install"
-    drive press next wait-page "Installation complete" press next wait-closed
+    drive press Install wait-page "Installation complete" press Finish wait-closed
     wait_install
     check "the host's exit code is 0: a branding mistake does not block the installation" [ "${install_code:-}" = 0 ]
     check "the files landed in the chosen folder" [ -f "$target_unix/app.ini" ]
@@ -525,7 +649,7 @@ case $case_name in
     shown=$(drive print); echo "$shown"; shot reduced
     check "the window shows the progress" has "$shown" "progress bar:"
     check "and no choice: Cancel is its only button" has "$shown" "buttons: [Cancel]"
-    drive press-box retry wait-closed
+    drive press-box Retry wait-closed
     wait_install
     check "the custom action got Retry, once" [ "$(answered)" = 4 ]
     check "the host's exit code is 0" [ "${install_code:-}" = 0 ]

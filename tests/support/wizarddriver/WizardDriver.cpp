@@ -1,32 +1,51 @@
-// Drives the sample wizard the way a user would, through window messages to
-// its real controls; nothing in the wizard knows it is being driven.
+// Drives a setup wizard the way a user would, through window messages to its
+// real controls, and checks its pages the way accessibility tools do; nothing
+// in the wizard knows it is being driven, and the driver knows none of its
+// code: it finds the window and the controls by class, id or name.
 //
 //   WizardDriver.exe COMMAND [ARGUMENT...] [COMMAND ...]
 //
 // Commands run in order; each wait is bounded (60 s) and a failed command
-// ends the driver with exit code 1 and a line on standard error.
+// ends the driver with exit code 1 and a line on standard error. WINDOW and
+// CONTROL are references (ControlRef.h): class:NAME, #ID or a name, such as
+// window class:CorvelSampleWizard, press Next, type class:Edit C:\Folder\.
 //   desktop NAME         look for the wizard on the desktop NAME (a Wine virtual
 //                        desktop the installation was started on); first, before any other
+//   window WINDOW        the wizard's top-level window: class:NAME, or its whole title;
+//                        before any command that looks at the wizard
+//   title CONTROL        the control that shows the page's title, by which pages are told apart
 //   wait-page TITLE      until the page title starts with TITLE
 //   print                the page: title, texts, fields, choices, lists, progress, buttons
-//   features             every feature of the tree, walked with the arrow keys
-//   select-feature TITLE move the tree's selection (keys) to the feature TITLE
-//   press NAME           click a button: next back cancel browse toggle, or a
-//                        maintenance choice: change repair remove
+//   features CONTROL     every item of the page's tree, walked with the arrow keys, each
+//                        shown as the text of CONTROL (what the page says of the selection)
+//   select-feature CONTROL TITLE
+//                        move the tree's selection (keys) to the item whose CONTROL's
+//                        first line is TITLE
+//   press CONTROL        click a button or a choice
 //   key NAME             a key to the focused control: enter escape tab space down up home
 //   alt LETTER           Alt and the letter to the focused control: a mnemonic
 //   focused              the focused control: its id and its text
-//   type NAME TEXT       select a field's text and type TEXT: folder
-//   wait-box / print-box / press-box NAME / move-box
+//   type CONTROL TEXT    select a field's text and type TEXT
+//   wait-box / print-box / press-box BUTTON / move-box
 //                        the message box the wizard shows: its text, icon and
-//                        buttons; click ok cancel abort retry ignore yes no; move it aside
-//   progress             the progress bar's position and range
+//                        buttons; click its BUTTON (a reference, e.g. Retry); move it aside
+//   progress             the page's progress bar: its position and range
 //   rect                 the wizard's window rectangle on the screen: x y width height
+//   client-rect          the same of the window's client area, inside its frame
+//   dpi                  the DPI the wizard's window is shown at
+//   check-fit            fails, a line per control, when a visible text is wider (or, wrapped,
+//                        taller) than its control, measured in the control's own font
+//   check-names          each visible control's accessible name (and a progress bar's value);
+//                        fails, a line per control, for a control without one
 //   common-controls      the comctl32 the wizard's process loaded: its path, and
 //                        whether the wizard's buttons are comctl32's (version 6) or user32's
 //   wait-closed          until the wizard's window is gone or hidden
+// Coordinates are the screen's own pixels: the driver is aware of the DPI.
 
-#include "ControlIds.h"
+#include "ControlRef.h"
+#include "Driver.h"
+#include "FitCheck.h"
+#include "NameCheck.h"
 
 #include <windows.h>
 
@@ -42,52 +61,10 @@
 
 namespace {
 
+using namespace driver;
+
 constexpr DWORD kWaitMs = 60000;
 constexpr DWORD kPollMs = 20;
-
-struct Failed {
-    std::wstring what;
-};
-
-void Print(const std::wstring& line) {
-    const std::wstring withEnd = line + L"\n";
-    const int size = WideCharToMultiByte(CP_UTF8, 0, withEnd.data(), static_cast<int>(withEnd.size()), nullptr, 0, nullptr, nullptr);
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, withEnd.data(), static_cast<int>(withEnd.size()), bytes.data(), size, nullptr, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-    std::fflush(stdout);
-}
-
-// One line: a text's line breaks shown as " | ".
-std::wstring OneLine(std::wstring text) {
-    std::wstring out;
-    for (wchar_t c : text) {
-        if (c == L'\r') continue;
-        if (c == L'\n') out += L" | ";
-        else out += c;
-    }
-    return out;
-}
-
-std::wstring TextOf(HWND window) {
-    wchar_t buffer[8192] = {};
-    DWORD_PTR copied = 0;
-    SendMessageTimeoutW(window, WM_GETTEXT, std::size(buffer), reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG,
-                        5000, &copied);
-    return buffer;
-}
-
-std::wstring ClassOf(HWND window) {
-    wchar_t name[64] = {};
-    GetClassNameW(window, name, 64);
-    return name;
-}
-
-LRESULT Ask(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
-    DWORD_PTR result = 0;
-    SendMessageTimeoutW(window, message, wParam, lParam, SMTO_ABORTIFHUNG, 5000, &result);
-    return static_cast<LRESULT>(result);
-}
 
 // The desktop the wizard runs on (a Wine virtual desktop), when it is not
 // this driver's own: windows are found through the thread's desktop. The
@@ -95,6 +72,9 @@ LRESULT Ask(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
 // driver starts, and no longer once the installation has ended.
 std::wstring wizardDesktop;
 bool onWizardDesktop = false;
+// The references the script gave for the wizard's window and its page title.
+std::wstring windowRef;
+std::wstring titleRef;
 
 // Moves this thread onto the wizard's desktop when it exists; answers whether
 // the thread is there (or needs no other desktop). The driver owns no window,
@@ -117,36 +97,29 @@ HWND WaitFor(const std::wstring& what, const std::function<HWND()>& found) {
     }
 }
 
-HWND Wizard() {
-    return WaitFor(L"the wizard's window", [] {
-        HWND window = FindWindowW(wizard::kWindowClass, nullptr);
-        return window && IsWindowVisible(window) ? window : nullptr;
-    });
+// The wizard's window now, or null.
+HWND ShownWizard() {
+    if (windowRef.empty()) throw Failed{L"no window given: window class:NAME or window TITLE comes first"};
+    return FindTopLevel(windowRef);
 }
 
-HWND Control(int id) {
-    HWND control = GetDlgItem(Wizard(), id);
-    if (!control) throw Failed{L"no control " + std::to_wstring(id)};
+HWND Wizard() { return WaitFor(L"the window " + windowRef, ShownWizard); }
+
+HWND Control(const std::wstring& ref) {
+    HWND control = FindControl(Wizard(), ref);
+    if (!control) throw Failed{L"no control " + ref + L" on the page"};
     return control;
 }
 
-const std::map<std::wstring, int> kButtons = {
-    {L"next", wizard::IdNext}, {L"back", wizard::IdBack}, {L"cancel", wizard::IdCancel},
-    {L"browse", wizard::IdBrowse}, {L"toggle", wizard::IdFeatureToggle},
-    {L"change", wizard::IdChoiceChange}, {L"repair", wizard::IdChoiceRepair}, {L"remove", wizard::IdChoiceRemove}};
-const std::map<std::wstring, int> kFields = {{L"folder", wizard::IdFolderEdit}};
-const std::map<std::wstring, int> kBoxButtons = {{L"ok", IDOK},       {L"cancel", IDCANCEL}, {L"abort", IDABORT},
-                                                 {L"retry", IDRETRY}, {L"ignore", IDIGNORE}, {L"yes", IDYES},
-                                                 {L"no", IDNO}};
+std::wstring TitleOf(HWND window) {
+    if (titleRef.empty()) throw Failed{L"no title given: title CONTROL comes before the pages"};
+    HWND title = FindControl(window, titleRef);
+    return title ? TextOf(title) : L"";
+}
+
 const std::map<std::wstring, WPARAM> kKeys = {{L"enter", VK_RETURN}, {L"escape", VK_ESCAPE}, {L"tab", VK_TAB},
                                               {L"space", VK_SPACE},  {L"down", VK_DOWN},     {L"up", VK_UP},
                                               {L"home", VK_HOME}};
-
-int Lookup(const std::map<std::wstring, int>& names, const std::wstring& name) {
-    const auto found = names.find(name);
-    if (found == names.end()) throw Failed{L"unknown name " + name};
-    return found->second;
-}
 
 // A click as the button's own window procedure takes it; posted, so that a
 // dialog the click opens does not hold the driver.
@@ -171,7 +144,7 @@ HWND Focused() {
 
 // Lets the wizard handle what was posted: a sent message is answered only after the queue before it.
 void Settle() {
-    HWND window = FindWindowW(wizard::kWindowClass, nullptr);
+    HWND window = ShownWizard();
     Ask(window, WM_NULL);
     Sleep(50);
     Ask(window, WM_NULL);
@@ -223,41 +196,34 @@ void PrintCommonControls() {
     // A window class that comctl32 6 registers for the process carries the
     // assembly's version in its registered name, so its atom is not the one
     // of the plain class of the same name, which this driver (no manifest) uses.
-    HWND next = Control(wizard::IdNext);
+    HWND button = Control(L"class:Button");
     WNDCLASSEXW plain{};
     plain.cbSize = sizeof(plain);
     const ATOM plainButton = static_cast<ATOM>(GetClassInfoExW(nullptr, WC_BUTTONW, &plain));
-    const ATOM wizardButton = static_cast<ATOM>(GetClassLongPtrW(next, GCW_ATOM));
+    const ATOM wizardButton = static_cast<ATOM>(GetClassLongPtrW(button, GCW_ATOM));
     Print(L"buttons: " + std::wstring(wizardButton != 0 && wizardButton != plainButton ? L"comctl32 6" : L"user32") +
-          L" (class " + ClassOf(next) + L")");
+          L" (class " + ClassOf(button) + L")");
 }
 
 void PrintPage() {
     HWND wizardWindow = Wizard();
-    Print(L"page: " + TextOf(GetDlgItem(wizardWindow, wizard::IdPageTitle)));
+    HWND title = FindControl(wizardWindow, titleRef);
+    Print(L"page: " + TitleOf(wizardWindow));
     Print(L"  window title: " + TextOf(wizardWindow));
-    std::vector<HWND> children;
-    struct Visit {
-        static BOOL CALLBACK Child(HWND child, LPARAM parameter) {
-            reinterpret_cast<std::vector<HWND>*>(parameter)->push_back(child);
-            return TRUE;
-        }
-    };
-    EnumChildWindows(wizardWindow, &Visit::Child, reinterpret_cast<LPARAM>(&children));
     std::wstring buttons;
-    for (HWND child : children) {
+    for (HWND child : ChildrenOf(wizardWindow)) {
         const int id = GetDlgCtrlID(child);
-        if (!IsWindowVisible(child) || id == wizard::IdPageTitle || id == 0) continue;
+        if (!IsWindowVisible(child) || child == title) continue;
         const std::wstring cls = ClassOf(child);
         const std::wstring state = IsWindowEnabled(child) ? L"" : L" (disabled)";
-        const LONG type = GetWindowLongW(child, GWL_STYLE) & BS_TYPEMASK;
-        if (cls == WC_BUTTONW && type == BS_AUTOCHECKBOX) {
+        const LONG type = StyleOf(child) & BS_TYPEMASK;
+        if (IsClass(child, WC_BUTTONW) && type == BS_AUTOCHECKBOX) {
             Print(L"  checkbox: " + TextOf(child) + (Ask(child, BM_GETCHECK) == BST_CHECKED ? L" (checked)" : L"") + state);
-        } else if (cls == WC_BUTTONW && type == BS_AUTORADIOBUTTON) {
+        } else if (IsClass(child, WC_BUTTONW) && type == BS_AUTORADIOBUTTON) {
             Print(L"  choice: " + TextOf(child) + (Ask(child, BM_GETCHECK) == BST_CHECKED ? L" (chosen)" : L"") + state);
-        } else if (cls == WC_BUTTONW) {
+        } else if (IsClass(child, WC_BUTTONW)) {
             buttons += L" [" + TextOf(child) + state + L"]";
-        } else if (cls == WC_LISTBOXW) {
+        } else if (IsClass(child, WC_LISTBOXW)) {
             const LRESULT count = Ask(child, LB_GETCOUNT);
             for (LRESULT i = 0; i < count; ++i) {
                 wchar_t line[1024] = {};
@@ -265,25 +231,25 @@ void PrintPage() {
                     Ask(child, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(line));
                 Print(L"  list: " + OneLine(line));
             }
-        } else if (cls == PROGRESS_CLASSW) {
+        } else if (IsClass(child, PROGRESS_CLASSW)) {
             Print(L"  progress bar: " + std::to_wstring(Ask(child, PBM_GETPOS)) + L" of " +
                   std::to_wstring(Ask(child, PBM_GETRANGE, FALSE)));
-        } else if (cls == WC_TREEVIEWW) {
+        } else if (IsClass(child, WC_TREEVIEWW)) {
             // A tree view shows its scroll bars only when its items need them.
-            const LONG style = GetWindowLongW(child, GWL_STYLE);
+            const LONG style = StyleOf(child);
             std::wstring scrolls;
             if (style & WS_VSCROLL) scrolls += L" vertically";
             if (style & WS_HSCROLL) scrolls += L" horizontally";
             Print(L"  feature tree: " + std::to_wstring(Ask(child, TVM_GETCOUNT)) + L" items" + state +
                   L", scrolls:" + (scrolls.empty() ? L" no" : scrolls));
-        } else if (cls == WC_STATICW && (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_BITMAP) {
+        } else if (IsClass(child, WC_STATICW) && (StyleOf(child) & SS_TYPEMASK) == SS_BITMAP) {
             RECT r{};
             GetWindowRect(child, &r);
             const bool shown = Ask(child, STM_GETIMAGE, IMAGE_BITMAP) != 0;
             Print(L"  picture " + std::to_wstring(id) + L": " + std::to_wstring(r.right - r.left) + L"x" +
                   std::to_wstring(r.bottom - r.top) + (shown ? L"" : L" (empty)"));
         } else if (const std::wstring text = TextOf(child); !text.empty()) {
-            Print(L"  " + std::wstring(cls == WC_EDITW ? L"field: " : L"text: ") + OneLine(text) + state);
+            Print(L"  " + std::wstring(IsClass(child, WC_EDITW) ? L"field: " : L"text: ") + OneLine(text) + state);
         }
     }
     Print(L"  buttons:" + buttons);
@@ -291,17 +257,18 @@ void PrintPage() {
 
 std::wstring FirstLine(const std::wstring& text) { return text.substr(0, text.find(L'\n')); }
 
-// Walks the tree from the top with the arrow keys, as a keyboard user would;
-// visit sees each selected feature's information, and answers true to stop.
-bool WalkFeatures(const std::function<bool(const std::wstring&)>& visit) {
-    HWND tree = Control(wizard::IdFeatureTree);
-    HWND info = Control(wizard::IdFeatureInfo);
+// Walks the page's tree from the top with the arrow keys, as a keyboard user
+// would; visit sees what the described control says of each selected item,
+// and answers true to stop.
+bool WalkTree(const std::wstring& describedRef, const std::function<bool(const std::wstring&)>& visit) {
+    HWND tree = Control(L"class:" WC_TREEVIEWW);
+    HWND described = Control(describedRef);
     const LRESULT count = Ask(tree, TVM_GETCOUNT);
     PressKey(tree, VK_HOME);
     Settle();
     std::wstring previous;
     for (LRESULT i = 0; i < count; ++i) {
-        const std::wstring current = TextOf(info);
+        const std::wstring current = TextOf(described);
         if (i > 0 && current == previous) break;  // the last item: the selection did not move
         if (visit(current)) return true;
         previous = current;
@@ -324,27 +291,31 @@ void Run(std::vector<std::wstring> words) {
             // desktop's, once this thread is on it (before it owns a window).
             wizardDesktop = next();
             OnWizardDesktop();
+        } else if (command == L"window") {
+            windowRef = next();
+        } else if (command == L"title") {
+            titleRef = next();
         } else if (command == L"wait-page") {
             const std::wstring title = next();
-            HWND shown = FindWindowW(wizard::kWindowClass, nullptr);
-            WaitFor(L"the page " + title + L" (shown: " + (shown ? TextOf(GetDlgItem(shown, wizard::IdPageTitle)) : L"no window") + L")", [&]() -> HWND {
-                HWND window = FindWindowW(wizard::kWindowClass, nullptr);
-                if (!window || !IsWindowVisible(window)) return nullptr;
-                return TextOf(GetDlgItem(window, wizard::IdPageTitle)).rfind(title, 0) == 0 ? window : nullptr;
+            HWND shown = OnWizardDesktop() ? ShownWizard() : nullptr;
+            WaitFor(L"the page " + title + L" (shown: " + (shown ? TitleOf(shown) : L"no window") + L")", [&]() -> HWND {
+                HWND window = ShownWizard();
+                return window && TitleOf(window).rfind(title, 0) == 0 ? window : nullptr;
             });
         } else if (command == L"print") {
             PrintPage();
         } else if (command == L"features") {
-            WalkFeatures([](const std::wstring& info) {
+            WalkTree(next(), [](const std::wstring& info) {
                 Print(L"  feature: " + OneLine(info));
                 return false;
             });
         } else if (command == L"select-feature") {
+            const std::wstring described = next();
             const std::wstring title = next();
-            if (!WalkFeatures([&](const std::wstring& info) { return FirstLine(info) == title; }))
+            if (!WalkTree(described, [&](const std::wstring& info) { return FirstLine(info) == title; }))
                 throw Failed{L"no feature " + title};
         } else if (command == L"press") {
-            Click(Control(Lookup(kButtons, next())));
+            Click(Control(next()));
             Settle();
         } else if (command == L"key") {
             const std::wstring name = next();
@@ -364,7 +335,7 @@ void Run(std::vector<std::wstring> words) {
             Print(L"focused: " + std::to_wstring(GetDlgCtrlID(focused)) + L" " + ClassOf(focused) + L" " +
                   OneLine(TextOf(focused)).substr(0, 80));
         } else if (command == L"type") {
-            HWND field = Control(Lookup(kFields, next()));
+            HWND field = Control(next());
             const std::wstring text = next();
             SetFocus(field);
             Ask(field, EM_SETSEL, 0, -1);
@@ -377,20 +348,19 @@ void Run(std::vector<std::wstring> words) {
             Print(L"message box: " + TextOf(box));
             std::wstring text, buttons;
             bool icon = false;
-            for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-                const std::wstring cls = ClassOf(child);
-                if (cls == WC_BUTTONW) buttons += L" [" + TextOf(child) + L"]";
-                else if (cls == WC_STATICW && (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) icon = true;
-                else if (cls == WC_STATICW && !TextOf(child).empty()) text += TextOf(child);
+            for (HWND child : ChildrenOf(box)) {
+                if (IsClass(child, WC_BUTTONW)) buttons += L" [" + TextOf(child) + L"]";
+                else if (IsClass(child, WC_STATICW) && (StyleOf(child) & SS_TYPEMASK) == SS_ICON) icon = true;
+                else if (IsClass(child, WC_STATICW) && !TextOf(child).empty()) text += TextOf(child);
             }
             Print(L"  text: " + OneLine(text));
             Print(L"  icon: " + std::wstring(icon ? L"yes" : L"no"));
             Print(L"  buttons:" + buttons);
         } else if (command == L"press-box") {
             HWND box = WaitFor(L"a message box", MessageBoxWindow);
-            const std::wstring name = next();
-            HWND button = GetDlgItem(box, Lookup(kBoxButtons, name));
-            if (!button) throw Failed{L"the message box has no button " + name};
+            const std::wstring ref = next();
+            HWND button = FindControl(box, ref);
+            if (!button || !IsClass(button, WC_BUTTONW)) throw Failed{L"the message box has no button " + ref};
             PostMessageW(box, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED), reinterpret_cast<LPARAM>(button));
             WaitFor(L"the message box to close", [&] { return IsWindow(box) && IsWindowVisible(box) ? nullptr : box; });
         } else if (command == L"move-box") {
@@ -402,22 +372,40 @@ void Run(std::vector<std::wstring> words) {
                          GetSystemMetrics(SM_CYSCREEN) - (r.bottom - r.top) - 4, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
             Settle();
         } else if (command == L"progress") {
-            HWND bar = Control(wizard::IdProgressBar);
+            HWND bar = Control(L"class:" PROGRESS_CLASSW);
             Print(L"progress: " + std::to_wstring(Ask(bar, PBM_GETPOS)) + L" of " + std::to_wstring(Ask(bar, PBM_GETRANGE, FALSE)));
         } else if (command == L"rect") {
             RECT r{};
             GetWindowRect(Wizard(), &r);
             Print(L"rect: " + std::to_wstring(r.left) + L" " + std::to_wstring(r.top) + L" " +
                   std::to_wstring(r.right - r.left) + L" " + std::to_wstring(r.bottom - r.top));
+        } else if (command == L"client-rect") {
+            HWND window = Wizard();
+            RECT r{};
+            GetClientRect(window, &r);
+            MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&r), 2);
+            Print(L"client rect: " + std::to_wstring(r.left) + L" " + std::to_wstring(r.top) + L" " +
+                  std::to_wstring(r.right - r.left) + L" " + std::to_wstring(r.bottom - r.top));
+        } else if (command == L"dpi") {
+            Print(L"dpi: " + std::to_wstring(GetDpiForWindow(Wizard())));
+        } else if (command == L"check-fit") {
+            const FitReport report = Misfits(Wizard());
+            for (const std::wstring& line : report.misfits) Print(L"  does not fit: " + line);
+            if (!report.misfits.empty())
+                throw Failed{std::to_wstring(report.misfits.size()) + L" text(s) do not fit on the page " + TitleOf(Wizard())};
+            Print(L"every text fits: " + TitleOf(Wizard()) + L"; the tightest: " + report.tightest);
+        } else if (command == L"check-names") {
+            const NameReport report = AccessibleNames(Wizard());
+            for (const std::wstring& line : report.lines) Print(line);
+            for (const std::wstring& line : report.unnamed) Print(L"  unnamed: " + line);
+            if (!report.unnamed.empty())
+                throw Failed{std::to_wstring(report.unnamed.size()) + L" control(s) without a name on the page " + TitleOf(Wizard())};
         } else if (command == L"common-controls") {
             PrintCommonControls();
         } else if (command == L"wait-closed") {
             // A desktop that is gone (or never came) holds no wizard.
             if (!OnWizardDesktop()) continue;
-            WaitFor(L"the wizard to close", []() -> HWND {
-                HWND window = FindWindowW(wizard::kWindowClass, nullptr);
-                return window && IsWindowVisible(window) ? nullptr : GetDesktopWindow();
-            });
+            WaitFor(L"the wizard to close", []() -> HWND { return ShownWizard() ? nullptr : GetDesktopWindow(); });
         } else {
             throw Failed{L"unknown command " + command};
         }
@@ -427,6 +415,8 @@ void Run(std::vector<std::wstring> words) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+    // Sizes and places as the screen has them, whatever the DPI.
+    SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
     try {
         Run(std::vector<std::wstring>(argv + 1, argv + argc));
         return 0;

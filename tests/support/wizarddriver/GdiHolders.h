@@ -1,0 +1,21 @@
+#pragma once
+// The driver's holders for what it opens besides kernel handles and modules
+// (common/Holders.h has those): fonts, the screen's device context, hooks and
+// views of shared memory.
+
+#include "common/Holders.h"
+
+namespace driver {
+namespace detail {
+inline void CloseFont(HFONT h) noexcept { DeleteObject(h); }
+inline void CloseScreenDC(HDC h) noexcept { ReleaseDC(nullptr, h); }
+inline void CloseHook(HHOOK h) noexcept { UnhookWindowsHookEx(h); }
+inline void CloseView(void* h) noexcept { UnmapViewOfFile(h); }
+}  // namespace detail
+
+using UniqueFont = proxy::UniqueAny<proxy::detail::HolderTraits<HFONT, detail::CloseFont, LONG_PTR{0}>>;
+using UniqueScreenDC = proxy::UniqueAny<proxy::detail::HolderTraits<HDC, detail::CloseScreenDC, LONG_PTR{0}>>;
+using UniqueHook = proxy::UniqueAny<proxy::detail::HolderTraits<HHOOK, detail::CloseHook, LONG_PTR{0}>>;
+using UniqueView = proxy::UniqueAny<proxy::detail::HolderTraits<void*, detail::CloseView, LONG_PTR{0}>>;
+
+}  // namespace driver
