@@ -56,11 +56,10 @@ Path Installation::ReadPath() {
     return FirstPath(facts);
 }
 
-bool Installation::PageOn(const wchar_t* property, std::wstring& whyOff) {
+std::optional<std::wstring> Installation::PageSwitchedOff(const wchar_t* property) {
     const std::wstring value = Property(property);
-    const bool off = !value.empty() && value != L"0";
-    if (off) whyOff = std::wstring(property) + L"=" + value + L": the page is left out";
-    return !off;
+    if (value.empty() || value == L"0") return std::nullopt;
+    return std::wstring(property) + L"=" + value + L": the page is left out";
 }
 
 std::uint32_t Installation::SetFolder(const std::wstring& typed) {

@@ -41,8 +41,8 @@ public:
 
     // The path the properties say the installation is on.
     Path ReadPath();
-    // Whether a page's switch-off property (CORVELUI_NO...PAGE) leaves it on; the reason when not.
-    bool PageOn(const wchar_t* property, std::wstring& whyOff);
+    // Why a page's switch-off property (CORVELUI_NO...PAGE) leaves it out; nothing when it does not.
+    std::optional<std::wstring> PageSwitchedOff(const wchar_t* property);
 
     const std::wstring& folder() const noexcept { return folder_; }
     // Asks the installer for the folder typed: 0 when it takes it, else its error code.

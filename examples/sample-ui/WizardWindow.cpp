@@ -15,9 +15,6 @@
 #include "pages/WelcomePage.h"
 
 #include <commctrl.h>
-#include <objidl.h>
-// After objidl.h, whose types it uses.
-#include <gdiplus.h>
 
 #ifndef WM_DPICHANGED
 #define WM_DPICHANGED 0x02E0
@@ -39,10 +36,8 @@ bool Closed(Phase phase) { return phase == Phase::Closed || phase == Phase::Ende
 WizardWindow::WizardWindow(HINSTANCE instance, WizardModel& model) : instance_(instance), model_(model) {}
 
 WizardWindow::~WizardWindow() {
+    pictures_.reset();
     if (window_) DestroyWindow(window_);
-    side_.reset();
-    banner_.reset();
-    if (gdiplus_) Gdiplus::GdiplusShutdown(gdiplus_);
 }
 
 bool WizardWindow::Create() {
@@ -85,7 +80,8 @@ bool WizardWindow::Create() {
     for (Page page : {Page::Maintenance, Page::License, Page::Folder, Page::Features, Page::Disk, Page::Progress})
         PageAt(page).Create(controls);
     // The pictures, hidden until a page with one is shown (PlaceHeading).
-    for (const int id : {IdSideImage, IdBanner}) controls.Add(WC_STATICW, L"", SS_BITMAP, id, {0, 0, 1, 1});
+    pictures_.emplace(controls.Add(WC_STATICW, L"", SS_BITMAP, IdSideImage, {0, 0, 1, 1}),
+                      controls.Add(WC_STATICW, L"", SS_BITMAP, IdBanner, {0, 0, 1, 1}));
     HWND rest[] = {
         separator_ = controls.Add(WC_STATICW, L"", SS_ETCHEDHORZ, 0, layout::kSeparator),
         controls.Add(WC_BUTTONW, text::kBack, WS_TABSTOP | BS_PUSHBUTTON, IdBack, layout::kBack),
@@ -190,21 +186,16 @@ void WizardWindow::Start() {
     }
     installation.LoadFeatures();
     PageSet pages;
-    std::wstring whyOff;
     for (auto [property, on] : {std::pair{L"CORVELUI_NOFOLDERPAGE", &pages.folder},
                                 {L"CORVELUI_NOFEATURESPAGE", &pages.features},
                                 {L"CORVELUI_NODISKPAGE", &pages.disk}}) {
-        *on = installation.PageOn(property, whyOff);
-        if (!*on) model_.log.Line(whyOff);
+        const std::optional<std::wstring> off = installation.PageSwitchedOff(property);
+        *on = !off;
+        if (off) model_.log.Line(*off);
     }
     if (std::optional<License> license = LoadLicense(installation.resourceFolder(), model_.log))
         pages.license = static_cast<LicensePage&>(PageAt(Page::License)).Show(*license);
-    Gdiplus::GdiplusStartupInput input;
-    if (Gdiplus::GdiplusStartup(&gdiplus_, &input, nullptr) != Gdiplus::Ok) {
-        gdiplus_ = 0;
-        model_.log.Line(L"GDI+ did not start: no pictures");
-    }
-    LoadPictures();
+    pictures_->Start(installation.resourceFolder(), font_.units(), ClientWidth(), model_.log);
     model_.flow.Start(first, pages, false);
     ShowPage();
     ShowWindow(window_, SW_SHOW);
@@ -293,39 +284,18 @@ void WizardWindow::UpdateButtons() {
                                            : model_.T(text::kNext));
 }
 
-void WizardWindow::LoadPictures() {
-    if (!gdiplus_) return;
-    const DialogUnits& units = font_.units();
-    const std::wstring& folder = model_.installation.resourceFolder();
-    side_ = LoadPicture(folder, L"CorvelUI.side", units.X(layout::kSideMaxWidth), units.Y(layout::kBandBottom),
-                        model_.log);
-    banner_ = LoadPicture(folder, L"CorvelUI.banner", units.X(layout::kBannerMaxWidth), units.Y(layout::kBannerHeight),
-                          model_.log);
+int WizardWindow::ClientWidth() const {
     RECT client{};
     GetClientRect(window_, &client);
-    for (const auto& [id, picture] : {std::pair{IdSideImage, &side_}, {IdBanner, &banner_}}) {
-        HBITMAP bitmap = *picture ? (*picture)->bitmap.get() : nullptr;
-        if (*picture) {
-            const int x = id == IdBanner ? client.right - (*picture)->width : 0;
-            SetWindowPos(Item(id), nullptr, x, 0, (*picture)->width, (*picture)->height, SWP_NOZORDER | SWP_NOACTIVATE);
-        }
-        // The control does not own the bitmap: the Picture's holder does.
-        SendMessageW(Item(id), STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap));
-    }
+    return client.right;
 }
 
 void WizardWindow::PlaceHeading() {
     const Page page = model_.flow.page();
     // In high contrast only the system's colours show: the package's pictures are left out.
-    const bool pictures = !model_.flow.compact() && !HighContrastOn();
-    const bool sidePage = page == Page::Welcome || page == Page::Finish;
-    const bool side = pictures && sidePage && side_, banner = pictures && !sidePage && banner_;
-    ShowWindow(Item(IdSideImage), side ? SW_SHOW : SW_HIDE);
-    ShowWindow(Item(IdBanner), banner ? SW_SHOW : SW_HIDE);
-    RECT client{};
-    GetClientRect(window_, &client);
-    const layout::Heading heading = layout::PlaceHeading(font_.units(), client.right, side ? side_->width : 0,
-                                                         banner ? banner_->width : 0, PageAt(page).Heading().textOnly);
+    const PagePictures::Room room = pictures_->Show(page, !model_.flow.compact() && !HighContrastOn());
+    const layout::Heading heading =
+        layout::PlaceHeading(font_.units(), ClientWidth(), room.side, room.banner, PageAt(page).Heading().textOnly);
     for (const auto& [id, place] : {std::pair{IdPageTitle, heading.title}, {IdPageText, heading.text}})
         SetWindowPos(Item(id), nullptr, place.x, place.y, place.width, place.height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -376,7 +346,7 @@ void WizardWindow::OnDpiChanged(UINT dpi, const RECT& suggested) {
     controls_->Relayout();
     SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                  suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
-    LoadPictures();
+    pictures_->Reload(font_.units(), ClientWidth(), model_.log);
     PlaceHeading();
 }
 
@@ -384,13 +354,13 @@ void WizardWindow::OnFontChanged() {
     if (!font_.Create(WindowDpi(window_))) return;
     controls_->Relayout();
     Resize(model_.flow.compact() ? layout::kCompactHeight : layout::kHeight);
-    LoadPictures();
+    pictures_->Reload(font_.units(), ClientWidth(), model_.log);
     PlaceHeading();
 }
 
 void WizardWindow::OnColoursChanged() {
     // A transparent picture was drawn on the face colour of its day.
-    LoadPictures();
+    pictures_->Reload(font_.units(), ClientWidth(), model_.log);
     PlaceHeading();
     InvalidateRect(window_, nullptr, TRUE);
 }

@@ -5,9 +5,9 @@
 // into the state machine's moves (WizardFlow.h) and shows what the machine
 // says; the installer's side is WizardHandler.
 
-#include "Branding.h"
 #include "ControlSet.h"
 #include "MessageFont.h"
+#include "PagePictures.h"
 #include "WizardModel.h"
 #include "pages/ProgressPage.h"
 #include "pages/WizardPage.h"
@@ -59,7 +59,7 @@ private:
     void ShowPage();
     void UpdateButtons();
     void PlaceHeading();
-    void LoadPictures();
+    int ClientWidth() const;
     void OnNext();
     void OnBack();
     void OnCancel();
@@ -78,8 +78,7 @@ private:
     std::array<std::unique_ptr<WizardPage>, static_cast<std::size_t>(Page::Count)> pages_;
     std::optional<Page> shown_;
     HWND separator_ = nullptr;
-    ULONG_PTR gdiplus_ = 0;  // GDI+ decodes the pictures; 0 when it did not start
-    std::optional<Picture> side_, banner_;
+    std::optional<PagePictures> pictures_;
 };
 
 }  // namespace wizard
