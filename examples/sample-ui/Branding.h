@@ -9,6 +9,7 @@
 // A file that is missing means the default; one that is broken is logged and
 // the default used: a branding mistake never stops the installation.
 
+#include "GdiObject.h"
 #include "ImageFile.h"
 #include "LicenseFile.h"
 #include "TextTable.h"
@@ -16,10 +17,8 @@
 
 #include <windows.h>
 
-#include <memory>
 #include <optional>
 #include <string>
-#include <type_traits>
 
 namespace wizard {
 
@@ -30,14 +29,9 @@ void LoadTexts(const std::wstring& folder, const std::wstring& language, TextTab
 // The license to show, if the package has one the wizard can show.
 std::optional<License> LoadLicense(const std::wstring& folder, const WizardLog& log);
 
-struct BitmapDeleter {
-    void operator()(HBITMAP bitmap) const noexcept { DeleteObject(bitmap); }
-};
-using Bitmap = std::unique_ptr<std::remove_pointer_t<HBITMAP>, BitmapDeleter>;
-
 // A picture decoded and scaled to fit width x height pixels, its proportions kept.
 struct Picture {
-    Bitmap bitmap;
+    GdiObject<HBITMAP> bitmap;
     int width = 0, height = 0;
 };
 

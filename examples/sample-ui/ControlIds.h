@@ -1,11 +1,13 @@
 #pragma once
-// The wizard's control ids. Tests drive the wizard through these controls, so
-// they are part of what the wizard promises: change one and the driver too.
+// The wizard's control ids: the program's own, each control's number among
+// its window's children. Accessibility tools and test drivers find controls
+// by id, class or name, as they find any program's.
 
 namespace wizard {
 
 enum ControlId : int {
-    // The buttons of every page. Cancel is IDCANCEL so that Escape presses it.
+    // The buttons of every page. Cancel has the number the dialog manager
+    // sends for Escape (IDCANCEL), so that Escape presses it.
     IdBack = 10,
     IdNext = 11,  // the default button: Next, Install, Finish
     IdCancel = 2,
@@ -42,7 +44,7 @@ enum ControlId : int {
     IdBanner = 801,
 };
 
-// The top-level window's class, by which tests find it.
+// The top-level window's class.
 inline constexpr wchar_t kWindowClass[] = L"CorvelSampleWizard";
 
 // The progress bar's range: positions are thousandths of the installation.

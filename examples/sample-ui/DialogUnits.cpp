@@ -2,20 +2,19 @@
 
 namespace wizard {
 
-DialogUnits::DialogUnits(HFONT font) {
-    HDC dc = GetDC(nullptr);
-    if (!dc) return;
-    HGDIOBJ previous = SelectObject(dc, font);
-    TEXTMETRICW metrics{};
-    SIZE size{};
-    // The average width of the alphabet: how dialog templates measure a font.
-    static constexpr wchar_t kAlphabet[] = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-    if (GetTextMetricsW(dc, &metrics) && GetTextExtentPoint32W(dc, kAlphabet, 52, &size)) {
-        baseX_ = (size.cx / 26 + 1) / 2;
-        baseY_ = metrics.tmHeight;
-    }
-    SelectObject(dc, previous);
-    ReleaseDC(nullptr, dc);
+DialogUnits DialogUnits::FromFont(int alphabetWidth, int height) noexcept {
+    DialogUnits units;
+    // The average width of the alphabet, rounded: how dialog templates measure a font.
+    if (alphabetWidth > 0) units.baseX_ = (alphabetWidth / 26 + 1) / 2;
+    if (height > 0) units.baseY_ = height;
+    if (units.baseX_ < 1) units.baseX_ = 1;
+    return units;
+}
+
+int DialogUnits::Scale(int units, int base, int divisor) noexcept {
+    const long long product = static_cast<long long>(units) * base;
+    const long long half = divisor / 2;
+    return static_cast<int>(product >= 0 ? (product + half) / divisor : -((-product + half) / divisor));
 }
 
 }  // namespace wizard

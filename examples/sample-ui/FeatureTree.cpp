@@ -70,7 +70,7 @@ bool FeatureTree::CanToggle(std::size_t index) const {
     const FeatureState target = ToggleTarget(index);
     if ((feature.validStates >> static_cast<int>(target)) & 1u) return true;
     // An installer that answers "local only" for every feature has not worked the states out
-    // (Wine's does so); then the feature's own authoring decides: the "may not be absent" bit.
+    // (an installer quirk, WineQuirks.h); then the feature's own authoring decides: the "may not be absent" bit.
     constexpr std::uint32_t kLocalOnly = 1u << static_cast<int>(FeatureState::Local);
     constexpr std::uint32_t kDisallowAbsent = 16;
     return target == FeatureState::Absent && feature.validStates == kLocalOnly &&

@@ -45,7 +45,7 @@ public:
     void SetValidStates(std::size_t index, std::uint32_t mask);
     // What the installation will do: the action, or with none the installed
     // state, where an advertised feature counts as absent (its files are not
-    // there: Wine answers Advertised for a feature that maintenance removed).
+    // there; an installer quirk, WineQuirks.h).
     void SetState(std::size_t index, FeatureState installed, FeatureState action);
     void SetCost(std::size_t index, std::int32_t costKb);
 

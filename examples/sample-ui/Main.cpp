@@ -2,8 +2,19 @@
 // package as CorvelUI.exe. Every installer call runs on the window's thread
 // (WindowThreadDispatcher), so the wizard's pages and the installer's
 // messages meet on one thread without locks.
+//
+// The exit code says how the run ended (WizardFlow.h's ExitCodeOf):
+//   0       the installation succeeded
+//   1602    the user cancelled
+//   1603    the installer reported a failure, or ended without saying how it went
+//   2..14   the kit failed (uikit::ExitCode): a bad command line, the
+//           installer went away, ...; 1 when the window cannot be made
+// A GUI program has no console: what goes wrong before the wizard shows is a
+// message box and a line in the wizard's log.
 
-#include "Wizard.h"
+#include "WizardHandler.h"
+#include "WizardModel.h"
+#include "WizardWindow.h"
 
 #include "uikit/UIKit.h"
 
@@ -12,14 +23,20 @@
 #include <commctrl.h>
 #include <objbase.h>
 
-#include <cstdio>
+namespace {
+
+int GiveUp(const wizard::WizardModel& model, const uikit::Error& error) {
+    model.log.Line(L"cannot start: " + error.message);
+    MessageBoxW(nullptr, error.message.c_str(), model.T(wizard::text::kAppTitle), MB_OK | MB_ICONERROR);
+    return uikit::ExitCode(error);
+}
+
+}  // namespace
 
 int wmain() {
+    wizard::WizardModel model;
     const uikit::Result<uikit::CommandLine> commandLine = uikit::ParseCommandLine(GetCommandLineW());
-    if (!commandLine) {
-        std::fwprintf(stderr, L"%ls\n", commandLine.error().message.c_str());
-        return uikit::ExitCode(commandLine.error());
-    }
+    if (!commandLine) return GiveUp(model, commandLine.error());
     INITCOMMONCONTROLSEX controls{};
     controls.dwSize = sizeof(controls);
     controls.dwICC = ICC_TREEVIEW_CLASSES | ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES;
@@ -27,19 +44,29 @@ int wmain() {
     // The Browse dialog is a shell object.
     const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
 
-    wizard::Wizard wizard(GetModuleHandleW(nullptr));
-    if (!wizard.Create()) return 1;
-    uikit::WindowThreadDispatcher dispatcher;
-    uikit::Options options;
-    options.dispatcher = &dispatcher;
-    uikit::Result<uikit::Session> session = uikit::Session::Start(*commandLine, wizard, options);
-    if (!session) {
-        MessageBoxW(nullptr, session.error().message.c_str(), L"Setup", MB_OK | MB_ICONERROR);
-        return uikit::ExitCode(session.error());
+    int code = 1;
+    {
+        wizard::WizardWindow window(GetModuleHandleW(nullptr), model);
+        if (window.Create()) {
+            wizard::WizardHandler handler(window, model);
+            uikit::WindowThreadDispatcher dispatcher;
+            uikit::Options options;
+            options.dispatcher = &dispatcher;
+            uikit::Result<uikit::Session> session = uikit::Session::Start(*commandLine, handler, options);
+            if (!session) {
+                code = GiveUp(model, session.error());
+            } else {
+                model.session = &*session;
+                window.Run(static_cast<HANDLE>(session->EndEvent()));
+                const uikit::Result<void> ended = session->WaitForEnd(std::chrono::milliseconds(0));
+                code = model.flow.ExitCode();
+                // A run whose end the kit could not see through says so, unless the outcome already does.
+                if (code == 0 && !ended) code = uikit::ExitCode(ended.error());
+            }
+        } else {
+            model.log.Line(L"cannot start: Windows made no window");
+        }
     }
-    wizard.Attach(*session);
-    const int code = wizard.Run(static_cast<HANDLE>(session->EndEvent()));
-    const uikit::Result<void> ended = session->WaitForEnd(std::chrono::milliseconds(0));
     if (SUCCEEDED(com)) CoUninitialize();
-    return code != 0 ? code : ended ? 0 : uikit::ExitCode(ended.error());
+    return code;
 }

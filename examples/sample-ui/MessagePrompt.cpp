@@ -37,8 +37,21 @@ uikit::Answer AskUser(HWND owner, const uikit::Message& message, const std::wstr
     if (message.kind == MessageKind::FilesInUse)
         for (std::size_t i = 1; i < message.fields.size(); ++i)
             if (!message.fields[i].empty()) text += L"\n" + message.fields[i];
-    // The box answers IDOK to IDNO, which are the Answer values; 0 when it could not be shown.
-    return static_cast<uikit::Answer>(MessageBoxW(owner, text.c_str(), caption.c_str(), flags | MB_SETFOREGROUND));
+    return AnswerOf(MessageBoxW(owner, text.c_str(), caption.c_str(), flags | MB_SETFOREGROUND));
+}
+
+uikit::Answer AnswerOf(int pressed) {
+    switch (pressed) {
+    case IDOK: return uikit::Answer::Ok;
+    case IDCANCEL: return uikit::Answer::Cancel;
+    case IDABORT: return uikit::Answer::Abort;
+    case IDRETRY: return uikit::Answer::Retry;
+    case IDIGNORE: return uikit::Answer::Ignore;
+    case IDYES: return uikit::Answer::Yes;
+    case IDNO: return uikit::Answer::No;
+    // The box could not be shown: the installer decides.
+    default: return uikit::Answer::NotHandled;
+    }
 }
 
 }  // namespace wizard

@@ -17,4 +17,8 @@ bool AsksUser(const uikit::Message& message);
 // Shows the message over owner and answers the button the user pressed.
 uikit::Answer AskUser(HWND owner, const uikit::Message& message, const std::wstring& caption);
 
+// The answer for the button a message box returns (IDOK, IDCANCEL, ...): the
+// one place where the wizard turns Windows' button ids into its answers.
+uikit::Answer AnswerOf(int pressed);
+
 }  // namespace wizard

@@ -31,6 +31,7 @@ inline constexpr wchar_t kOlderVersion[] = L"an older version";
 
 inline constexpr wchar_t kLicenseTitle[] = L"License agreement";
 inline constexpr wchar_t kLicenseText[] = L"Please read the license agreement. To continue, you must accept it.";
+inline constexpr wchar_t kLicenseLabel[] = L"&License terms:";
 inline constexpr wchar_t kLicenseAccept[] = L"I &accept the terms of the license agreement";
 
 inline constexpr wchar_t kMaintenanceTitle[] = L"Change, repair or remove";
@@ -41,12 +42,14 @@ inline constexpr wchar_t kChoiceRemove[] = L"Re&move: remove the product from th
 
 inline constexpr wchar_t kFolderTitle[] = L"Install folder";
 inline constexpr wchar_t kFolderText[] = L"Setup installs the files into this folder. To choose another, type it or click Browse.";
+inline constexpr wchar_t kFolderLabel[] = L"&Folder:";
 inline constexpr wchar_t kFolderRefused[] = L"The installer refused this folder (error %1): %2";
 inline constexpr wchar_t kFolderEmpty[] = L"Please enter a folder.";
 inline constexpr wchar_t kBrowseCaption[] = L"Choose the install folder";
 
 inline constexpr wchar_t kFeaturesTitle[] = L"Features";
 inline constexpr wchar_t kNoFeatures[] = L"This package has no features to choose from.";
+inline constexpr wchar_t kFeaturesLabel[] = L"&Features:";
 inline constexpr wchar_t kWillInstall[] = L"will be installed";
 inline constexpr wchar_t kWillNotInstall[] = L"will not be installed";
 inline constexpr wchar_t kFeatureCost[] = L"%1 KB";
@@ -62,6 +65,7 @@ inline constexpr wchar_t kRemoveFeature[] = L"&Remove this feature";
 
 inline constexpr wchar_t kDiskTitle[] = L"Disk space";
 inline constexpr wchar_t kDiskText[] = L"The selected features need this much space on each drive.";
+inline constexpr wchar_t kDiskLabel[] = L"&Drives:";
 inline constexpr wchar_t kDiskLine[] = L"%1\trequired %2 KB\tavailable %3 KB";
 inline constexpr wchar_t kDiskShort[] = L"%1\trequired %2 KB\tavailable %3 KB - NOT ENOUGH SPACE";
 inline constexpr wchar_t kDiskNothing[] = L"(nothing to install)";
@@ -81,6 +85,8 @@ inline constexpr wchar_t kRemoveReadyText[] =
     L"to leave it as it is.";
 
 inline constexpr wchar_t kProgressText[] = L"Please wait while Setup %1 %2.";
+// The progress bar's name; it takes no focus, so its label has no mnemonic.
+inline constexpr wchar_t kProgressLabel[] = L"Progress:";
 inline constexpr wchar_t kBasicTitle[] = L"Please wait";
 inline constexpr wchar_t kBasicText[] = L"Setup is at work.";
 inline constexpr wchar_t kProgressPercent[] = L"%1 %";
@@ -157,6 +163,7 @@ inline constexpr TextKey kTextKeys[] = {
     {"OlderVersion", kOlderVersion},
     {"LicenseTitle", kLicenseTitle},
     {"LicenseText", kLicenseText},
+    {"LicenseLabel", kLicenseLabel},
     {"LicenseAccept", kLicenseAccept},
     {"MaintenanceTitle", kMaintenanceTitle},
     {"MaintenanceText", kMaintenanceText},
@@ -165,11 +172,13 @@ inline constexpr TextKey kTextKeys[] = {
     {"ChoiceRemove", kChoiceRemove},
     {"FolderTitle", kFolderTitle},
     {"FolderText", kFolderText},
+    {"FolderLabel", kFolderLabel},
     {"FolderRefused", kFolderRefused},
     {"FolderEmpty", kFolderEmpty},
     {"BrowseCaption", kBrowseCaption},
     {"FeaturesTitle", kFeaturesTitle},
     {"NoFeatures", kNoFeatures},
+    {"FeaturesLabel", kFeaturesLabel},
     {"WillInstall", kWillInstall},
     {"WillNotInstall", kWillNotInstall},
     {"FeatureCost", kFeatureCost},
@@ -184,6 +193,7 @@ inline constexpr TextKey kTextKeys[] = {
     {"RemoveFeature", kRemoveFeature},
     {"DiskTitle", kDiskTitle},
     {"DiskText", kDiskText},
+    {"DiskLabel", kDiskLabel},
     {"DiskLine", kDiskLine},
     {"DiskShort", kDiskShort},
     {"DiskNothing", kDiskNothing},
@@ -193,6 +203,7 @@ inline constexpr TextKey kTextKeys[] = {
     {"RepairReadyText", kRepairReadyText},
     {"RemoveReadyText", kRemoveReadyText},
     {"ProgressText", kProgressText},
+    {"ProgressLabel", kProgressLabel},
     {"BasicTitle", kBasicTitle},
     {"BasicText", kBasicText},
     {"ProgressPercent", kProgressPercent},

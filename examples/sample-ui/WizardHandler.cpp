@@ -1,0 +1,87 @@
+#include "WizardHandler.h"
+
+#include "ControlIds.h"
+#include "MessagePrompt.h"
+#include "Text.h"
+#include "WineQuirks.h"
+
+namespace wizard {
+
+namespace {
+
+std::wstring Field(const uikit::Message& message, std::size_t index) {
+    return index < message.fields.size() ? message.fields[index] : std::wstring();
+}
+
+}  // namespace
+
+uikit::HandshakeAnswer WizardHandler::OnInitialize(const uikit::InitializeCall& call) {
+    model_.installation.Initialize(call);
+    // The requests cannot be opened inside a callback: the window reads the
+    // installation once this answer is on its way.
+    window_.PostStart();
+    // This program is the UI: the installer shows nothing of its own. At basic
+    // UI it says so, and the installer then serves no requests.
+    return uikit::HandshakeAnswer::TakeOver(call.uiLevel == uikit::UILevel::Basic ? uikit::UILevel::Basic
+                                                                                 : uikit::UILevel::None);
+}
+
+void WizardHandler::UpdateProgress() { window_.progress().ShowPosition(progress_.Position(kProgressRange)); }
+
+uikit::Answer WizardHandler::OnMessage(const uikit::Message& message) {
+    using uikit::MessageKind;
+    WizardFlow& flow = model_.flow;
+    switch (message.kind) {
+    case MessageKind::ActionStart:
+        // The action's description, else its name.
+        window_.progress().ShowAction(ReadableActionName(Field(message, 2).empty() ? Field(message, 1) : Field(message, 2)));
+        break;
+    case MessageKind::ActionData:
+        window_.progress().ShowActionData(message.text);
+        progress_.OnActionData();
+        UpdateProgress();
+        break;
+    case MessageKind::Progress:
+        progress_.OnProgress(message.fields);
+        UpdateProgress();
+        break;
+    case MessageKind::InstallEnd:
+        // Field 3: 1 when the installation succeeded, 0 when it failed or was cancelled.
+        flow.EndInstall(Number(Field(message, 3)) == 1);
+        window_.Refresh();
+        break;
+    default:
+        break;
+    }
+    // The cancel the user confirmed answers the first message after the confirmation.
+    if (flow.AnswerMessage()) return uikit::Answer::Cancel;
+    if (!AsksUser(message) || flow.phase() == Phase::CancelSent) return uikit::Answer::NotHandled;
+    wchar_t caption[512] = {};
+    GetWindowTextW(window_.handle(), caption, 512);
+    const uikit::Answer answer = AskUser(window_.handle(), message, caption);
+    if (answer == uikit::Answer::Cancel || answer == uikit::Answer::Abort) flow.GiveUp();
+    return answer;
+}
+
+std::uint32_t WizardHandler::OnShutdown() {
+    model_.flow.Shutdown();
+    window_.Refresh();
+    // The installer waits here for the user to read the result, as it waits
+    // for any final dialog: a wait for a person, without a bound.
+    while (model_.flow.phase() != Phase::Closed && model_.flow.phase() != Phase::Ended) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, QS_ALLINPUT);
+        window_.PumpWaiting();
+    }
+    return 0;
+}
+
+void WizardHandler::OnEnded(const std::optional<uikit::Error>& reason) {
+    WizardFlow& flow = model_.flow;
+    if (reason && flow.phase() != Phase::Closed && flow.phase() != Phase::Ended) {
+        flow.Lose(reason->message, uikit::ExitCode(*reason));
+        window_.ShowLost();
+    }
+    flow.EndConnection();
+}
+
+}  // namespace wizard

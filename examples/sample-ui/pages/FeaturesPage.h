@@ -1,0 +1,34 @@
+#pragma once
+// The package's features as a tree the user switches on and off (with the
+// Space key or the button), and what the selected one is, costs and may do.
+
+#include "pages/WizardPage.h"
+
+#include <cstddef>
+#include <optional>
+
+namespace wizard {
+
+class FeaturesPage final : public WizardPage {
+public:
+    using WizardPage::WizardPage;
+    void Create(ControlSet& controls) override;
+    PageHeading Heading() const override;
+    void Enter() override;
+    bool OnCommand(int id) override;
+    bool OnNotify(const NMHDR& header) override;
+
+private:
+    void Fill();
+    void ShowInfo();
+    void Toggle();
+    std::optional<std::size_t> Selected() const;
+    std::wstring StateText(std::size_t index) const;
+    std::wstring Label(std::size_t index) const;
+    bool Changing() const { return model_.flow.path() == Path::Change; }
+
+    std::vector<HTREEITEM> items_;
+    std::vector<std::wstring> labels_;  // what each item shows now
+};
+
+}  // namespace wizard

@@ -1,0 +1,18 @@
+#pragma once
+// The end: how the run went, as the state machine's outcome says.
+
+#include "pages/WizardPage.h"
+
+namespace wizard {
+
+class FinishPage final : public WizardPage {
+public:
+    using WizardPage::WizardPage;
+    PageHeading Heading() const override;
+
+private:
+    std::wstring Title() const;
+    std::wstring Text() const;
+};
+
+}  // namespace wizard
