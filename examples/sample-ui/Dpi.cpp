@@ -26,6 +26,17 @@ UINT WindowDpi(HWND window) {
     return dpi ? dpi : SystemDpi();
 }
 
+RECT FrameAround(const RECT& client, DWORD style, DWORD exStyle, UINT dpi) {
+    using ForDpiFunction = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
+    static const auto forDpi = User32<ForDpiFunction>("AdjustWindowRectExForDpi");
+    RECT frame = client;
+    if (!forDpi || !forDpi(&frame, style, FALSE, exStyle, dpi)) {
+        frame = client;
+        AdjustWindowRectEx(&frame, style, FALSE, exStyle);
+    }
+    return frame;
+}
+
 NONCLIENTMETRICSW MetricsForDpi(UINT dpi) {
     using ForDpiFunction = BOOL(WINAPI*)(UINT, UINT, PVOID, UINT, UINT);
     static const auto forDpi = User32<ForDpiFunction>("SystemParametersInfoForDpi");

@@ -13,6 +13,9 @@ inline constexpr UINT kDefaultDpi = 96;
 // The window's DPI; the system's when the system has no DPI per window.
 UINT WindowDpi(HWND window);
 
+// The window rectangle around a client rectangle, with the frame as thick as it is at dpi.
+RECT FrameAround(const RECT& client, DWORD style, DWORD exStyle, UINT dpi);
+
 // The non-client metrics (the message font among them) at dpi.
 NONCLIENTMETRICSW MetricsForDpi(UINT dpi);
 

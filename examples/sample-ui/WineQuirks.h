@@ -10,8 +10,8 @@
 //   Wine but leaves its files: every feature's own state is set Absent too
 //   (AskForRemoval).
 // - Cancel before the installation: the handshake is long answered, so the
-//   way out is IDCANCEL on the installer's first message, which Wine 8's
-//   installer ignores. The installation must then do nothing: a new product
+//   way out is answering Cancel to the installer's first message, which
+//   Wine 8's installer ignores. The installation must then do nothing: a new product
 //   goes on with every feature switched off, an installed one with no change
 //   asked for (MakeInstallationHarmless, with FeatureList for the undoing).
 // - Feature states (FeatureTree.cpp): Wine answers Advertised for a feature

@@ -3,6 +3,7 @@
 #include "ControlIds.h"
 #include "Dpi.h"
 #include "HighContrast.h"
+#include "MessagePrompt.h"
 #include "PageGeometry.h"
 #include "Text.h"
 #include "pages/DiskPage.h"
@@ -214,9 +215,9 @@ void WizardWindow::StartCompact() {
 
 void WizardWindow::Resize(int clientHeight) {
     const DialogUnits& units = font_.units();
-    RECT frame{0, 0, units.X(layout::kWidth), units.Y(clientHeight)};
-    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(window_, GWL_STYLE)), FALSE,
-                       static_cast<DWORD>(GetWindowLongW(window_, GWL_EXSTYLE)));
+    const RECT frame = FrameAround({0, 0, units.X(layout::kWidth), units.Y(clientHeight)},
+                                   static_cast<DWORD>(GetWindowLongW(window_, GWL_STYLE)),
+                                   static_cast<DWORD>(GetWindowLongW(window_, GWL_EXSTYLE)), font_.dpi());
     const int width = frame.right - frame.left, height = frame.bottom - frame.top;
     // Centred on the work area of the monitor the window is on.
     MONITORINFO monitor{};
@@ -327,7 +328,9 @@ void WizardWindow::OnCancel() {
     const wchar_t* question = flow.WasInstalled() && beforeInstall ? model_.T(text::kConfirmCancelChange)
                                                                    : model_.T(text::kConfirmCancel);
     // A yes-or-no question: Yes confirms the cancel. The wait is for the user's answer.
-    if (MessageBoxW(window_, question, model_.Product().c_str(), MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    if (AnswerOf(MessageBoxW(window_, question, model_.Product().c_str(), MB_YESNO | MB_ICONQUESTION)) !=
+        uikit::Answer::Yes)
+        return;
     // While the question was up the installation may have moved on (ended, say): then there is nothing to cancel.
     if (!flow.ConfirmCancel()) return;
     if (flow.CancelledBeforeInstall() && beforeInstall) model_.installation.CancelBeforeInstall(flow.WasInstalled());
