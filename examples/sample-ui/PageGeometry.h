@@ -37,6 +37,7 @@ inline constexpr Rect kFolderStatus{kMargin, kFieldTop + 22, kContentWidth, 60};
 
 inline constexpr Rect kFeatureLabel{kMargin, kLabelTop, 190, kLabelHeight};
 inline constexpr Rect kFeatureTree{kMargin, kFieldTop, 190, 112};
+inline constexpr Rect kFeatureInfoLabel{206, kLabelTop, 104, kLabelHeight};
 inline constexpr Rect kFeatureInfo{206, kFieldTop, 104, 92};
 inline constexpr Rect kFeatureToggle{206, kFieldTop + 97, 104, 15};
 

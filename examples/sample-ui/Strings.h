@@ -50,6 +50,7 @@ inline constexpr wchar_t kBrowseCaption[] = L"Choose the install folder";
 inline constexpr wchar_t kFeaturesTitle[] = L"Features";
 inline constexpr wchar_t kNoFeatures[] = L"This package has no features to choose from.";
 inline constexpr wchar_t kFeaturesLabel[] = L"&Features:";
+inline constexpr wchar_t kFeatureInfoLabel[] = L"&Selected feature:";
 inline constexpr wchar_t kWillInstall[] = L"will be installed";
 inline constexpr wchar_t kWillNotInstall[] = L"will not be installed";
 inline constexpr wchar_t kFeatureCost[] = L"%1 KB";
@@ -179,6 +180,7 @@ inline constexpr TextKey kTextKeys[] = {
     {"FeaturesTitle", kFeaturesTitle},
     {"NoFeatures", kNoFeatures},
     {"FeaturesLabel", kFeaturesLabel},
+    {"FeatureInfoLabel", kFeatureInfoLabel},
     {"WillInstall", kWillInstall},
     {"WillNotInstall", kWillNotInstall},
     {"FeatureCost", kFeatureCost},

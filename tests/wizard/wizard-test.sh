@@ -371,6 +371,7 @@ case $case_name in
     drive select-feature "$feature_info" "$(sed -n 's/^LongTitle\t\t\([^\t]*\).*/\1/p' <(msiinfo export "$package" Feature))"
     long=$(drive print); echo "$long"
     check "the very long title is shown whole in the feature's information" has "$long" "and on and on and on, described"
+    check "with it no text is cut off: the information scrolls" drive check-fit
     drive press Next wait-page "Disk space" press Next
     ready=$(page Ready)
     check "Ready cuts the list of 499 chosen features with their count" has "$ready" ", ... (499)"

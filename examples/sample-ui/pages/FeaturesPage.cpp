@@ -16,8 +16,11 @@ void FeaturesPage::Create(ControlSet& controls) {
                      WS_BORDER | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT |
                          TVS_SHOWSELALWAYS,
                      IdFeatureTree, layout::kFeatureTree));
-    // Reading order: the selected feature's information, then what can be done with it.
-    Own(controls.Add(WC_STATICW, L"", SS_LEFT | SS_NOPREFIX | SS_EDITCONTROL, IdFeatureInfo, layout::kFeatureInfo));
+    // Reading order: the selected feature's information, then what can be done with it. The information
+    // is a read-only field that scrolls, so a long title or description is never cut off.
+    Own(controls.AddLabel(text::kFeatureInfoLabel, layout::kFeatureInfoLabel));
+    Own(controls.Add(WC_EDITW, L"", WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, IdFeatureInfo,
+                     layout::kFeatureInfo));
     Own(controls.Add(WC_BUTTONW, text::kSkipFeature, WS_TABSTOP | BS_PUSHBUTTON | BS_MULTILINE, IdFeatureToggle,
                      layout::kFeatureToggle));
 }
@@ -133,9 +136,11 @@ void FeaturesPage::ShowInfo() {
     }
     const FeatureList& features = model_.installation.features();
     const Feature& feature = features.All().at(*index);
-    std::wstring info = feature.title + L"\n" + StateText(*index) + L"\n" +
-                        Format(T(text::kFeatureCost), {std::to_wstring(feature.costKb)}) + L"\n\n" + feature.description;
-    if (!features.CanToggle(*index)) info += std::wstring(L"\n\n") + T(text::kFeatureFixed);
+    // A multiline edit breaks lines at CR LF only.
+    std::wstring info = feature.title + L"\r\n" + StateText(*index) + L"\r\n" +
+                        Format(T(text::kFeatureCost), {std::to_wstring(feature.costKb)}) + L"\r\n\r\n" +
+                        feature.description;
+    if (!features.CanToggle(*index)) info += std::wstring(L"\r\n\r\n") + T(text::kFeatureFixed);
     SetText(IdFeatureInfo, info);
     const bool will = features.WillInstall(*index);
     SetText(IdFeatureToggle, Changing() ? (will ? T(text::kRemoveFeature) : T(text::kAddFeature))
@@ -150,7 +155,7 @@ void FeaturesPage::Toggle() {
     Fill();
     ShowInfo();
     if (code != 0)
-        SetText(IdFeatureInfo, GetText(IdFeatureInfo) + L"\n\n" + Format(T(text::kFeatureRefused), {std::to_wstring(code)}));
+        SetText(IdFeatureInfo, GetText(IdFeatureInfo) + L"\r\n\r\n" + Format(T(text::kFeatureRefused), {std::to_wstring(code)}));
 }
 
 }  // namespace wizard

@@ -255,7 +255,7 @@ void PrintPage() {
     Print(L"  buttons:" + buttons);
 }
 
-std::wstring FirstLine(const std::wstring& text) { return text.substr(0, text.find(L'\n')); }
+std::wstring FirstLine(const std::wstring& text) { return text.substr(0, text.find_first_of(L"\r\n")); }
 
 // Walks the page's tree from the top with the arrow keys, as a keyboard user
 // would; visit sees what the described control says of each selected item,
