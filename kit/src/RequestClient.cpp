@@ -108,7 +108,9 @@ Result<ComponentState> RequestClient::GetComponentState(InstallHandle install, c
 Result<ComponentCost> RequestClient::EnumComponentCosts(InstallHandle install, const std::wstring& component,
                                                         std::int32_t index, InstallState state) {
     return Then<ComponentCost>(Ask<IdOf<"EnumComponentCosts">()>(install, component, index, state), [](auto& r) {
-        return ComponentCost{Status(std::get<0>(r)), std::get<1>(r), std::get<2>(r), std::get<3>(r)};
+        // The installer counts in units of 512 bytes; two make a kilobyte (truncated toward zero, as the
+        // proxy's own feature cost is).
+        return ComponentCost{Status(std::get<0>(r)), std::get<1>(r), std::get<2>(r) / 2, std::get<3>(r) / 2};
     });
 }
 

@@ -6,6 +6,10 @@ PackageBuilder RequestPackage() {
     PackageBuilder builder;
     builder.Property(L"Greeting", L"hello")
         .FeatureWithComponent(L"Main", L"MainComponent")
+        // A file that costing counts (1 MiB: 2048 of the installer's 512-byte units, 1024 KB); never installed.
+        .File(L"CostedFile", L"MainComponent", L"costed.bin", 1024 * 1024, kUncompressedFile)
+        .KeyPath(L"MainComponent", L"CostedFile")
+        .UncompressedMedia(1)
         .Table(L"Pairs", {{L"A", L"CHAR(10) NOT NULL"}, {L"B", L"SHORT"}}, {L"A"})
         .Row({std::wstring(L"x"), 5})
         .Row({std::wstring(L"y"), Null{}})

@@ -59,7 +59,7 @@ struct FeatureState {
 struct ComponentCost {
     std::uint32_t status = 0;  // ERROR_NO_MORE_ITEMS (259) after the last drive
     std::wstring drive;
-    std::int32_t kilobytes = 0;
+    std::int32_t kilobytes = 0;  // the installer reports 512-byte units; the kit halves them
     std::int32_t temporaryKilobytes = 0;
 };
 
