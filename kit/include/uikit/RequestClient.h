@@ -133,7 +133,8 @@ public:
     // The database.
     // The Error table's text for an error number.
     Result<std::wstring> GetErrorMessage(DatabaseHandle database, std::int32_t errorNumber);
-    // Rows of a table: the columns named (all when empty), ordered by the
+    // Rows of a table: the columns named (name at least one: an empty list makes the query fail, which
+    // gives no rows, as an empty result does), ordered by the
     // order columns, where condition (a query condition; empty: all rows).
     Result<std::vector<Row>> SelectRows(DatabaseHandle database, const std::wstring& table,
                                         const std::vector<std::wstring>& columns,
