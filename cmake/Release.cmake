@@ -6,8 +6,12 @@ install(DIRECTORY examples/sample-package DESTINATION examples COMPONENT program
 # The sample wizard's source with its CMake project, which also builds on its
 # own against the released kit: the model an author copies.
 install(DIRECTORY examples/sample-ui DESTINATION examples COMPONENT programs)
-install(DIRECTORY docs/ DESTINATION docs COMPONENT docs)
-install(FILES README.md LICENSE CHANGELOG.md DESTINATION . COMPONENT docs)
+# The template an author starts a UI program from.
+install(DIRECTORY examples/template-ui DESTINATION examples COMPONENT programs)
+# The archive's README is the authors' (docs/release/README.md); the tree's
+# README.md is the developer's and stays here.
+install(DIRECTORY docs/ DESTINATION docs COMPONENT docs PATTERN release EXCLUDE)
+install(FILES docs/release/README.md LICENSE CHANGELOG.md DESTINATION . COMPONENT docs)
 
 if(NOT PROXY_UI_PROGRAMS_64)
   return()

@@ -21,9 +21,13 @@ for file in bin/EmbeddedUIProxy.dll bin/EmbeddedUIProxy.dll.debug bin/EmbeddedUI
             lib/cmake/uikit/uikitConfig.cmake lib/cmake/uikit/uikitConfigVersion.cmake \
             toolchains/i686-w64-mingw32.cmake toolchains/x86_64-w64-mingw32.cmake toolchains/mingw-w64.cmake \
             examples/sample-ui/CMakeLists.txt examples/sample-ui/Main.cpp examples/sample-ui/SampleWizard.manifest \
+            examples/template-ui/CMakeLists.txt examples/template-ui/CorvelUI.cpp \
             docs/authoring.md docs/ui-program.md docs/protocol.md LICENSE CHANGELOG.md README.md; do
   check "holds $file" test -s "$file"
 done
+# The README is the authors', and travels once.
+check "the README is the one for package authors" grep -qx '# EmbeddedUIProxy for package authors' <(head -1 README.md)
+check "the authors' README is not also under docs/" test ! -e docs/release
 # Nothing of the tests or the build's internals travels.
 check "no test program or internal library" test -z "$(find . -name '*test*' -o -name 'TestUI*' -o -name 'libproxy_*')"
 

@@ -9,20 +9,12 @@ release=$1 out=$2
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../../scripts/helpers.sh"
 sign="$here/../../scripts/sign.sh"
-rm -rf "$out" && mkdir -p "$out/keys" "$out/tmp" && chmod 700 "$out/keys"
+rm -rf "$out" && mkdir -p "$out/tmp"
 keys=$out/keys
 export TMPDIR=$out/tmp
 
-# A root, a code-signing certificate under it, and an unrelated root.
-openssl_quiet() { openssl "$@" 2>/dev/null; }
-for ca in root other; do
-  openssl_quiet req -x509 -newkey rsa:2048 -nodes -keyout "$keys/$ca.key" -out "$keys/$ca.pem" -days 2 \
-    -subj "/CN=Release test $ca" -addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign
-done
-openssl_quiet req -newkey rsa:2048 -nodes -keyout "$keys/signer.key" -out "$keys/signer.csr" -subj "/CN=Release test signer"
-printf 'basicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature\nextendedKeyUsage=codeSigning\n' >"$keys/ext"
-openssl_quiet x509 -req -in "$keys/signer.csr" -CA "$keys/root.pem" -CAkey "$keys/root.key" -CAcreateserial \
-  -days 2 -extfile "$keys/ext" -out "$keys/signer.pem"
+source "$here/throwaway-keys.sh"
+throwaway_keys "$keys"
 # The password lives in this process's environment only.
 SIGN_PASSWORD=$(head -c 18 /dev/urandom | base64)
 export SIGN_PASSWORD
