@@ -34,7 +34,8 @@ public:
     // One installer message; kinds other than those above change nothing.
     void OnMessage(const Message& message);
     // A PROGRESS record's fields 0 to its field count, as texts. One whose kind
-    // (field 1) is missing or no number changes nothing, and so do missing fields.
+    // (field 1) is missing or no number changes nothing; other fields that are
+    // missing or no number read as 0.
     void OnProgress(const std::vector<std::wstring>& fields);
     // An ACTIONDATA message.
     void OnActionData();
