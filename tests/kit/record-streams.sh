@@ -7,7 +7,9 @@
 # recorder leaves unanswered) fails its installation (run "failed"); each run
 # leaves OUT/<run>.stream (what the tracker reads) and OUT/<run>.texts (the
 # action messages' fields and formatted texts). The tree keeps its streams in
-# tests/kit/streams/.
+# tests/kit/streams/. Give it a prefix of its own (its server is stopped at the
+# end), for example:
+#   WINEPREFIX=$PWD/build/windows/wineprefix-record bash tests/kit/record-streams.sh build/windows/bin build/streams
 set -euo pipefail
 bin=$(cd "$1" && pwd) out=$2
 root=$(cd "$(dirname "$0")/../.." && pwd)
