@@ -31,19 +31,19 @@ void WizardHandler::UpdateProgress() { window_.progress().ShowPosition(progress_
 uikit::Answer WizardHandler::OnMessage(const uikit::Message& message) {
     using uikit::MessageKind;
     WizardFlow& flow = model_.flow;
+    // The bar follows the tracker, which reads the progress messages (and the end) itself.
+    progress_.OnMessage(message);
+    if (message.kind == MessageKind::Progress || message.kind == MessageKind::ActionData ||
+        message.kind == MessageKind::InstallEnd)
+        UpdateProgress();
     switch (message.kind) {
     case MessageKind::ActionStart:
         // The action's description, else its name.
-        window_.progress().ShowAction(ReadableActionName(Field(message, 2).empty() ? Field(message, 1) : Field(message, 2)));
+        window_.progress().ShowAction(
+            ReadableActionName(message.actionDescription.empty() ? message.actionName : message.actionDescription));
         break;
     case MessageKind::ActionData:
         window_.progress().ShowActionData(message.text);
-        progress_.OnActionData();
-        UpdateProgress();
-        break;
-    case MessageKind::Progress:
-        progress_.OnProgress(message.fields);
-        UpdateProgress();
         break;
     case MessageKind::InstallEnd:
         // Field 3: 1 when the installation succeeded, 0 when it failed or was cancelled.

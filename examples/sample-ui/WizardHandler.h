@@ -3,7 +3,6 @@
 // WindowThreadDispatcher every call runs on the window's thread, so it moves
 // the state machine and updates the window directly, without locks.
 
-#include "ProgressMeter.h"
 #include "WizardModel.h"
 #include "WizardWindow.h"
 
@@ -25,7 +24,7 @@ private:
 
     WizardWindow& window_;
     WizardModel& model_;
-    ProgressMeter progress_;
+    uikit::ProgressTracker progress_;
 };
 
 }  // namespace wizard

@@ -15,6 +15,10 @@ Message MessageFromCall(proxy::ReceivedUICall call) {
     message.hasTexts = call.id == proxy::UICall::MessageRecord;
     message.text = std::move(call.formattedText);
     message.fields = std::move(call.fields);
+    if (message.kind == MessageKind::ActionStart && message.hasTexts) {
+        if (message.fields.size() > 1) message.actionName = message.fields[1];
+        if (message.fields.size() > 2) message.actionDescription = message.fields[2];
+    }
     return message;
 }
 

@@ -104,10 +104,10 @@ TEST(KitRequests, EveryRequestAnswersWhatTheInstallerAnswersDirectly) {
 }
 
 // What a UI program received of one message, from its log line
-// "ui-message KIND BUTTONS ICON DEFAULT text=TEXT fields=[...]".
+// "ui-message KIND BUTTONS ICON DEFAULT action=NAME|DESCRIPTION text=TEXT fields=[...]".
 struct Received {
     int kind = 0, buttons = 0, icon = 0, defaultButton = 0;
-    std::string text, fields;
+    std::string action, text, fields;
 };
 
 std::vector<Received> ReceivedMessages(const ProgramFolder& program) {
@@ -115,7 +115,8 @@ std::vector<Received> ReceivedMessages(const ProgramFolder& program) {
     for (const std::string& line : program.Events("ui-message")) {
         Received m;
         std::sscanf(line.c_str(), "%d %d %d %d", &m.kind, &m.buttons, &m.icon, &m.defaultButton);
-        const std::size_t text = line.find(" text="), fields = line.rfind(" fields=");
+        const std::size_t action = line.find(" action="), text = line.find(" text="), fields = line.rfind(" fields=");
+        m.action = line.substr(action + 8, text - action - 8);
         m.text = line.substr(text + 6, fields - text - 6);
         m.fields = line.substr(fields + 8);
         messages.push_back(m);
@@ -168,8 +169,19 @@ TEST(KitMessageRecords, EveryMessageOfARealInstallationReachesTheProgramWithItsT
     std::map<int, int> kinds;
     std::vector<std::string> actions;
     bool progressWithFields = false, actionDataWithText = false;
+    std::string installFilesText;
     for (const Received& m : messages) {
         ++kinds[m.kind];
+        // An ActionStart message's fields 1 and 2 as its action name and
+        // description (the record's fields as "[template|name|description|...]");
+        // every other message has neither.
+        if (m.kind == 0x08) {
+            const std::size_t name = m.fields.find('|') + 1, description = m.fields.find('|', name) + 1;
+            EXPECT_EQ(m.action, m.fields.substr(name, m.fields.find('|', description) - name)) << m.fields;
+            if (m.action.starts_with("InstallFiles|")) installFilesText = m.text;
+        } else {
+            EXPECT_EQ(m.action, "|") << m.kind;
+        }
         if (m.kind == 0x08) actions.push_back(m.fields.substr(0, m.fields.find('|', m.fields.find('|') + 1)));
         if (m.kind == 0x0A && m.fields.size() > 4 && m.fields != "[]") progressWithFields = true;
         if (m.kind == 0x09 && !m.fields.empty() && m.fields != "[]") actionDataWithText = true;
@@ -179,6 +191,10 @@ TEST(KitMessageRecords, EveryMessageOfARealInstallationReachesTheProgramWithItsT
     EXPECT_THAT(actions, Contains(HasSubstr("|CostFinalize")));
     EXPECT_TRUE(progressWithFields);
     EXPECT_TRUE(actionDataWithText);
+    // The formatted text fills in the record's own fields but leaves the
+    // installer's property [Time] as it stands: the message is formatted
+    // without the installation (docs/ui-program.md, "Action texts").
+    EXPECT_EQ(installFilesText, "Action [Time]: InstallFiles. Copying new files");
     // kind 3 (user), buttons 5 (retry, cancel), icon 3 (warning), the second button the default.
     const Received& last = messages.back();
     EXPECT_EQ(last.kind, 0x03);

@@ -46,6 +46,14 @@ struct Message {
     bool hasTexts = false;   // whether the texts below came with the message
     std::wstring text;       // the record formatted by the installer (empty when it has no record)
     std::vector<std::wstring> fields;  // the record's fields 0 to its field count, as texts
+
+    // An ActionStart message's record, when its texts came (else both empty):
+    // the action's name (field 1, "InstallFiles") and its description (field
+    // 2, the ActionText table's Description or the installer's own text). The
+    // formatted text above is the installer's line made of them, with the
+    // property references it leaves unresolved (docs/ui-program.md, "Action texts").
+    std::wstring actionName;
+    std::wstring actionDescription;
 };
 
 }  // namespace uikit

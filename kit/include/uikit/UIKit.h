@@ -4,6 +4,7 @@
 #include "uikit/CommandLine.h"
 #include "uikit/Handler.h"
 #include "uikit/Message.h"
+#include "uikit/ProgressTracker.h"
 #include "uikit/RequestClient.h"
 #include "uikit/Result.h"
 #include "uikit/Session.h"

@@ -12,7 +12,8 @@
 //   answer-startup N / answer-shutdown N
 //   die-on-message K             end the process on the K-th message call, unanswered
 //   exit-after-shutdown MS       wait MS after answering the shutdown call; -1: never end
-//   message-records              ask for the record's texts with every message (logged as ui-message)
+//   message-records              ask for the record's texts with every message (logged as ui-message,
+//                                with an ActionStart message's action name and description)
 // Request script, run in order on the main thread once the initialize call is answered
 // (not at all for UI level 3):
 //   no-request-connect           never connect; the script still runs
@@ -163,6 +164,7 @@ public:
         if (message.hasTexts)
             Log("ui-message " + TypedText(std::tie(message.kind, message.buttons, message.icon,
                                                    message.defaultButton)) +
+                " action=" + Narrow(message.actionName) + "|" + Narrow(message.actionDescription) +
                 " text=" + Narrow(message.text) + " fields=" + TypedText(message.fields));
         if (s_.dieOnMessage && messages_ == s_.dieOnMessage) {
             Log("dying-on-message");
