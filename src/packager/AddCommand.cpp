@@ -47,7 +47,7 @@ ToolResult<void> CheckInput(const std::wstring& what, const std::wstring& path, 
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) return BadInput(what, path, L"is a folder");
     const std::optional<Bytes> bytes = ReadWholeFile(path);
     if (!bytes) return BadInput(what, path, L"cannot be read");
-    if (bytes->empty()) return BadInput(what, path, L"is empty");
+    // An empty resource is a file like any other (an empty license, say).
     if (!image) return {};
     const ImageFacts facts = ReadImageFacts(*bytes);
     if (!facts.isImage) return BadInput(what, path, L"is not a Windows program (no PE image)");
