@@ -9,7 +9,8 @@ ToolFailure Bad(const std::wstring& why) {
     return {PackagerExit::BadCommandLine, why + L" (EmbeddedUIPackage help shows the usage)"};
 }
 
-// Decimal or 0x-hexadecimal, 32 bits; nothing for anything else.
+// Decimal or 0x-hexadecimal, up to 0x7FFFFFFF (the column is a signed 32-bit
+// integer whose lowest value stands for null); nothing for anything else.
 std::optional<std::uint32_t> Number(const std::wstring& text) {
     const bool hex = text.size() > 2 && text[0] == L'0' && (text[1] == L'x' || text[1] == L'X');
     const std::wstring digits = hex ? text.substr(2) : text;
@@ -23,7 +24,7 @@ std::optional<std::uint32_t> Number(const std::wstring& text) {
         if (digit < 0) return std::nullopt;
         value = value * (hex ? 16 : 10) + static_cast<unsigned>(digit);
     }
-    if (value > 0xFFFFFFFFull) return std::nullopt;
+    if (value > 0x7FFFFFFFull) return std::nullopt;
     return static_cast<std::uint32_t>(value);
 }
 
@@ -73,7 +74,7 @@ ToolResult<PackagerOptions> ParsePackagerCommandLine(const std::vector<std::wstr
         } else {
             const std::optional<std::uint32_t> filter = Number(value);
             if (!filter)
-                return Bad(L"--message-filter \"" + value + L"\" is not a 32-bit number (decimal or 0x hexadecimal)");
+                return Bad(L"--message-filter \"" + value + L"\" is not a number from 0 to 0x7FFFFFFF (decimal or 0x hexadecimal)");
             options.messageFilter = *filter;
         }
     }

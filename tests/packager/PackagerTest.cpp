@@ -137,10 +137,7 @@ void InsertAuthorRow(const std::wstring& path, const std::wstring& key, const st
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-std::wstring Scenario() {
-    const std::wstring path = testsupport::BinaryFolder() + L"..\\..\\..\\examples\\sample-package\\CorvelUI.scenario";
-    return path;
-}
+std::wstring Scenario() { return PackagesFolder() + L"CorvelUI.scenario"; }
 
 class PackagerOnPackage : public ::testing::TestWithParam<const wchar_t*> {};
 
@@ -207,6 +204,23 @@ TEST_P(PackagerOnPackage, AddWritesOurRowsAndReplacesThemKeepingEveryOtherRow) {
 
 INSTANTIATE_TEST_SUITE_P(Makers, PackagerOnPackage, ::testing::Values(L"wixl.msi", L"idt.msi"),
                          [](const auto& info) { return std::wstring(info.param) == L"wixl.msi" ? "Wixl" : "Msibuild"; });
+
+// help names the commands and the version, and succeeds; so does check on a
+// read-only package, which it only reads.
+TEST(Packager, HelpAndACheckOfAReadOnlyPackage) {
+    Tool tool;
+    const HostRun help = tool.Run({L"help"});
+    EXPECT_EQ(help.exitCode, Done);
+    EXPECT_TRUE(Has(help.output, "EmbeddedUIPackage 2.0.0")) << help.output;
+    for (const char* command : {"add <package.msi> --ui", "check <package.msi>", "list <package.msi>"})
+        EXPECT_TRUE(Has(help.output, command)) << help.output;
+    PackageCopy package(L"wixl.msi");
+    ASSERT_EQ(tool.Run({L"add", package.Path(), L"--ui", Bin(L"SampleWizard.exe")}).exitCode, Done);
+    SetFileAttributesW(package.Path().c_str(), FILE_ATTRIBUTE_READONLY);
+    const HostRun checked = tool.Run({L"check", package.Path()});
+    EXPECT_EQ(checked.exitCode, Done) << checked.output << checked.errors;
+    SetFileAttributesW(package.Path().c_str(), FILE_ATTRIBUTE_NORMAL);
+}
 
 // A failure at each step of add (made by the tool's test hook) commits
 // nothing: the package is byte for byte as it was; past the last step add succeeds.
@@ -307,10 +321,12 @@ INSTANTIATE_TEST_SUITE_P(
                  [](PackageCopy& p) { return Add(p.Path(), {L"--resource", p.Folder() + L"none.txt"}); }},
         BadRun{"UnknownSwitch", BadCommandLine, "unknown switch \"--basic\"",
                  [](PackageCopy& p) { return Add(p.Path(), {L"--basic"}); }},
-        BadRun{"FilterNotANumber", BadCommandLine, "is not a 32-bit number",
+        BadRun{"FilterNotANumber", BadCommandLine, "is not a number from 0 to 0x7FFFFFFF",
                  [](PackageCopy& p) { return Add(p.Path(), {L"--message-filter", L"12ab"}); }},
-        BadRun{"FilterTooLarge", BadCommandLine, "is not a 32-bit number",
-                 [](PackageCopy& p) { return Add(p.Path(), {L"--message-filter", L"4294967296"}); }},
+        BadRun{"FilterTooLarge", BadCommandLine, "is not a number from 0 to 0x7FFFFFFF",
+                 [](PackageCopy& p) { return Add(p.Path(), {L"--message-filter", L"0x80000000"}); }},
+        BadRun{"FilterMissing", BadCommandLine, "--message-filter needs a value",
+                 [](PackageCopy& p) { return Add(p.Path(), {L"--message-filter"}); }},
         BadRun{"NoUIProgram", BadCommandLine, "add needs --ui",
                  [](PackageCopy& p) { return std::vector<std::wstring>{L"add", p.Path()}; }},
         BadRun{"UnknownCommand", BadCommandLine, "unknown command",

@@ -4,6 +4,7 @@
 #   idt.msi     a database made by msibuild from .idt files alone, with a
 #               Binary row named banner.bmp (a resource of that name collides)
 #   foreign.msi idt.msi with an MsiEmbeddedUI table of another schema
+# and the sample's CorvelUI.scenario, a resource for them.
 # Usage: make-packages.sh <output folder>
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -28,5 +29,6 @@ cp idt.msi "$out/idt.msi"
 printf 'MsiEmbeddedUI\tSource\r\ns72\ts72\r\nMsiEmbeddedUI\tMsiEmbeddedUI\r\nUI\tsomewhere\r\n' >MsiEmbeddedUI.idt
 msibuild idt.msi -i MsiEmbeddedUI.idt
 mv idt.msi "$out/foreign.msi"
+cp "$root/examples/sample-package/CorvelUI.scenario" "$out/"
 cd "$out"
 rm -rf work
