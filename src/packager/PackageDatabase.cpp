@@ -57,6 +57,13 @@ ToolResult<UniqueMsiHandle> OpenPackageForReading(const std::wstring& path) {
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return Unusable(path, L"does not exist");
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) return Unusable(path, L"is a folder");
+    {
+        // A program that holds the file without sharing it is told as such, not as a broken database.
+        UniqueFile reading(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!reading && GetLastError() == ERROR_SHARING_VIOLATION)
+            return Unusable(path, L"is open in another program that does not let it be read");
+    }
     return Open(path, MSIDBOPEN_READONLY);
 }
 

@@ -222,28 +222,40 @@ TEST(Packager, HelpAndACheckOfAReadOnlyPackage) {
     SetFileAttributesW(package.Path().c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
+// Runs add with a failure at step 1, 2, ... until it succeeds; each failed
+// run must leave the package byte for byte as it was. The number of the step that succeeded.
+int FailEachStepThenSucceed(Tool& tool, const PackageCopy& package, const std::vector<std::wstring>& arguments) {
+    const Bytes original = package.Bytes_();
+    for (int step = 1; step < 20; ++step) {
+        SetEnvironmentVariableW(L"EMBEDDEDUIPACKAGE_FAIL_AT_STEP", std::to_wstring(step).c_str());
+        const HostRun run = tool.Run(arguments);
+        SetEnvironmentVariableW(L"EMBEDDEDUIPACKAGE_FAIL_AT_STEP", nullptr);
+        if (run.exitCode == Done) {
+            EXPECT_NE(package.Bytes_(), original);
+            return step;
+        }
+        EXPECT_EQ(run.exitCode, NotWritten) << step << run.errors;
+        EXPECT_TRUE(Has(run.errors, "the package is unchanged")) << run.errors;
+        EXPECT_EQ(package.Bytes_(), original) << "step " << step;
+    }
+    ADD_FAILURE() << "add never succeeded";
+    return 0;
+}
+
 // A failure at each step of add (made by the tool's test hook) commits
-// nothing: the package is byte for byte as it was; past the last step add succeeds.
+// nothing: the package is byte for byte as it was; past the last step add
+// succeeds. First on a package without the table, then on the result, whose rows add replaces.
 TEST(Packager, AFailureAtEachStepLeavesThePackageByteForByte) {
     for (const wchar_t* fixture : {L"wixl.msi", L"idt.msi"}) {
         PackageCopy package(fixture);
-        const Bytes original = package.Bytes_();
         Tool tool;
-        int step = 1;
-        for (;; ++step) {
-            ASSERT_LT(step, 20) << "add never succeeded";
-            SetEnvironmentVariableW(L"EMBEDDEDUIPACKAGE_FAIL_AT_STEP", std::to_wstring(step).c_str());
-            const HostRun run = tool.Run({L"add", package.Path(), L"--ui", Bin(L"SampleWizard.exe"), L"--resource",
-                                          Bin(L"TestUILibrary.dll")});
-            SetEnvironmentVariableW(L"EMBEDDEDUIPACKAGE_FAIL_AT_STEP", nullptr);
-            if (run.exitCode == Done) break;
-            EXPECT_EQ(run.exitCode, NotWritten) << step << run.errors;
-            EXPECT_TRUE(Has(run.errors, "the package is unchanged")) << run.errors;
-            EXPECT_EQ(package.Bytes_(), original) << "step " << step;
-        }
+        const std::vector<std::wstring> arguments = {L"add", package.Path(), L"--ui", Bin(L"SampleWizard.exe"),
+                                                     L"--resource", Bin(L"TestUILibrary.dll")};
         // Create the table, three rows, check the rows, commit.
-        EXPECT_EQ(step, 7);
-        EXPECT_NE(package.Bytes_(), original);
+        EXPECT_EQ(FailEachStepThenSucceed(tool, package, arguments), 7);
+        // Three rows replaced, check, commit.
+        EXPECT_EQ(FailEachStepThenSucceed(tool, package, arguments), 6);
+        EXPECT_EQ(ReadRows(package.Path()).size(), 3u);
     }
 }
 
@@ -353,6 +365,15 @@ TEST(Packager, APackageOpenElsewhereIsRefusedAndUnchanged) {
         EXPECT_TRUE(Has(run.errors, "is open in another program")) << run.errors;
     }
     EXPECT_EQ(package.Bytes_(), original);
+    {
+        // check only reads, but not a file its holder keeps to itself.
+        proxy::UniqueFile held(CreateFileW(package.Path().c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_TRUE(held);
+        const HostRun run = tool.Run({L"check", package.Path()});
+        EXPECT_EQ(run.exitCode, BadPackage) << run.errors;
+        EXPECT_TRUE(Has(run.errors, "is open in another program")) << run.errors;
+    }
     {
         UniqueMsiHandle held;
         ASSERT_EQ(MsiOpenDatabaseW(package.Path().c_str(), MSIDBOPEN_TRANSACT, held.put()), 0u);
