@@ -477,6 +477,8 @@ INSTANTIATE_TEST_SUITE_P(
                   ASSERT_EQ(tool.Run({L"add", p.Path(), L"--ui", Bin(L"SampleWizard.exe"), L"--resource", banner}).exitCode,
                             Done);
               }},
+        Fault{"ForeignSchema", Refused, "error: table MsiEmbeddedUI: ", "has another schema",
+              [](PackageCopy& p, Tool&) { WriteFileBytes(p.Path(), ReadFileBytes(PackagesFolder() + L"foreign.msi")); }},
         Fault{"TwoDllRows", Refused, "error: table MsiEmbeddedUI: ", "2 rows carry the embedded-UI bit",
               Sql(L"UPDATE `MsiEmbeddedUI` SET `Attributes` = 1 WHERE `MsiEmbeddedUI` = 'CorvelUI_scenario'")},
         Fault{"PathInFileName", Refused, "error: row CorvelUI_scenario: ", "holds a path separator",
