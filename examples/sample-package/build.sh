@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the sample package from this folder and the build's binaries:
-# wixl makes the product, msibuild adds the MsiEmbeddedUI rows (the proxy,
-# the UI program CorvelUI.exe and its scenario) and the exact CustomAction row.
+# wixl makes the product, EmbeddedUIPackage.exe of the folder (run under
+# Wine, in WINEPREFIX when set) adds the MsiEmbeddedUI rows (the proxy, the
+# UI program as CorvelUI.exe and its scenario) and msibuild the exact
+# CustomAction row.
 # Usage: build.sh <folder of the Windows build's binaries> <output.msi> [UI program]
 # The UI program is the sample wizard (SampleWizard.exe of the folder) unless named.
 # SAMPLE_VERSION (default 1.0.0) is the product's version: each build is a new
@@ -22,25 +24,26 @@ language=${language:-1033}
 work=$(mktemp -d "${TMPDIR:-/tmp}/sample-package.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-cp "$here"/*.idt "$work/"
-# msibuild takes a Binary cell's file from a subfolder named after the table.
-mkdir -p "$work/MsiEmbeddedUI"
-cp "$bin/EmbeddedUIProxy.dll" "$work/MsiEmbeddedUI/EmbeddedUIProxy.dll"
-cp "$program" "$work/MsiEmbeddedUI/CorvelUI.exe"
-cp "$here/CorvelUI.scenario" "$work/MsiEmbeddedUI/CorvelUI.scenario"
+cp "$here/CustomAction.idt" "$work/"
+# Each file of the branding a resource row (attributes 0): the installer puts it in the wizard's folder.
+resources=(--resource "Z:$here/CorvelUI.scenario")
 if [ -n "$branding" ]; then
-  # Each file a resource row (attributes 0): the installer puts it in the wizard's folder.
-  for file in "$branding"/*; do
-    name=$(basename "$file")
-    cp "$file" "$work/MsiEmbeddedUI/$name"
-    printf '%s\t%s\t0\t\t%s\r\n' "$(tr -c 'A-Za-z0-9_\n' _ <<<"$name")" "$name" "$name" >>"$work/MsiEmbeddedUI.idt"
-  done
+  for file in "$branding"/*; do resources+=(--resource "Z:$(realpath "$file")"); done
 fi
 
 # The product's files, with the note of its version.
 cp -r "$here/files" "$work/files"
 echo "Corvel Sample $version" >"$work/files/version.txt"
 (cd "$work" && wixl -D Version="$version" -D Language="$language" -o "$work/sample.msi" "$here/Sample.wxs")
-(cd "$work" && msibuild sample.msi -i MsiEmbeddedUI.idt && msibuild sample.msi -i CustomAction.idt)
+# Wine's helper processes inherit the standard handles of the first wine
+# process: its output goes to files, shown when the tool fails.
+if ! (cd "$work" && WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-"mscoree,mshtml=;winemenubuilder.exe=d"} \
+      wine "$bin/EmbeddedUIPackage.exe" add "Z:$work/sample.msi" --ui "Z:$(realpath "$program")" "${resources[@]}" \
+      >"$work/add.out" 2>"$work/add.err" </dev/null); then
+  cat "$work/add.out" "$work/add.err" >&2
+  echo "build.sh: EmbeddedUIPackage add failed" >&2
+  exit 1
+fi
+(cd "$work" && msibuild sample.msi -i CustomAction.idt)
 mkdir -p "$(dirname "$output")"
 mv "$work/sample.msi" "$output"

@@ -17,5 +17,6 @@ void Write(DWORD which, const std::wstring& text) {
 
 void PrintLine(const std::wstring& text) { Write(STD_OUTPUT_HANDLE, text); }
 void PrintError(const std::wstring& text) { Write(STD_ERROR_HANDLE, L"EmbeddedUIHost: " + text); }
+void PrintErrorLine(const std::wstring& text) { Write(STD_ERROR_HANDLE, text); }
 
 }  // namespace host

@@ -7,6 +7,8 @@
 namespace host {
 
 void PrintLine(const std::wstring& text);
-void PrintError(const std::wstring& text);
+void PrintError(const std::wstring& text);  // after "EmbeddedUIHost: "
+// A line to the standard error as it is, for another program's own prefix.
+void PrintErrorLine(const std::wstring& text);
 
 }  // namespace host

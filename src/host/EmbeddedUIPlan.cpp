@@ -10,29 +10,37 @@ namespace host {
 using proxy::WideText;
 using proxy::Widen;
 
-Result<EmbeddedUIPlan> CheckEmbeddedUIRows(std::vector<EmbeddedUIRow> rows) {
-    EmbeddedUIPlan plan;
+std::vector<RowRefusal> EmbeddedUIRowRefusals(const std::vector<EmbeddedUIRow>& rows) {
+    std::vector<RowRefusal> refusals;
     std::size_t dllRows = 0;
     std::vector<WideText> seen;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const EmbeddedUIRow& row = rows[i];
+    for (const EmbeddedUIRow& row : rows) {
         const WideText where = Widen("row ") + row.key + Widen(": ");
-        if (const Result<void> name = CheckResourceFileName(row.fileName); !name) return name.error().After(where);
+        if (const Result<void> name = CheckResourceFileName(row.fileName); !name)
+            refusals.push_back({RowRefusal::Kind::FileName, name.error().After(where)});
         // File names are case-insensitive on Windows: two rows must not share one file.
         const WideText lower = LowerAscii(row.fileName);
         if (std::find(seen.begin(), seen.end(), lower) != seen.end())
-            return Failure{ExitCode::PackageInvalid,
-                           where + Widen("FileName \"") + row.fileName + Widen("\" is used by another row")};
+            refusals.push_back({RowRefusal::Kind::SharedFileName,
+                                Failure{ExitCode::PackageInvalid, where + Widen("FileName \"") + row.fileName +
+                                                                      Widen("\" is used by another row")}});
         seen.push_back(lower);
-        if (row.attributes & kEmbeddedUIAttribute) {
-            ++dllRows;
-            plan.dllRow = i;
-        }
+        if (row.attributes & kEmbeddedUIAttribute) ++dllRows;
     }
     if (dllRows != 1)
-        return Failure{ExitCode::PackageInvalid,
-                       proxy::UnsignedDecimalText(static_cast<unsigned long>(dllRows)) +
-                           Widen(" rows carry the embedded-UI bit (Attributes 1); exactly one must")};
+        refusals.push_back({RowRefusal::Kind::DllRowCount,
+                            Failure{ExitCode::PackageInvalid,
+                                    proxy::UnsignedDecimalText(static_cast<unsigned long>(dllRows)) +
+                                        Widen(" rows carry the embedded-UI bit (Attributes 1); exactly one must")}});
+    return refusals;
+}
+
+Result<EmbeddedUIPlan> CheckEmbeddedUIRows(std::vector<EmbeddedUIRow> rows) {
+    if (std::vector<RowRefusal> refusals = EmbeddedUIRowRefusals(rows); !refusals.empty())
+        return refusals.front().failure;
+    EmbeddedUIPlan plan;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].attributes & kEmbeddedUIAttribute) plan.dllRow = i;
     plan.rows = std::move(rows);
     return plan;
 }

@@ -29,7 +29,19 @@ struct EmbeddedUIPlan {
     const EmbeddedUIRow& Dll() const { return rows[dllRow]; }
 };
 
-// The plan, or why the table is no usable embedded UI (exit code 1620).
+// Why a table is no usable embedded UI: the kind, for a fix to be told, and
+// the failure (exit code 1620) whose reason names the row.
+struct RowRefusal {
+    enum class Kind { FileName, SharedFileName, DllRowCount } kind;
+    Failure failure;
+};
+
+// Every reason the table is no usable embedded UI, in the order the rows are
+// read; none for a usable table. The host refuses a package for the first;
+// EmbeddedUIPackage's check lists them all.
+std::vector<RowRefusal> EmbeddedUIRowRefusals(const std::vector<EmbeddedUIRow>& rows);
+
+// The plan, or the first reason the table is no usable embedded UI (exit code 1620).
 Result<EmbeddedUIPlan> CheckEmbeddedUIRows(std::vector<EmbeddedUIRow> rows);
 
 }  // namespace host

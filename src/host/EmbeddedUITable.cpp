@@ -11,12 +11,6 @@ namespace {
 using proxy::UniqueFile;
 using proxy::UniqueMsiHandle;
 
-std::wstring RecordText(MSIHANDLE record, UINT field) {
-    return proxy::ReadInstallerText(
-               [&](wchar_t* buffer, DWORD* size) { return MsiRecordGetStringW(record, field, buffer, size); })
-        .value_or(std::wstring());
-}
-
 Failure Unreadable(const wchar_t* call, const std::wstring& answer) {
     return Failure{ExitCode::InstallFailure,
                    L"the package's MsiEmbeddedUI table cannot be read (" + std::wstring(call) + L" answered " + answer +
@@ -28,6 +22,12 @@ Failure NotExtracted(const std::wstring& key, const std::wstring& why) {
 }
 
 }  // namespace
+
+std::wstring RecordText(MSIHANDLE record, UINT field) {
+    return proxy::ReadInstallerText(
+               [&](wchar_t* buffer, DWORD* size) { return MsiRecordGetStringW(record, field, buffer, size); })
+        .value_or(std::wstring());
+}
 
 Result<EmbeddedUIRows> ReadEmbeddedUIRows(MSIHANDLE database) {
     EmbeddedUIRows read;

@@ -19,6 +19,9 @@ struct EmbeddedUIRows {
     std::vector<EmbeddedUIRow> rows;   // in the table's order; none in an empty table
 };
 
+// A field of a record as text; empty when it is null or unreadable.
+std::wstring RecordText(MSIHANDLE record, UINT field);
+
 // The table's rows; a failure (1603) when the table is there but cannot be
 // read (columns other than the installer's, a broken database), never taken
 // for a package without an embedded UI.

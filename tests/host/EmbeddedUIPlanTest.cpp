@@ -67,4 +67,24 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedRows{"BadNameAndNoDllRow", {{"sub\\x.txt", 0}}, {"row Row1", "path separator"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The packaging tool's check lists every refusal; the host is refused for the first of them.
+TEST(EmbeddedUIPlan, EveryRefusalIsListedInRowOrderAndTheFirstIsTheHostsReason) {
+    const std::vector<EmbeddedUIRow> rows = Rows({{"sub\\x.txt", 0}, {"a.txt", 0}, {"A.TXT", 0}, {"CON.txt", 0}});
+    const std::vector<RowRefusal> refusals = EmbeddedUIRowRefusals(rows);
+    ASSERT_EQ(refusals.size(), 4u);
+    EXPECT_TRUE(Mentions(refusals[0].failure.reason, "row Row1")) << Narrow(refusals[0].failure.reason);
+    EXPECT_TRUE(Mentions(refusals[1].failure.reason, "row Row3")) << Narrow(refusals[1].failure.reason);
+    EXPECT_TRUE(Mentions(refusals[2].failure.reason, "row Row4")) << Narrow(refusals[2].failure.reason);
+    EXPECT_TRUE(Mentions(refusals[3].failure.reason, "0 rows")) << Narrow(refusals[3].failure.reason);
+    for (const RowRefusal& refusal : refusals) EXPECT_EQ(refusal.failure.code, ExitCode::PackageInvalid);
+    EXPECT_EQ(refusals[0].kind, RowRefusal::Kind::FileName);
+    EXPECT_EQ(refusals[1].kind, RowRefusal::Kind::SharedFileName);
+    EXPECT_EQ(refusals[2].kind, RowRefusal::Kind::FileName);
+    EXPECT_EQ(refusals[3].kind, RowRefusal::Kind::DllRowCount);
+    const Result<EmbeddedUIPlan> plan = CheckEmbeddedUIRows(rows);
+    ASSERT_FALSE(plan);
+    EXPECT_EQ(Narrow(plan.error().reason), Narrow(refusals[0].failure.reason));
+    EXPECT_TRUE(EmbeddedUIRowRefusals(Rows({{"UI.dll", 3}, {"CorvelUI.exe", 0}})).empty());
+}
+
 }  // namespace

@@ -38,8 +38,9 @@ std::wstring Environment(const std::wstring& tempFolder) {
 
 }  // namespace
 
-StartedHost::StartedHost(const std::vector<std::wstring>& arguments, const std::wstring& tempFolder) {
-    const std::wstring program = testsupport::BinaryFolder() + L"EmbeddedUIHost.exe";
+StartedHost::StartedHost(const std::vector<std::wstring>& arguments, const std::wstring& tempFolder,
+                         const std::wstring& programName) {
+    const std::wstring program = testsupport::BinaryFolder() + programName;
     std::wstring commandLine = Quoted(program);
     for (const auto& word : arguments) commandLine += L" " + Quoted(word);
     std::wstring environment = Environment(tempFolder);
@@ -53,7 +54,7 @@ StartedHost::StartedHost(const std::vector<std::wstring>& arguments, const std::
     PROCESS_INFORMATION info = {};
     if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
                         environment.data(), nullptr, &startup, &info))
-        throw std::runtime_error("cannot start EmbeddedUIHost.exe");
+        throw std::runtime_error("cannot start the program of the build");
     process_.reset(info.hProcess);
     const proxy::UniqueHandle thread(info.hThread);
 }
@@ -63,7 +64,7 @@ HostRun StartedHost::Finish() {
     // A hang guard only: a run takes a few seconds.
     if (WaitForSingleObject(process_.get(), 90000) != WAIT_OBJECT_0) {
         TerminateProcess(process_.get(), 1);
-        throw std::runtime_error("EmbeddedUIHost.exe did not end");
+        throw std::runtime_error("the program of the build did not end");
     }
     GetExitCodeProcess(process_.get(), &run.exitCode);
     process_.reset();
@@ -72,8 +73,9 @@ HostRun StartedHost::Finish() {
     return run;
 }
 
-HostRun RunHost(const std::vector<std::wstring>& arguments, const std::wstring& tempFolder) {
-    return StartedHost(arguments, tempFolder).Finish();
+HostRun RunHost(const std::vector<std::wstring>& arguments, const std::wstring& tempFolder,
+                const std::wstring& program) {
+    return StartedHost(arguments, tempFolder, program).Finish();
 }
 
 }  // namespace hosttest

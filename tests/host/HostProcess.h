@@ -1,5 +1,5 @@
 #pragma once
-// Runs the built EmbeddedUIHost.exe as a child process and reports its real
+// Runs the built EmbeddedUIHost.exe (or another program of the build) as a child process and reports its real
 // exit code (not cut to 8 bits) and what it printed.
 
 #include "common/Holders.h"
@@ -21,7 +21,8 @@ struct HostRun {
 // A host started and not yet waited for, so that several can run at once.
 class StartedHost {
 public:
-    StartedHost(const std::vector<std::wstring>& arguments, const std::wstring& tempFolder);
+    StartedHost(const std::vector<std::wstring>& arguments, const std::wstring& tempFolder,
+                const std::wstring& program = L"EmbeddedUIHost.exe");
     // Waits (bounded) for the host to end.
     HostRun Finish();
 
@@ -34,6 +35,7 @@ private:
 
 // arguments: the words after the program name, each quoted as needed.
 // tempFolder: the child's TMP and TEMP, so the test sees what it leaves there.
-HostRun RunHost(const std::vector<std::wstring>& arguments, const std::wstring& tempFolder);
+HostRun RunHost(const std::vector<std::wstring>& arguments, const std::wstring& tempFolder,
+                const std::wstring& program = L"EmbeddedUIHost.exe");
 
 }  // namespace hosttest

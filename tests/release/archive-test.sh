@@ -15,7 +15,7 @@ mkdir -p "$out/unpacked"
 release=$out/unpacked/EmbeddedUIProxy-$version
 cd "$release"
 
-for file in bin/EmbeddedUIProxy.dll bin/EmbeddedUIProxy.dll.debug bin/EmbeddedUIHost.exe bin/SampleWizard.exe \
+for file in bin/EmbeddedUIProxy.dll bin/EmbeddedUIProxy.dll.debug bin/EmbeddedUIHost.exe bin/EmbeddedUIPackage.exe bin/SampleWizard.exe \
             bin/SampleWizard64.exe examples/sample-package/build.sh examples/sample-package/Sample.wxs \
             include/uikit/UIKit.h include/uikit/Version.h lib/i686/libuikit.a lib/x86_64/libuikit.a \
             lib/cmake/uikit/uikitConfig.cmake lib/cmake/uikit/uikitConfigVersion.cmake \

@@ -33,4 +33,6 @@ check "Version.h VersionMajor/Minor/Patch" test "$(grep -c -e "VersionMajor = $m
 check "the package configuration's version" grep -qF "set(PACKAGE_VERSION \"$version\")" "$release/lib/cmake/uikit/uikitConfigVersion.cmake"
 usage=$(run_wine "$release/bin/EmbeddedUIHost.exe" /? | tr -d '\r' | head -1)
 check "the host's /? names the version ($usage)" test "$usage" = "EmbeddedUIHost $version"
+usage=$(run_wine "$release/bin/EmbeddedUIPackage.exe" help | tr -d '\r' | head -1)
+check "the packaging tool's help names the version ($usage)" grep -qF "EmbeddedUIPackage $version:" <<<"$usage"
 finish

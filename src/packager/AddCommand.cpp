@@ -1,0 +1,219 @@
+#include "packager/AddCommand.h"
+
+#include "host/EmbeddedUIPlan.h"
+#include "host/ResourceFileName.h"
+#include "host/TextCase.h"
+#include "packager/CheckCommand.h"
+#include "packager/PackageDatabase.h"
+#include "packager/PackagerConsole.h"
+
+#include <windows.h>
+#include <shlwapi.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace packager {
+namespace {
+
+using host::EmbeddedUIRow;
+using host::LowerAscii;
+
+constexpr wchar_t kUIProgramName[] = L"CorvelUI.exe";
+
+struct PlannedRow {
+    EmbeddedUIRow row;
+    std::wstring source;    // the file whose bytes become the row's Data
+    std::wstring replaces;  // the key of the row it replaces, if any
+};
+
+std::wstring FileNameOf(const std::wstring& path) { return PathFindFileNameW(path.c_str()); }
+
+std::wstring ProxyBesideTool() {
+    wchar_t own[MAX_PATH + 1] = {};
+    GetModuleFileNameW(nullptr, own, MAX_PATH);
+    std::wstring path = own;
+    return path.substr(0, path.find_last_of(L"\\/") + 1) + L"EmbeddedUIProxy.dll";
+}
+
+ToolFailure BadInput(const std::wstring& what, const std::wstring& path, const std::wstring& why) {
+    return {PackagerExit::BadInput, what + L" " + path + L": " + why};
+}
+
+// An input file that exists, can be read and, for the programs, is a PE image of the right kind.
+ToolResult<void> CheckInput(const std::wstring& what, const std::wstring& path, bool image, bool dll) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return BadInput(what, path, L"does not exist");
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return BadInput(what, path, L"is a folder");
+    const std::optional<Bytes> bytes = ReadWholeFile(path);
+    if (!bytes) return BadInput(what, path, L"cannot be read");
+    // An empty resource is a file like any other (an empty license, say).
+    if (!image) return {};
+    const ImageFacts facts = ReadImageFacts(*bytes);
+    if (!facts.isImage) return BadInput(what, path, L"is not a Windows program (no PE image)");
+    if (dll && !facts.isDll) return BadInput(what, path, L"is not a DLL");
+    if (dll && !facts.is32Bit)
+        return BadInput(what, path, L"is not a 32-bit DLL; the installer hosts embedded UIs in a 32-bit process");
+    if (!dll && facts.isDll) return BadInput(what, path, L"is a DLL, not a program");
+    return {};
+}
+
+// A key from a file name: the installer's identifiers hold letters, digits and underscores.
+std::wstring KeyFor(const std::wstring& fileName) {
+    std::wstring key;
+    for (const wchar_t c : fileName)
+        key += (c < 128 && (iswalnum(c) || c == L'_')) ? c : L'_';
+    if (key.empty() || iswdigit(key[0])) key.insert(0, 1, L'_');
+    return key.substr(0, 72);
+}
+
+// The test hook: EMBEDDEDUIPACKAGE_FAIL_AT_STEP=n makes step n fail as a
+// failed database call would, so that tests prove the package is unchanged
+// after a failure at each step.
+bool InjectedFailure(int step) {
+    const char* at = std::getenv("EMBEDDEDUIPACKAGE_FAIL_AT_STEP");
+    return at && std::atoi(at) == step;
+}
+
+// Keys are handed out so that a replaced row's stream is never reused:
+// Wine writes a stream on commit only when the package has none of that
+// name (an UPDATE or ASSIGN of a row keeps its old data), so a replaced row
+// is deleted and its successor gets a key whose stream does not exist.
+class KeyPlan {
+public:
+    KeyPlan(const std::vector<EmbeddedUIRow>& existing, std::vector<std::wstring> streams)
+        : existing_(existing), streams_(std::move(streams)) {}
+
+    // The key of the existing row our row replaces: the one of that file name (whatever its case).
+    std::wstring Replaced(const std::wstring& fileName) const {
+        for (const EmbeddedUIRow& row : existing_)
+            if (LowerAscii(row.fileName) == LowerAscii(fileName)) return row.key;
+        return {};
+    }
+
+    std::wstring Fresh(const std::wstring& base) {
+        std::wstring key = base;
+        for (int n = 2; Used(key); ++n) key = base.substr(0, 68) + L"_" + std::to_wstring(n);
+        taken_.push_back(key);
+        return key;
+    }
+
+private:
+    bool Used(const std::wstring& key) const {
+        const std::wstring stream = std::wstring(kTable) + L"." + key;
+        return std::any_of(existing_.begin(), existing_.end(), [&](const EmbeddedUIRow& row) { return row.key == key; }) ||
+               std::find(streams_.begin(), streams_.end(), stream) != streams_.end() ||
+               std::find(taken_.begin(), taken_.end(), key) != taken_.end();
+    }
+
+    const std::vector<EmbeddedUIRow>& existing_;
+    std::vector<std::wstring> streams_;
+    std::vector<std::wstring> taken_;
+};
+
+ToolResult<void> Write(MSIHANDLE database, bool tableExists, const std::vector<PlannedRow>& planned,
+                       const std::vector<EmbeddedUIRow>& existing) {
+    int step = 0;
+    const auto injected = [&](const std::wstring& what) {
+        return ToolFailure{PackagerExit::NotWritten,
+                           what + L" failed (EMBEDDEDUIPACKAGE_FAIL_AT_STEP); nothing was written, the package is unchanged"};
+    };
+    if (!tableExists) {
+        if (InjectedFailure(++step)) return injected(L"creating the MsiEmbeddedUI table");
+        if (ToolResult<void> created = CreateTable(database); !created) return created;
+    }
+    for (const PlannedRow& row : planned) {
+        if (InjectedFailure(++step)) return injected(L"writing row " + row.row.key);
+        if (!row.replaces.empty())
+            if (ToolResult<void> removed = DeleteRow(database, row.replaces); !removed) return removed;
+        if (ToolResult<void> written = InsertRow(database, row.row, row.source); !written) return written;
+    }
+    // The table as it now stands must be what the host accepts.
+    std::vector<EmbeddedUIRow> result;
+    for (const EmbeddedUIRow& old : existing)
+        if (std::none_of(planned.begin(), planned.end(), [&](const PlannedRow& row) { return row.replaces == old.key; }))
+            result.push_back(old);
+    for (const PlannedRow& row : planned) result.push_back(row.row);
+    if (InjectedFailure(++step)) return injected(L"checking the rows");
+    if (const std::vector<host::RowRefusal> refusals = host::EmbeddedUIRowRefusals(result); !refusals.empty())
+        return ToolFailure{PackagerExit::Refused, L"the host would refuse the package (" +
+                                                      refusals.front().failure.reason +
+                                                      L"); nothing was written, the package is unchanged"};
+    if (InjectedFailure(++step)) return injected(L"committing the package");
+    return CommitPackage(database);
+}
+
+}  // namespace
+
+PackagerExit RunAdd(const PackagerOptions& options) {
+    const auto fail = [](const ToolFailure& failure) {
+        PrintError(failure.message);
+        return failure.code;
+    };
+    const std::wstring proxy = options.proxy.value_or(ProxyBesideTool());
+    if (ToolResult<void> ok = CheckInput(L"the UI program", options.uiProgram, true, false); !ok) return fail(ok.error());
+    if (ToolResult<void> ok = CheckInput(L"the proxy", proxy, true, true); !ok) return fail(ok.error());
+    const std::wstring proxyName = FileNameOf(proxy);
+    if (host::Result<void> name = host::CheckResourceFileName(proxyName); !name)
+        return fail(BadInput(L"the proxy", proxy, name.error().reason));
+    if (LowerAscii(proxyName) == LowerAscii(kUIProgramName))
+        return fail(BadInput(L"the proxy", proxy, L"is named like the UI program"));
+    std::vector<std::wstring> resourceNames;
+    for (const std::wstring& resource : options.resources) {
+        if (ToolResult<void> ok = CheckInput(L"the resource", resource, false, false); !ok) return fail(ok.error());
+        const std::wstring name = FileNameOf(resource);
+        if (host::Result<void> valid = host::CheckResourceFileName(name); !valid)
+            return fail(BadInput(L"the resource", resource, valid.error().reason + L"; the host would refuse it"));
+        const std::wstring lower = LowerAscii(name);
+        if (lower == LowerAscii(kUIProgramName) || lower == LowerAscii(proxyName))
+            return fail(BadInput(L"the resource", resource,
+                                 L"is named like the " +
+                                     std::wstring(lower == LowerAscii(proxyName) ? L"proxy's" : L"UI program's") +
+                                     L" row; give it another name (--ui and --proxy write those rows)"));
+        if (std::find(resourceNames.begin(), resourceNames.end(), lower) != resourceNames.end())
+            return fail(BadInput(L"the resource", resource, L"is named like another resource of this run"));
+        resourceNames.push_back(lower);
+    }
+
+    ToolResult<proxy::UniqueMsiHandle> database = OpenPackageForChange(options.package);
+    if (!database) return fail(database.error());
+    ToolResult<bool> tableExists = CheckTableSchema(database->get(), options.package);
+    if (!tableExists) return fail(tableExists.error());
+    std::vector<EmbeddedUIRow> existing;
+    if (*tableExists) {
+        ToolResult<std::vector<EmbeddedUIRow>> rows = ReadRows(database->get());
+        if (!rows) return fail(rows.error());
+        existing = std::move(*rows);
+    }
+
+    KeyPlan keys(existing, StreamNames(database->get()));
+    std::vector<PlannedRow> planned;
+    // The DLL row replaces the one there is, so that no second DLL row appears.
+    std::wstring oldDll;
+    for (const EmbeddedUIRow& row : existing)
+        if (row.attributes & host::kEmbeddedUIAttribute) oldDll = row.key;
+    if (oldDll.empty()) oldDll = keys.Replaced(proxyName);
+    const int dllAttributes = host::kEmbeddedUIAttribute | (options.basicUI ? host::kHandlesBasicAttribute : 0);
+    planned.push_back({{keys.Fresh(L"EmbeddedUIProxy"), proxyName, dllAttributes, options.messageFilter}, proxy, oldDll});
+    planned.push_back({{keys.Fresh(L"CorvelUI"), kUIProgramName, 0, std::nullopt}, options.uiProgram,
+                       keys.Replaced(kUIProgramName)});
+    for (const std::wstring& resource : options.resources) {
+        const std::wstring name = FileNameOf(resource);
+        planned.push_back({{keys.Fresh(KeyFor(name)), name, 0, std::nullopt}, resource, keys.Replaced(name)});
+    }
+    // Two of our rows never replace one row (the old DLL row named like the UI program, say).
+    for (std::size_t i = 1; i < planned.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j)
+            if (!planned[i].replaces.empty() && planned[i].replaces == planned[j].replaces) planned[i].replaces.clear();
+
+    if (ToolResult<void> written = Write(database->get(), *tableExists, planned, existing); !written)
+        return fail(written.error());
+    database->reset();
+    for (const PlannedRow& row : planned)
+        PrintLine(L"added row " + row.row.key + L": FileName " + row.row.fileName + L" from " + row.source);
+    // What check says of the result, for the author to see at once; add has done its part.
+    RunCheck(options.package);
+    return PackagerExit::Done;
+}
+
+}  // namespace packager

@@ -1,0 +1,37 @@
+#include "packager/ListCommand.h"
+
+#include "host/MessageFilter.h"
+#include "packager/ImageFacts.h"
+#include "packager/PackageDatabase.h"
+#include "packager/PackagerConsole.h"
+
+namespace packager {
+
+PackagerExit RunList(const std::wstring& path) {
+    const auto fail = [](const ToolFailure& failure) {
+        PrintError(failure.message);
+        return failure.code;
+    };
+    ToolResult<proxy::UniqueMsiHandle> database = OpenPackageForReading(path);
+    if (!database) return fail(database.error());
+    const ToolResult<bool> table = CheckTableSchema(database->get(), path);
+    if (!table) return fail(table.error());
+    if (!*table) {
+        PrintLine(L"no MsiEmbeddedUI table");
+        return PackagerExit::Done;
+    }
+    const ToolResult<std::vector<host::EmbeddedUIRow>> rows = ReadRows(database->get());
+    if (!rows) return fail(rows.error());
+    PrintLine(L"row\tFileName\tAttributes\tMessageFilter\tbytes\tversion");
+    for (const host::EmbeddedUIRow& row : *rows) {
+        const ToolResult<Bytes> data = ReadRowData(database->get(), row.key);
+        if (!data) return fail(data.error());
+        const ImageFacts facts = ReadImageFacts(*data);
+        const std::wstring version = !facts.isImage ? L"-" : facts.version.value_or(L"no version");
+        PrintLine(row.key + L"\t" + row.fileName + L"\t" + std::to_wstring(row.attributes) + L"\t" +
+                  host::FilterText(row.messageFilter) + L"\t" + std::to_wstring(data->size()) + L"\t" + version);
+    }
+    return PackagerExit::Done;
+}
+
+}  // namespace packager

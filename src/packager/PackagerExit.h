@@ -1,0 +1,29 @@
+#pragma once
+// How EmbeddedUIPackage ends: its exit codes (docs/authoring.md lists them)
+// and a failure, the code with the sentence that explains it.
+
+#include "uikit/Result.h"
+
+#include <string>
+
+namespace packager {
+
+enum class PackagerExit : int {
+    Done = 0,            // add or list done; check found nothing
+    Warnings = 1,        // check: the package installs, but probably not as meant
+    Refused = 2,         // the host refuses the package (its exit 1620), or would after add
+    BadCommandLine = 3,  // an unknown switch, a missing value, a value that is no number
+    BadInput = 4,        // add: a UI program, proxy or resource that is missing, no PE image or badly named
+    BadPackage = 5,      // missing, not an installer database, read-only, open elsewhere, a foreign MsiEmbeddedUI table
+    NotWritten = 6,      // add: a step failed; nothing was committed
+};
+
+struct ToolFailure {
+    PackagerExit code = PackagerExit::NotWritten;
+    std::wstring message;  // a sentence without the program's name
+};
+
+template <typename T>
+using ToolResult = uikit::Outcome<T, ToolFailure>;
+
+}  // namespace packager

@@ -1,0 +1,490 @@
+// EmbeddedUIPackage.exe on real packages, as an author runs it: add on a
+// wixl-made and an msibuild-made package, check's findings, list's rows, a
+// failure at each step of add, and every bad input, each leaving the
+// package byte for byte as it was.
+
+#include "common/MsiHandleHolder.h"
+#include "database/InstallerText.h"
+#include "host/HostProcess.h"
+#include "host/HostText.h"
+#include "support/PackageBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <msiquery.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using hosttest::HostRun;
+using proxy::UniqueMsiHandle;
+using testsupport::Bytes;
+using testsupport::ReadFileBytes;
+using testsupport::TempFolder;
+using testsupport::WriteFileBytes;
+
+std::wstring PackagesFolder() {
+    const wchar_t* folder = _wgetenv(L"PACKAGER_TEST_PACKAGES");
+    return folder ? std::wstring(folder) + L"\\" : std::wstring();
+}
+
+std::wstring Bin(const wchar_t* name) { return testsupport::BinaryFolder() + name; }
+
+// The tool's exit codes (docs/authoring.md).
+enum Exit : DWORD { Done = 0, Warnings = 1, Refused = 2, BadCommandLine = 3, BadInput = 4, BadPackage = 5, NotWritten = 6 };
+
+class Tool {
+public:
+    HostRun Run(const std::vector<std::wstring>& arguments) {
+        return hosttest::RunHost(arguments, temp_.Path(), L"EmbeddedUIPackage.exe");
+    }
+
+private:
+    TempFolder temp_;
+};
+
+// A copy of one of the fixture's packages in a folder of the test's own.
+class PackageCopy {
+public:
+    explicit PackageCopy(const std::wstring& fixture) {
+        const Bytes bytes = ReadFileBytes(PackagesFolder() + fixture);
+        if (bytes.empty()) throw std::runtime_error("the fixture's packages are missing (packager_packages)");
+        WriteFileBytes(path_, bytes);
+    }
+    const std::wstring& Path() const { return path_; }
+    const std::wstring& Folder() const { return folder_.Path(); }
+    Bytes Bytes_() const { return ReadFileBytes(path_); }
+
+private:
+    TempFolder folder_;
+    std::wstring path_ = folder_.Path() + L"package.msi";
+};
+
+std::wstring Text(MSIHANDLE record, UINT field) {
+    return proxy::ReadInstallerText(
+               [&](wchar_t* buffer, DWORD* size) { return MsiRecordGetStringW(record, field, buffer, size); })
+        .value_or(L"");
+}
+
+struct Row {
+    std::wstring key;
+    int attributes = 0;
+    bool filterNull = true;
+    int filter = 0;
+    Bytes data;
+};
+
+// The MsiEmbeddedUI rows by FileName, read with the installer's own API.
+std::map<std::wstring, Row> ReadRows(const std::wstring& path) {
+    std::map<std::wstring, Row> rows;
+    UniqueMsiHandle database, view;
+    if (MsiOpenDatabaseW(path.c_str(), MSIDBOPEN_READONLY, database.put())) return rows;
+    if (MsiDatabaseOpenViewW(database.get(),
+                             L"SELECT `MsiEmbeddedUI`, `FileName`, `Attributes`, `MessageFilter`, `Data` FROM `MsiEmbeddedUI`",
+                             view.put()) ||
+        MsiViewExecute(view.get(), 0))
+        return rows;
+    for (;;) {
+        UniqueMsiHandle record;
+        if (MsiViewFetch(view.get(), record.put())) return rows;
+        Row row;
+        row.key = Text(record.get(), 1);
+        row.attributes = MsiRecordGetInteger(record.get(), 3);
+        row.filterNull = MsiRecordIsNull(record.get(), 4);
+        row.filter = MsiRecordGetInteger(record.get(), 4);
+        row.data.resize(MsiRecordDataSize(record.get(), 5));
+        DWORD size = static_cast<DWORD>(row.data.size());
+        if (size) MsiRecordReadStream(record.get(), 5, reinterpret_cast<char*>(row.data.data()), &size);
+        rows[Text(record.get(), 2)] = row;
+    }
+}
+
+// Runs SQL statements on the package and commits them: the faults an author's other tools make.
+void Edit(const std::wstring& path, const std::vector<std::wstring>& statements) {
+    UniqueMsiHandle database;
+    ASSERT_EQ(MsiOpenDatabaseW(path.c_str(), MSIDBOPEN_TRANSACT, database.put()), 0u);
+    for (const std::wstring& statement : statements) {
+        UniqueMsiHandle view;
+        ASSERT_EQ(MsiDatabaseOpenViewW(database.get(), statement.c_str(), view.put()), 0u) << hosttest::Narrow(statement);
+        ASSERT_EQ(MsiViewExecute(view.get(), 0), 0u) << hosttest::Narrow(statement);
+    }
+    ASSERT_EQ(MsiDatabaseCommit(database.get()), 0u);
+}
+
+// A row an author's other tool wrote, with its data from a file.
+void InsertAuthorRow(const std::wstring& path, const std::wstring& key, const std::wstring& fileName,
+                     const std::wstring& dataPath) {
+    UniqueMsiHandle database, view, record(MsiCreateRecord(5));
+    ASSERT_EQ(MsiOpenDatabaseW(path.c_str(), MSIDBOPEN_TRANSACT, database.put()), 0u);
+    ASSERT_EQ(MsiDatabaseOpenViewW(database.get(),
+                                   L"SELECT `MsiEmbeddedUI`, `FileName`, `Attributes`, `MessageFilter`, `Data` FROM `MsiEmbeddedUI`",
+                                   view.put()), 0u);
+    ASSERT_EQ(MsiViewExecute(view.get(), 0), 0u);
+    MsiRecordSetStringW(record.get(), 1, key.c_str());
+    MsiRecordSetStringW(record.get(), 2, fileName.c_str());
+    MsiRecordSetInteger(record.get(), 3, 0);
+    ASSERT_EQ(MsiRecordSetStreamW(record.get(), 5, dataPath.c_str()), 0u);
+    ASSERT_EQ(MsiViewModify(view.get(), MSIMODIFY_INSERT, record.get()), 0u);
+    ASSERT_EQ(MsiDatabaseCommit(database.get()), 0u);
+}
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+std::wstring Scenario() { return PackagesFolder() + L"CorvelUI.scenario"; }
+
+class PackagerOnPackage : public ::testing::TestWithParam<const wchar_t*> {};
+
+// add on a package of each maker: our three rows, check clean, list's rows;
+// run again with other files it replaces our rows and keeps the author's.
+TEST_P(PackagerOnPackage, AddWritesOurRowsAndReplacesThemKeepingEveryOtherRow) {
+    PackageCopy package(GetParam());
+    Tool tool;
+    const std::wstring resource = package.Folder() + L"texts.1031.texts";
+    WriteFileBytes(resource, testsupport::PatternBytes(3000));
+    const HostRun added = tool.Run({L"add", package.Path(), L"--ui", Bin(L"SampleWizard.exe"), L"--resource", resource});
+    ASSERT_EQ(added.exitCode, Done) << added.output << added.errors;
+    EXPECT_TRUE(Has(added.output, "clean")) << added.output;
+
+    std::map<std::wstring, Row> rows = ReadRows(package.Path());
+    ASSERT_EQ(rows.size(), 3u);
+    const Row& proxyRow = rows[L"EmbeddedUIProxy.dll"];
+    EXPECT_EQ(proxyRow.key, L"EmbeddedUIProxy");
+    EXPECT_EQ(proxyRow.attributes, 3);
+    ASSERT_FALSE(proxyRow.filterNull);
+    EXPECT_EQ(proxyRow.filter, 0x0E007FEF);
+    EXPECT_EQ(proxyRow.data, ReadFileBytes(Bin(L"EmbeddedUIProxy.dll")));
+    EXPECT_EQ(rows[L"CorvelUI.exe"].key, L"CorvelUI");
+    EXPECT_EQ(rows[L"CorvelUI.exe"].data, ReadFileBytes(Bin(L"SampleWizard.exe")));
+    EXPECT_TRUE(rows[L"CorvelUI.exe"].filterNull);
+    EXPECT_EQ(rows[L"texts.1031.texts"].key, L"texts_1031_texts");
+    EXPECT_EQ(rows[L"texts.1031.texts"].data, testsupport::PatternBytes(3000));
+
+    const HostRun checked = tool.Run({L"check", package.Path()});
+    EXPECT_EQ(checked.exitCode, Done) << checked.output << checked.errors;
+    const HostRun listed = tool.Run({L"list", package.Path()});
+    EXPECT_EQ(listed.exitCode, Done) << listed.errors;
+    EXPECT_TRUE(Has(listed.output, "EmbeddedUIProxy\tEmbeddedUIProxy.dll\t3\t0x0E007FEF\t" +
+                                       std::to_string(ReadFileBytes(Bin(L"EmbeddedUIProxy.dll")).size()) + "\t2.0.0.0"))
+        << listed.output;
+    EXPECT_TRUE(Has(listed.output, "texts_1031_texts\ttexts.1031.texts\t0\tnull (every message)\t3000\t-"))
+        << listed.output;
+
+    // The author's own row stays; our rows take the new files and options.
+    const std::wstring note = package.Folder() + L"note.txt";
+    WriteFileBytes(note, testsupport::PatternBytes(10));
+    InsertAuthorRow(package.Path(), L"AuthorNote", L"note.txt", note);
+    WriteFileBytes(resource, testsupport::PatternBytes(77));
+    const HostRun again = tool.Run({L"add", package.Path(), L"--ui", Bin(L"MinimalUIProgram.exe"), L"--resource", resource,
+                                    L"--no-basic-ui", L"--message-filter", L"0x0E007FEF"});
+    ASSERT_EQ(again.exitCode, Done) << again.output << again.errors;
+    rows = ReadRows(package.Path());
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[L"EmbeddedUIProxy.dll"].attributes, 1);
+    EXPECT_EQ(rows[L"EmbeddedUIProxy.dll"].data, ReadFileBytes(Bin(L"EmbeddedUIProxy.dll")));
+    EXPECT_EQ(rows[L"CorvelUI.exe"].data, ReadFileBytes(Bin(L"MinimalUIProgram.exe")));
+    EXPECT_EQ(rows[L"texts.1031.texts"].data, testsupport::PatternBytes(77));
+    EXPECT_EQ(rows[L"note.txt"].key, L"AuthorNote");
+    EXPECT_EQ(rows[L"note.txt"].data, testsupport::PatternBytes(10));
+    // What check says of the result comes with it: the DLL row without bit 2.
+    EXPECT_TRUE(Has(again.output, "lacks Attributes bit 2")) << again.output;
+    // And once more: no row doubles, the data is the newest.
+    ASSERT_EQ(tool.Run({L"add", package.Path(), L"--ui", Bin(L"SampleWizard.exe")}).exitCode, Done);
+    rows = ReadRows(package.Path());
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[L"CorvelUI.exe"].data, ReadFileBytes(Bin(L"SampleWizard.exe")));
+    EXPECT_EQ(rows[L"EmbeddedUIProxy.dll"].attributes, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Makers, PackagerOnPackage, ::testing::Values(L"wixl.msi", L"idt.msi"),
+                         [](const auto& info) { return std::wstring(info.param) == L"wixl.msi" ? "Wixl" : "Msibuild"; });
+
+// help names the commands and the version, and succeeds; so does check on a
+// read-only package, which it only reads.
+TEST(Packager, HelpAndACheckOfAReadOnlyPackage) {
+    Tool tool;
+    const HostRun help = tool.Run({L"help"});
+    EXPECT_EQ(help.exitCode, Done);
+    EXPECT_TRUE(Has(help.output, "EmbeddedUIPackage 2.0.0")) << help.output;
+    for (const char* command : {"add <package.msi> --ui", "check <package.msi>", "list <package.msi>"})
+        EXPECT_TRUE(Has(help.output, command)) << help.output;
+    PackageCopy package(L"wixl.msi");
+    ASSERT_EQ(tool.Run({L"add", package.Path(), L"--ui", Bin(L"SampleWizard.exe")}).exitCode, Done);
+    SetFileAttributesW(package.Path().c_str(), FILE_ATTRIBUTE_READONLY);
+    const HostRun checked = tool.Run({L"check", package.Path()});
+    EXPECT_EQ(checked.exitCode, Done) << checked.output << checked.errors;
+    SetFileAttributesW(package.Path().c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// Runs add with a failure at step 1, 2, ... until it succeeds; each failed
+// run must leave the package byte for byte as it was. The number of the step that succeeded.
+int FailEachStepThenSucceed(Tool& tool, const PackageCopy& package, const std::vector<std::wstring>& arguments) {
+    const Bytes original = package.Bytes_();
+    for (int step = 1; step < 20; ++step) {
+        SetEnvironmentVariableW(L"EMBEDDEDUIPACKAGE_FAIL_AT_STEP", std::to_wstring(step).c_str());
+        const HostRun run = tool.Run(arguments);
+        SetEnvironmentVariableW(L"EMBEDDEDUIPACKAGE_FAIL_AT_STEP", nullptr);
+        if (run.exitCode == Done) {
+            EXPECT_NE(package.Bytes_(), original);
+            return step;
+        }
+        EXPECT_EQ(run.exitCode, NotWritten) << step << run.errors;
+        EXPECT_TRUE(Has(run.errors, "the package is unchanged")) << run.errors;
+        EXPECT_EQ(package.Bytes_(), original) << "step " << step;
+    }
+    ADD_FAILURE() << "add never succeeded";
+    return 0;
+}
+
+// A failure at each step of add (made by the tool's test hook) commits
+// nothing: the package is byte for byte as it was; past the last step add
+// succeeds. First on a package without the table, then on the result, whose rows add replaces.
+TEST(Packager, AFailureAtEachStepLeavesThePackageByteForByte) {
+    for (const wchar_t* fixture : {L"wixl.msi", L"idt.msi"}) {
+        PackageCopy package(fixture);
+        Tool tool;
+        const std::vector<std::wstring> arguments = {L"add", package.Path(), L"--ui", Bin(L"SampleWizard.exe"),
+                                                     L"--resource", Bin(L"TestUILibrary.dll")};
+        // Create the table, three rows, check the rows, commit.
+        EXPECT_EQ(FailEachStepThenSucceed(tool, package, arguments), 7);
+        // Three rows replaced, check, commit.
+        EXPECT_EQ(FailEachStepThenSucceed(tool, package, arguments), 6);
+        EXPECT_EQ(ReadRows(package.Path()).size(), 3u);
+    }
+}
+
+struct BadRun {
+    const char* name;
+    DWORD exit;
+    const char* says;
+    // The arguments, given the package's copy (prepared as the case needs).
+    std::function<std::vector<std::wstring>(PackageCopy&)> arguments;
+};
+
+void PrintTo(const BadRun& value, std::ostream* out) { *out << value.name; }
+
+class PackagerBadInput : public ::testing::TestWithParam<BadRun> {};
+
+TEST_P(PackagerBadInput, ClearMessageItsExitCodeAndThePackageUnchanged) {
+    PackageCopy package(L"wixl.msi");
+    const std::vector<std::wstring> arguments = GetParam().arguments(package);
+    const Bytes original = package.Bytes_();
+    Tool tool;
+    const HostRun run = tool.Run(arguments);
+    EXPECT_EQ(run.exitCode, GetParam().exit) << run.output << run.errors;
+    EXPECT_TRUE(Has(run.errors, GetParam().says)) << run.errors;
+    EXPECT_TRUE(Has(run.errors, "EmbeddedUIPackage: ")) << run.errors;
+    SetFileAttributesW(package.Path().c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(package.Bytes_(), original);
+}
+
+std::vector<std::wstring> Add(const std::wstring& package, std::vector<std::wstring> more = {}) {
+    std::vector<std::wstring> arguments = {L"add", package, L"--ui", Bin(L"SampleWizard.exe")};
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return arguments;
+}
+
+std::wstring FileIn(const PackageCopy& package, const std::wstring& name, const std::string& text) {
+    WriteFileBytes(package.Folder() + name, Bytes(text.begin(), text.end()));
+    return package.Folder() + name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PackagerBadInput,
+    ::testing::Values(
+        BadRun{"MissingPackage", BadPackage, "does not exist",
+                 [](PackageCopy& p) { return Add(p.Folder() + L"missing.msi"); }},
+        BadRun{"NotADatabase", BadPackage, "is not an installer database",
+                 [](PackageCopy& p) {
+                     WriteFileBytes(p.Path(), Bytes(5000, 'x'));
+                     return Add(p.Path());
+                 }},
+        BadRun{"ReadOnlyPackage", BadPackage, "is read-only",
+                 [](PackageCopy& p) {
+                     SetFileAttributesW(p.Path().c_str(), FILE_ATTRIBUTE_READONLY);
+                     return Add(p.Path());
+                 }},
+        BadRun{"ForeignTable", BadPackage, "another schema",
+                 [](PackageCopy& p) {
+                     WriteFileBytes(p.Path(), ReadFileBytes(PackagesFolder() + L"foreign.msi"));
+                     return Add(p.Path());
+                 }},
+        BadRun{"MissingUIProgram", BadInput, "does not exist",
+                 [](PackageCopy& p) { return std::vector<std::wstring>{L"add", p.Path(), L"--ui", p.Folder() + L"none.exe"}; }},
+        BadRun{"UIProgramNotAnImage", BadInput, "no PE image",
+                 [](PackageCopy& p) {
+                     return std::vector<std::wstring>{L"add", p.Path(), L"--ui", FileIn(p, L"ui.exe", "MZ but nothing more")};
+                 }},
+        BadRun{"ResourceNamedLikeOurRow", BadInput, "named like the UI program's row",
+                 [](PackageCopy& p) { return Add(p.Path(), {L"--resource", FileIn(p, L"corvelui.EXE", "text")}); }},
+        BadRun{"ResourceNamedLikeTheProxy", BadInput, "named like the proxy's row",
+                 [](PackageCopy& p) { return Add(p.Path(), {L"--resource", FileIn(p, L"EmbeddedUIProxy.dll", "text")}); }},
+        BadRun{"ResourceNameTheHostRefuses", BadInput, "holds \"..\"",
+                 [](PackageCopy& p) { return Add(p.Path(), {L"--resource", FileIn(p, L"a..b.txt", "text")}); }},
+        BadRun{"ResourceWithoutExtension", BadInput, "has no extension",
+                 [](PackageCopy& p) { return Add(p.Path(), {L"--resource", FileIn(p, L"README", "text")}); }},
+        BadRun{"MissingResource", BadInput, "does not exist",
+                 [](PackageCopy& p) { return Add(p.Path(), {L"--resource", p.Folder() + L"none.txt"}); }},
+        BadRun{"UnknownSwitch", BadCommandLine, "unknown switch \"--basic\"",
+                 [](PackageCopy& p) { return Add(p.Path(), {L"--basic"}); }},
+        BadRun{"FilterNotANumber", BadCommandLine, "is not a number from 0 to 0x7FFFFFFF",
+                 [](PackageCopy& p) { return Add(p.Path(), {L"--message-filter", L"12ab"}); }},
+        BadRun{"FilterTooLarge", BadCommandLine, "is not a number from 0 to 0x7FFFFFFF",
+                 [](PackageCopy& p) { return Add(p.Path(), {L"--message-filter", L"0x80000000"}); }},
+        BadRun{"FilterMissing", BadCommandLine, "--message-filter needs a value",
+                 [](PackageCopy& p) { return Add(p.Path(), {L"--message-filter"}); }},
+        BadRun{"NoUIProgram", BadCommandLine, "add needs --ui",
+                 [](PackageCopy& p) { return std::vector<std::wstring>{L"add", p.Path()}; }},
+        BadRun{"UnknownCommand", BadCommandLine, "unknown command",
+                 [](PackageCopy& p) { return std::vector<std::wstring>{L"put", p.Path()}; }},
+        BadRun{"CheckOfNoDatabase", BadPackage, "is not an installer database",
+                 [](PackageCopy& p) {
+                     WriteFileBytes(p.Path(), Bytes(100, 'x'));
+                     return std::vector<std::wstring>{L"check", p.Path()};
+                 }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A package another program holds open is left alone: by a plain handle
+// (an editor) and by the installer's own database handle.
+TEST(Packager, APackageOpenElsewhereIsRefusedAndUnchanged) {
+    PackageCopy package(L"wixl.msi");
+    const Bytes original = package.Bytes_();
+    Tool tool;
+    {
+        proxy::UniqueFile held(CreateFileW(package.Path().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                           FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_TRUE(held);
+        const HostRun run = tool.Run(Add(package.Path()));
+        EXPECT_EQ(run.exitCode, BadPackage) << run.errors;
+        EXPECT_TRUE(Has(run.errors, "is open in another program")) << run.errors;
+    }
+    EXPECT_EQ(package.Bytes_(), original);
+    {
+        // check only reads, but not a file its holder keeps to itself.
+        proxy::UniqueFile held(CreateFileW(package.Path().c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_TRUE(held);
+        const HostRun run = tool.Run({L"check", package.Path()});
+        EXPECT_EQ(run.exitCode, BadPackage) << run.errors;
+        EXPECT_TRUE(Has(run.errors, "is open in another program")) << run.errors;
+    }
+    {
+        UniqueMsiHandle held;
+        ASSERT_EQ(MsiOpenDatabaseW(package.Path().c_str(), MSIDBOPEN_TRANSACT, held.put()), 0u);
+        const HostRun run = tool.Run(Add(package.Path()));
+        EXPECT_EQ(run.exitCode, BadPackage) << run.errors;
+        EXPECT_TRUE(Has(run.errors, "is open in another program")) << run.errors;
+    }
+    EXPECT_EQ(package.Bytes_(), original);
+}
+
+struct Fault {
+    const char* name;
+    DWORD exit;
+    const char* line;  // the start of the finding's line, then a part of it
+    const char* part;
+    // Makes the fault in a package that add has made clean.
+    std::function<void(PackageCopy&, Tool&)> make;
+};
+
+void PrintTo(const Fault& value, std::ostream* out) { *out << value.name; }
+
+class PackagerCheck : public ::testing::TestWithParam<Fault> {};
+
+TEST_P(PackagerCheck, EachFaultIsOneLineWithTheRowWhatIsWrongAndTheFix) {
+    PackageCopy package(L"idt.msi");
+    Tool tool;
+    ASSERT_EQ(tool.Run({L"add", package.Path(), L"--ui", Bin(L"SampleWizard.exe"), L"--resource", Scenario()}).exitCode,
+              Done);
+    GetParam().make(package, tool);
+    const HostRun run = tool.Run({L"check", package.Path()});
+    EXPECT_EQ(run.exitCode, GetParam().exit) << run.output << run.errors;
+    bool found = false;
+    for (std::size_t at = 0; at < run.output.size();) {
+        const std::size_t end = run.output.find('\n', at);
+        const std::string line = run.output.substr(at, end - at);
+        if (line.rfind(GetParam().line, 0) == 0 && Has(line, GetParam().part) && Has(line, "; fix: ")) found = true;
+        at = end == std::string::npos ? run.output.size() : end + 1;
+    }
+    EXPECT_TRUE(found) << run.output;
+}
+
+std::function<void(PackageCopy&, Tool&)> Sql(std::wstring statement) {
+    return [statement](PackageCopy& p, Tool&) { Edit(p.Path(), {statement}); };
+}
+
+// Add again with other options or files: the faults the tool itself lets an author make.
+std::function<void(PackageCopy&, Tool&)> AddAgain(std::vector<std::wstring> more, const wchar_t* ui = L"SampleWizard.exe") {
+    return [more, ui](PackageCopy& p, Tool& tool) {
+        std::vector<std::wstring> arguments = {L"add", p.Path(), L"--ui", Bin(ui)};
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        ASSERT_EQ(tool.Run(arguments).exitCode, Done);
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PackagerCheck,
+    ::testing::Values(
+        Fault{"NoTable", Warnings, "warning: table MsiEmbeddedUI: ", "no MsiEmbeddedUI table",
+              [](PackageCopy& p, Tool&) { WriteFileBytes(p.Path(), ReadFileBytes(PackagesFolder() + L"wixl.msi")); }},
+        Fault{"NoRows", Warnings, "warning: table MsiEmbeddedUI: ", "has no rows",
+              [](PackageCopy& p, Tool&) {
+                  WriteFileBytes(p.Path(), ReadFileBytes(PackagesFolder() + L"wixl.msi"));
+                  Edit(p.Path(), {L"CREATE TABLE `MsiEmbeddedUI` (`MsiEmbeddedUI` CHAR(72) NOT NULL, `FileName` CHAR(255) "
+                                  L"NOT NULL LOCALIZABLE, `Attributes` SHORT NOT NULL, `MessageFilter` LONG, `Data` OBJECT "
+                                  L"NOT NULL PRIMARY KEY `MsiEmbeddedUI`)"});
+              }},
+        Fault{"NoUIProgramRow", Warnings, "warning: table MsiEmbeddedUI: ", "no row has FileName CorvelUI.exe",
+              Sql(L"DELETE FROM `MsiEmbeddedUI` WHERE `MsiEmbeddedUI` = 'CorvelUI'")},
+        Fault{"UIProgramInOtherCase", Warnings, "warning: row CorvelUI: ", "differs from CorvelUI.exe in case",
+              Sql(L"UPDATE `MsiEmbeddedUI` SET `FileName` = 'corvelui.exe' WHERE `MsiEmbeddedUI` = 'CorvelUI'")},
+        Fault{"ProxyWithoutBasicBit", Warnings, "warning: row EmbeddedUIProxy_2: ", "lacks Attributes bit 2",
+              AddAgain({L"--no-basic-ui"})},
+        Fault{"FilterWithoutProgress", Warnings, "warning: row EmbeddedUIProxy_2: ",
+              "MessageFilter 0x00000100 leaves out FATALEXIT, ERROR", AddAgain({L"--message-filter", L"256"})},
+        Fault{"UIProgramNotAnImage", Warnings, "warning: row CorvelUI_scenario: ", "not a Windows program",
+              [](PackageCopy& p, Tool&) {
+                  Edit(p.Path(), {L"UPDATE `MsiEmbeddedUI` SET `FileName` = 'Other.exe' WHERE `MsiEmbeddedUI` = 'CorvelUI'",
+                                  L"UPDATE `MsiEmbeddedUI` SET `FileName` = 'CorvelUI.exe' WHERE `MsiEmbeddedUI` = "
+                                  L"'CorvelUI_scenario'"});
+              }},
+        Fault{"ConsoleUIProgram", Warnings, "warning: row CorvelUI_2: ", "is a console program",
+              AddAgain({}, L"packager_tests.exe")},
+        Fault{"UnstrippedLargeUIProgram", Warnings, "warning: row CorvelUI_2: ", "is not stripped and holds",
+              AddAgain({}, L"packager_tests.exe")},
+        Fault{"OldProxy", Warnings, "warning: row EmbeddedUIProxy_2: ", "the proxy's version 1.9.0.0 is older than this tool's 2.0.0",
+              [](PackageCopy& p, Tool& tool) {
+                  // The proxy with the file version of its version resource set back to 1.9.
+                  Bytes proxy = ReadFileBytes(Bin(L"EmbeddedUIProxy.dll"));
+                  const std::uint8_t signature[] = {0xBD, 0x04, 0xEF, 0xFE};
+                  const auto at = std::search(proxy.begin(), proxy.end(), std::begin(signature), std::end(signature));
+                  ASSERT_NE(at, proxy.end());
+                  const std::uint8_t version[] = {9, 0, 1, 0, 0, 0, 0, 0};  // dwFileVersionMS 1.9, dwFileVersionLS 0.0
+                  std::copy(std::begin(version), std::end(version), at + 8);
+                  const std::wstring old = p.Folder() + L"EmbeddedUIProxy.dll";
+                  WriteFileBytes(old, proxy);
+                  ASSERT_EQ(tool.Run({L"add", p.Path(), L"--ui", Bin(L"SampleWizard.exe"), L"--proxy", old}).exitCode, Done);
+              }},
+        Fault{"ResourceLikeABinaryRow", Warnings, "warning: row banner_bmp: ", "is also a row of the Binary table",
+              [](PackageCopy& p, Tool& tool) {
+                  const std::wstring banner = FileIn(p, L"banner.bmp", "BM");
+                  ASSERT_EQ(tool.Run({L"add", p.Path(), L"--ui", Bin(L"SampleWizard.exe"), L"--resource", banner}).exitCode,
+                            Done);
+              }},
+        Fault{"ForeignSchema", Refused, "error: table MsiEmbeddedUI: ", "has another schema",
+              [](PackageCopy& p, Tool&) { WriteFileBytes(p.Path(), ReadFileBytes(PackagesFolder() + L"foreign.msi")); }},
+        Fault{"TwoDllRows", Refused, "error: table MsiEmbeddedUI: ", "2 rows carry the embedded-UI bit",
+              Sql(L"UPDATE `MsiEmbeddedUI` SET `Attributes` = 1 WHERE `MsiEmbeddedUI` = 'CorvelUI_scenario'")},
+        Fault{"PathInFileName", Refused, "error: row CorvelUI_scenario: ", "holds a path separator",
+              Sql(L"UPDATE `MsiEmbeddedUI` SET `FileName` = 'sub\\x.txt' WHERE `MsiEmbeddedUI` = 'CorvelUI_scenario'")},
+        Fault{"SharedFileName", Refused, "error: row CorvelUI_scenario: ", "is used by another row",
+              Sql(L"UPDATE `MsiEmbeddedUI` SET `FileName` = 'EMBEDDEDUIPROXY.DLL' WHERE `MsiEmbeddedUI` = 'CorvelUI_scenario'")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
