@@ -4,8 +4,10 @@
 # release's toolchain files for both bitnesses, Release by default and
 # therefore stripped (RelWithDebInfo keeps the debug information); the
 # program and then the package that holds it are signed as the README
-# says, and the released host installs the signed package through the
-# released proxy and the template's program.
+# says; the packaging tool alone puts the program into a package that wixl
+# made and that knows nothing of embedded UIs, and finds it clean; the
+# released host installs the signed package through the released proxy and
+# the template's program.
 # Usage: template-test.sh <release> <out>
 set -euo pipefail
 release=$1 out=$2
@@ -17,7 +19,7 @@ keys=$out/keys
 throwaway_keys "$keys"
 trap 'rm -rf "$keys"' EXIT
 cp -r "$release/examples/template-ui" "$out/template-ui"
-installdir="$WINEPREFIX/drive_c/Program Files (x86)/Corvel Sample"
+installdir="$WINEPREFIX/drive_c/Program Files (x86)/Corvel Plain"
 sections() { "$1-w64-mingw32-objdump" -h "$2" | awk '{print $2}'; }
 verifies() { osslsigncode verify -in "$1" -CAfile "$keys/root.pem" >/dev/null 2>&1; }
 sign() { osslsigncode sign -certs "$keys/signer.pem" -key "$keys/signer.key" -h sha256 -in "$1" -out "$2" >/dev/null; }
@@ -51,9 +53,19 @@ for arch in i686 x86_64; do
   signed=$out/signed-$arch && mkdir -p "$signed"
   sign "$program" "$signed/CorvelUI.exe"
   check "$arch: the signed program verifies" verifies "$signed/CorvelUI.exe"
-  package=$out/template-$arch.msi
-  bash "$release/examples/sample-package/build.sh" "$release/bin" "$package" "$signed/CorvelUI.exe"
-  sign "$package" "$signed/template.msi"
+  # The author's own package, made by wixl and knowing nothing of embedded UIs; the README's two
+  # commands, run as written from the author's folder, put the signed program into it and check it.
+  author=$out/author-$arch && rm -rf "$author" && mkdir -p "$author/my-ui/build"
+  (cd "$here/plain" && wixl -o "$author/product.msi" Plain.wxs)
+  check "$arch: the author's package has no MsiEmbeddedUI table" test -z "$(msiinfo tables "$author/product.msi" | grep -x MsiEmbeddedUI)"
+  cp "$signed/CorvelUI.exe" "$author/my-ui/build/CorvelUI.exe"
+  tool() { (cd "$author" && run_wine cmd /c "$(winpath "$release/bin/EmbeddedUIPackage.exe") $* & echo code=%ERRORLEVEL%") | tr -d '\r'; }
+  added=$(tool add product.msi --ui my-ui/build/CorvelUI.exe)
+  check "$arch: add put the embedded UI into the author's package" grep -qx code=0 <<<"$added"
+  checked=$(tool check product.msi); echo "$checked" | sed 's/^/      /'
+  check "$arch: check finds the package clean" grep -qx code=0 <<<"$checked"
+  check "$arch: and says so" grep -qx 'clean: product.msi' <<<"$checked"
+  sign "$author/product.msi" "$signed/template.msi"
   check "$arch: the signed package verifies" verifies "$signed/template.msi"
   check "$arch: the package holds the signed program" cmp -s "$signed/CorvelUI.exe" \
     <(msiinfo extract "$signed/template.msi" MsiEmbeddedUI.CorvelUI)
