@@ -171,7 +171,7 @@ TEST_P(PackagerOnPackage, AddWritesOurRowsAndReplacesThemKeepingEveryOtherRow) {
     const HostRun listed = tool.Run({L"list", package.Path()});
     EXPECT_EQ(listed.exitCode, Done) << listed.errors;
     EXPECT_TRUE(Has(listed.output, "EmbeddedUIProxy\tEmbeddedUIProxy.dll\t3\t0x0E007FEF\t" +
-                                       std::to_string(ReadFileBytes(Bin(L"EmbeddedUIProxy.dll")).size()) + "\t2.0.0.0"))
+                                       std::to_string(ReadFileBytes(Bin(L"EmbeddedUIProxy.dll")).size()) + "\t" PROXY_VERSION ".0"))
         << listed.output;
     EXPECT_TRUE(Has(listed.output, "texts_1031_texts\ttexts.1031.texts\t0\tnull (every message)\t3000\t-"))
         << listed.output;
@@ -211,7 +211,7 @@ TEST(Packager, HelpAndACheckOfAReadOnlyPackage) {
     Tool tool;
     const HostRun help = tool.Run({L"help"});
     EXPECT_EQ(help.exitCode, Done);
-    EXPECT_TRUE(Has(help.output, "EmbeddedUIPackage 2.0.0")) << help.output;
+    EXPECT_TRUE(Has(help.output, "EmbeddedUIPackage " PROXY_VERSION)) << help.output;
     for (const char* command : {"add <package.msi> --ui", "check <package.msi>", "list <package.msi>"})
         EXPECT_TRUE(Has(help.output, command)) << help.output;
     PackageCopy package(L"wixl.msi");
@@ -458,7 +458,7 @@ INSTANTIATE_TEST_SUITE_P(
               AddAgain({}, L"packager_tests.exe")},
         Fault{"UnstrippedLargeUIProgram", Warnings, "warning: row CorvelUI_2: ", "is not stripped and holds",
               AddAgain({}, L"packager_tests.exe")},
-        Fault{"OldProxy", Warnings, "warning: row EmbeddedUIProxy_2: ", "the proxy's version 1.9.0.0 is older than this tool's 2.0.0",
+        Fault{"OldProxy", Warnings, "warning: row EmbeddedUIProxy_2: ", "the proxy's version 1.9.0.0 is older than this tool's " PROXY_VERSION,
               [](PackageCopy& p, Tool& tool) {
                   // The proxy with the file version of its version resource set back to 1.9.
                   Bytes proxy = ReadFileBytes(Bin(L"EmbeddedUIProxy.dll"));
