@@ -160,7 +160,8 @@ UINT UIProgramHandler::Initialize(MSIHANDLE hInstall, LPCWSTR wzResourcePath, LP
 
 INT UIProgramHandler::HandleMessage(UINT uiMessageType, MSIHANDLE hRecord) {
     if (!connection_) return 0;
-    // An answer that cannot be read (the program died) is "not handled".
+    // An answer that cannot be read (the program died) is "not handled". No
+    // bound: a question waits for the user's answer.
     const std::optional<std::int32_t> answer = connection_->Message(uiMessageType, hRecord);
     if (DiagnosticLogOn() && tally_.Count(uiMessageType, answer))
         LogEvent(L"messages: the answer to message type ", HexNumber{uiMessageType},
@@ -174,6 +175,7 @@ DWORD UIProgramHandler::Shutdown() {
         return 0;
     }
     if (DiagnosticLogOn()) LogEvent(L"messages: forwarded ", tally_.Summary());
+    // No bound: a finish page may wait for the user to close it.
     const std::optional<std::int32_t> answer = connection_->Shutdown();
     LogShutdownAnswer(answer);
     connection_.reset();
