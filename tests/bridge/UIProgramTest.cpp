@@ -225,6 +225,13 @@ const ProgramFault kProgramFaults[] = {
      {"withholding-handshake"}, kShortBounds,
      {"handshake: no answer within 1500 ms; it counts as unreadable",
       "handshake: no answer within its bound; the program is ended"}},
+    // Unreadable as for ClosesBeforeTheHandshake, but the program runs on: the
+    // request pipe's bound ends the wait for it.
+    {"ClosesItsPipeUnansweredAndRunsOn", {"close-unanswered-and-run", "property KEEP changed"}, false, 5, 0, 0, {0}, 0,
+     {"closed-unanswered"}, kShortBounds,
+     {"handshake: the answer could not be read whole",
+      "the program did not connect to the request pipe within its bound",
+      "serving: the program did not open the request pipe within its bound; the program is ended"}},
     // It answered, so the installation goes on as for a program that ends there.
     {"AnswersButNeverOpensTheRequestPipe", {"handshake 6 5", "no-request-connect", "sleep -1"}, false, 0, 6, 5, {0},
      0, {}, kShortBounds,

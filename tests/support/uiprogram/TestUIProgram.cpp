@@ -7,6 +7,8 @@
 //   ui-pipe-delay MS             wait before creating the UI pipe
 //   close-before-handshake       read the initialize call, then close the pipe unanswered
 //   withhold-handshake           read the initialize call and never answer it, nor end
+//   close-unanswered-and-run     serve the UI pipe without the kit: read the initialize
+//                                call, close the pipe unanswered, and never end
 //   handshake RESULT LEVEL       the initialize reply's result and UI level
 //   property NAME VALUE          a property of the initialize reply (VALUE: rest of the line)
 //   answer-message N             the answer to installer messages (default 0)
@@ -79,6 +81,7 @@ struct Scenario {
     int uiPipeDelay = 0;
     bool closeBeforeHandshake = false;
     bool withholdHandshake = false;
+    bool closeUnansweredAndRun = false;
     bool withholdStartupDone = false;
     bool messageRecords = false;
     std::int32_t result = 0;
@@ -108,6 +111,7 @@ Scenario LoadScenario() {
         else if (word == "ui-pipe-delay") words >> s.uiPipeDelay;
         else if (word == "close-before-handshake") s.closeBeforeHandshake = true;
         else if (word == "withhold-handshake") s.withholdHandshake = true;
+        else if (word == "close-unanswered-and-run") s.closeUnansweredAndRun = true;
         else if (word == "withhold-startup-done") s.withholdStartupDone = true;
         else if (word == "message-records") s.messageRecords = true;
         else if (word == "handshake") words >> s.result >> s.uiLevel;
@@ -423,6 +427,24 @@ void RunScript(const Scenario& s, const uikit::CommandLine& commandLine, uikit::
     client.Close();
 }
 
+// A program that lets its UI pipe go without a word and stays: the kit would end with it.
+[[noreturn]] void CloseUnansweredAndRun(const uikit::CommandLine& commandLine) {
+    proxy::UniqueFile pipe(CreateNamedPipeW(
+        proxy::UIPipeName(std::to_wstring(commandLine.installerProcessId)).c_str(),
+        PIPE_ACCESS_DUPLEX | FILE_FLAG_FIRST_PIPE_INSTANCE, PIPE_TYPE_BYTE | PIPE_READMODE_BYTE, 1, 4096, 4096, 0,
+        nullptr));
+    Log("ui-pipe-created");
+    if (pipe && (ConnectNamedPipe(pipe.get(), nullptr) || GetLastError() == ERROR_PIPE_CONNECTED)) {
+        std::uint8_t call[4096];
+        DWORD got = 0;
+        ReadFile(pipe.get(), call, sizeof call, &got, nullptr);
+        Log("closed-unanswered");
+    }
+    pipe.reset();
+    Sleep(INFINITE);
+    ExitProcess(0);
+}
+
 }  // namespace
 
 int wmain() {
@@ -450,6 +472,7 @@ int wmain() {
         return 0;
     }
     if (s.uiPipeDelay) Sleep(static_cast<DWORD>(s.uiPipeDelay));
+    if (s.closeUnansweredAndRun) CloseUnansweredAndRun(*commandLine);
 
     ScenarioHandler handler(s);
     uikit::Options options;
