@@ -88,25 +88,27 @@ UniqueFile CreateRequestPipe(const std::wstring& name) {
     return pipe;
 }
 
-void ServeRequestPipe(HANDLE pipe, DWORD programProcessId, HANDLE programProcess) noexcept {
+bool ServeRequestPipe(HANDLE pipe, DWORD programProcessId, HANDLE programProcess, DWORD connectMs) noexcept {
     PipeTransport transport(pipe, programProcess);
     const ULONGLONG startTick = DiagnosticLogOn() ? GetTickCount64() : 0;
     LogEvent(L"serving: waiting for the program (process ", programProcessId, L") on the request pipe");
-    const bool accepted = transport.AcceptClient(programProcessId);
+    const bool accepted = transport.AcceptClient(programProcessId, connectMs);
     if (transport.TurnedAway())
         LogEvent(L"request pipe: turned away ", transport.TurnedAway(),
                  L" client(s) of other processes (the last of process ", transport.LastTurnedAway(),
                  L"), which are not the program");
     if (!accepted) {
+        const bool late = transport.TimedOut();
         LogEvent(L"serving: ended after ", GetTickCount64() - startTick, L" ms without a request: ",
-                 Ended(programProcess) ? L"the program ended without connecting to the request pipe"
-                                       : L"the request pipe failed");
-        return;
+                 late                    ? L"the program did not connect to the request pipe within its bound"
+                 : Ended(programProcess) ? L"the program ended without connecting to the request pipe"
+                                         : L"the request pipe failed");
+        return !late;
     }
     if (!DiagnosticLogOn()) {
         BufferedStream stream(transport);
         RequestServer(stream);
-        return;
+        return true;
     }
     LogEvent(L"serving: the program connected after ", GetTickCount64() - startTick, L" ms");
     CountingTransport counted(transport);
@@ -116,6 +118,7 @@ void ServeRequestPipe(HANDLE pipe, DWORD programProcessId, HANDLE programProcess
         RequestServer(stream, &summary);
     }
     LogServingEnd(summary, counted, programProcess, startTick);
+    return true;
 }
 
 }  // namespace proxy

@@ -56,31 +56,39 @@ UIConnection::UIConnection(UniqueFile pipe, UniqueHandle programProcess) noexcep
       transport_(pipe_.get(), programProcess_.get()), stream_(transport_) {}
 
 HandshakeResult UIConnection::Initialize(std::uint32_t installHandle, WideTextView resourceFolder,
-                                         std::uint32_t uiLevel, bool limitUiFlag) {
+                                         std::uint32_t uiLevel, bool limitUiFlag, DWORD answerMs) {
     const std::lock_guard<std::mutex> call(lock_);
-    WriteInitializeCall(stream_, installHandle, resourceFolder, uiLevel, limitUiFlag);
     HandshakeResult reply;
-    if (!ReadHandshakeResult(stream_, reply))
+    const bool whole = Bounded(answerMs, [&] {
+        WriteInitializeCall(stream_, installHandle, resourceFolder, uiLevel, limitUiFlag);
+        return ReadHandshakeResult(stream_, reply);
+    });
+    if (!whole && transport_.TimedOut())
+        LogEvent(L"handshake: no answer within ", answerMs, L" ms; it counts as unreadable");
+    else if (!whole)
         LogEvent(L"handshake: the answer could not be read whole (the program closed its pipe or ended)");
     messageRecords_ = AsksForMessageRecords(reply);
     return reply;
 }
 
-std::optional<std::int32_t> UIConnection::Message(std::uint32_t messageType, std::uint32_t recordHandle) {
+std::optional<std::int32_t> UIConnection::Message(std::uint32_t messageType, std::uint32_t recordHandle,
+                                                  DWORD answerMs) {
     if (!messageRecords_) {
         const std::lock_guard<std::mutex> call(lock_);
-        return MessageCall(stream_, messageType, recordHandle);
+        if (answerMs == INFINITE) return MessageCall(stream_, messageType, recordHandle);
+        return Bounded(answerMs, [&] { return MessageCall(stream_, messageType, recordHandle); });
     }
     // As requests 24 and 25 answer them; a handle that is not a record gives empty texts.
     const std::wstring text = FormatRecord(0, recordHandle);
     const std::vector<std::wstring> fields = GetRecordFields(recordHandle);
     const std::lock_guard<std::mutex> call(lock_);
-    return MessageRecordCall(stream_, messageType, recordHandle, text, fields);
+    if (answerMs == INFINITE) return MessageRecordCall(stream_, messageType, recordHandle, text, fields);
+    return Bounded(answerMs, [&] { return MessageRecordCall(stream_, messageType, recordHandle, text, fields); });
 }
 
-std::optional<std::int32_t> UIConnection::StartupDone() {
+std::optional<std::int32_t> UIConnection::StartupDone(DWORD answerMs) {
     const std::lock_guard<std::mutex> call(lock_);
-    return StartupDoneCall(stream_);
+    return Bounded(answerMs, [&] { return StartupDoneCall(stream_); });
 }
 
 std::optional<std::int32_t> UIConnection::Shutdown() {

@@ -22,6 +22,9 @@ constexpr DWORD kThreadWaitMs = 5000;
 // What the start-up thread owns; it frees the block itself when it ends.
 struct PrepareDialogBlock {
     std::shared_ptr<UIConnection> connection;
+    DWORD answerMs;
+    // May end the program: the thread is not joined, so it cannot leave that to the handler.
+    UniqueHandle program;
 };
 
 DWORD WINAPI PrepareDialogThread(LPVOID parameter) {
@@ -31,9 +34,15 @@ DWORD WINAPI PrepareDialogThread(LPVOID parameter) {
         MsiRecordSetStringW(record.get(), 0, L"PrepareDlg");
         // The record stays valid until both answers are in: the program reads
         // it through the request services meanwhile.
-        const auto shown = block->connection->Message(INSTALLMESSAGE_SHOWDIALOG, record.get());
-        const auto done = block->connection->StartupDone();
+        // Neither answer waits for the user, so both are bounded.
+        const auto shown = block->connection->Message(INSTALLMESSAGE_SHOWDIALOG, record.get(), block->answerMs);
+        const auto done = block->connection->StartupDone(block->answerMs);
         LogStartupCalls(shown, done);
+        if (block->connection->TimedOut()) {
+            LogEvent(L"start-up: no answer within ", block->answerMs,
+                     L" ms; the program is ended, and messages answer 0 from now on");
+            TerminateProcess(block->program.get(), ERROR_TIMEOUT);
+        }
     } catch (...) {
     }
     return 0;
@@ -67,7 +76,15 @@ bool UIProgramHandler::Start(const std::wstring& clientProcessId) {
 }
 
 bool UIProgramHandler::StartPrepareDialogThread() {
-    auto block = std::make_unique<PrepareDialogBlock>(PrepareDialogBlock{connection_});
+    UniqueHandle program;
+    if (!DuplicateHandle(GetCurrentProcess(), process_.get(), GetCurrentProcess(), program.put(),
+                         PROCESS_TERMINATE | SYNCHRONIZE, FALSE, 0)) {
+        LogEvent(L"serving: the program's handle cannot be shared with the start-up thread (system error ",
+                 GetLastError(), L"); not serving");
+        return false;
+    }
+    auto block = std::make_unique<PrepareDialogBlock>(
+        PrepareDialogBlock{connection_, limits_.startupAnswerMs, std::move(program)});
     prepareThread_.reset(CreateThread(nullptr, 0, PrepareDialogThread, block.get(), 0, nullptr));
     // Once the thread runs, the block is its own.
     if (prepareThread_) (void)block.release();
@@ -80,10 +97,12 @@ void UIProgramHandler::ServeRequests(MSIHANDLE hInstall, HANDLE requestPipe) {
     const MsiTableReader reader = MsiTableReader::OnInstallation(hInstall);
     StoreInstallHandle(hInstall);
     if (!StartPrepareDialogThread()) return;
-    ServeRequestPipe(requestPipe, processId_, process_.get());
+    if (!ServeRequestPipe(requestPipe, processId_, process_.get(), limits_.requestConnectMs))
+        EndStalledProgram(L"serving: the program did not open the request pipe");
     // The installer's messages follow the start-up calls, never overtake them:
     // a program that closed the request pipe early still gets both first. The
-    // thread's calls fail at once when the program ends, so this wait ends too.
+    // thread's calls are bounded and fail at once when the program ends, so
+    // this wait ends within the start-up bound.
     const HANDLE waits[2] = {prepareThread_.get(), process_.get()};
     WaitForMultipleObjects(2, waits, FALSE, INFINITE);
 }
@@ -114,13 +133,22 @@ UINT UIProgramHandler::Initialize(MSIHANDLE hInstall, LPCWSTR wzResourcePath, LP
     // Made before the program hears of the installation, so a program that
     // connects as soon as it has answered never finds the name missing.
     const UniqueFile requestPipe = CreateRequestPipe(RequestPipeName(clientProcessId));
-    const HandshakeResult handshake = connection_->Initialize(
-        hInstall, wzResourcePath ? wzResourcePath : L"", pdwInternalUILevel ? *pdwInternalUILevel : 0, limitUi);
+    const HandshakeResult handshake =
+        connection_->Initialize(hInstall, wzResourcePath ? wzResourcePath : L"",
+                                pdwInternalUILevel ? *pdwInternalUILevel : 0, limitUi, limits_.initializeAnswerMs);
     if (DiagnosticLogOn()) LogHandshake(handshake, limitUi);
     // Only pairs that arrived whole: a cut-off name or value must not be written.
     for (std::size_t i = 0; i < handshake.completePairs && i < handshake.properties.size(); ++i)
         MsiSetPropertyW(hInstall, handshake.properties[i].name.c_str(), handshake.properties[i].value.c_str());
     if (pdwInternalUILevel) *pdwInternalUILevel = handshake.uiLevel;
+    if (connection_->TimedOut()) {
+        // Unreadable, as if the program had closed its pipe; a program that
+        // does not answer would not serve either, so nobody is waited for.
+        EndStalledProgram(L"handshake: no answer");
+        LogEvent(L"handshake: InitializeEmbeddedUI answers ", handshake.result, L" with UI level ", handshake.uiLevel,
+                 L"; messages answer 0 from now on");
+        return handshake.result;
+    }
     if (handshake.uiLevel == INSTALLUILEVEL_BASIC) {
         LogEvent(L"handshake: UI level 3 (basic), so no request pipe and no start-up messages");
         return handshake.result;
@@ -132,7 +160,8 @@ UINT UIProgramHandler::Initialize(MSIHANDLE hInstall, LPCWSTR wzResourcePath, LP
 
 INT UIProgramHandler::HandleMessage(UINT uiMessageType, MSIHANDLE hRecord) {
     if (!connection_) return 0;
-    // An answer that cannot be read (the program died) is "not handled".
+    // An answer that cannot be read (the program died) is "not handled". No
+    // bound: a question waits for the user's answer.
     const std::optional<std::int32_t> answer = connection_->Message(uiMessageType, hRecord);
     if (DiagnosticLogOn() && tally_.Count(uiMessageType, answer))
         LogEvent(L"messages: the answer to message type ", HexNumber{uiMessageType},
@@ -146,12 +175,21 @@ DWORD UIProgramHandler::Shutdown() {
         return 0;
     }
     if (DiagnosticLogOn()) LogEvent(L"messages: forwarded ", tally_.Summary());
+    // No bound: a finish page may wait for the user to close it.
     const std::optional<std::int32_t> answer = connection_->Shutdown();
     LogShutdownAnswer(answer);
     connection_.reset();
     StopProgram(limits_.exitWaitMs);
     return static_cast<DWORD>(answer.value_or(0));
 }
+void UIProgramHandler::EndStalledProgram(const wchar_t* why) noexcept {
+    LogEvent(why, L" within its bound; the program is ended");
+    if (process_) {
+        TerminateProcess(process_.get(), ERROR_TIMEOUT);
+        WaitForSingleObject(process_.get(), kThreadWaitMs);
+    }
+}
+
 void UIProgramHandler::StopProgram(DWORD exitWaitMs) noexcept {
     if (process_) {
         const ULONGLONG start = DiagnosticLogOn() ? GetTickCount64() : 0;

@@ -2,8 +2,14 @@
 // The package's separate UI program: started, connected over its pipe,
 // initialised, served while InitializeEmbeddedUI runs, sent every installer
 // message, and shut down. No wait on the program outlives its process, and
-// every other wait has a bound, so the program cannot hang the installation.
+// every wait that no person is part of has a bound, so the program cannot
+// hang the installation. Unbounded, because a person decides: the requests
+// while the program's pages are shown (inside InitializeEmbeddedUI), the
+// answers to installer messages (a question waits for the user), and the
+// shutdown call's answer (a finish page may wait for the user).
 
+#include "bridge/RequestPipe.h"
+#include "bridge/UIConnection.h"
 #include "common/Holders.h"
 #include "common/MessageTally.h"
 #include "entry/UIHandler.h"
@@ -13,12 +19,23 @@
 
 namespace proxy {
 
-class UIConnection;
-
+// Every bound ends at once when the program's process ends; each is many
+// times what a working program takes (a few ms to a few hundred), so only a
+// program that has stopped meets it. Past each, the program is ended.
 struct UIProgramLimits {
     // How long the program may take to create its pipe; the loop also stops
     // as soon as the program's process has ended.
     DWORD connectMs = 30000;
+    // The initialize call's answer. The program is running and connected and
+    // answers from its own data; past the bound the answer counts as
+    // unreadable (UI level 0, the installer's own UI).
+    DWORD initializeAnswerMs = kInitializeAnswerMs;
+    // The program opening the request pipe after its answer; the kit opens it
+    // at once, even with nothing to ask.
+    DWORD requestConnectMs = kRequestConnectMs;
+    // Each answer of the two start-up calls (the PrepareDlg message and
+    // start-up done), which the program gives without asking the user.
+    DWORD startupAnswerMs = kStartupAnswerMs;
     // How long Shutdown waits for the program to end after its answer before
     // it ends the process itself.
     DWORD exitWaitMs = 10000;
@@ -37,6 +54,9 @@ private:
     bool Start(const std::wstring& clientProcessId);
     void ServeRequests(MSIHANDLE hInstall, HANDLE requestPipe);
     bool StartPrepareDialogThread();
+    // Ends the program that let a bound pass: with its answers no longer
+    // awaited, it would only wait for us.
+    void EndStalledProgram(const wchar_t* why) noexcept;
     // Waits up to exitWaitMs for the program to end, then ends it; then waits
     // (bounded) for the start-up thread.
     void StopProgram(DWORD exitWaitMs) noexcept;

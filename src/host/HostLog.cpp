@@ -3,9 +3,17 @@
 #include "common/Utf8.h"
 
 #include <cwchar>
+#include <mutex>
 #include <string>
 
 namespace host {
+namespace {
+
+// Lines come from the installer's thread and from the proxy's log follower;
+// the host keeps one log.
+std::mutex lineLock;
+
+}  // namespace
 
 Result<HostLog> HostLog::Open(const std::wstring& path) {
     proxy::UniqueFile file(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
@@ -16,6 +24,7 @@ Result<HostLog> HostLog::Open(const std::wstring& path) {
 
 void HostLog::Line(const std::wstring& text) {
     if (!file_) return;
+    const std::lock_guard<std::mutex> one(lineLock);
     const unsigned long long elapsed = GetTickCount64() - start_;
     wchar_t stamp[32];
     std::swprintf(stamp, 32, L"%6llu.%03llu ", elapsed / 1000, elapsed % 1000);

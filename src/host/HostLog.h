@@ -1,7 +1,7 @@
 #pragma once
 // The /l log: UTF-8 lines, each stamped with the seconds since the host
 // started, written through at once so a crash loses nothing. Without a file
-// it keeps nothing.
+// it keeps nothing. Line may be called from any thread.
 
 #include "common/Holders.h"
 #include "host/Result.h"

@@ -81,11 +81,11 @@ std::wstring OwnUIText(DWORD level) { return L"the installer's own UI at level "
 
 Result<ExitCode> HostEmbeddedUI(MSIHANDLE install, EmbeddedUIModule& ui, const std::wstring& folder,
                                 const EmbeddedUIRow& dll, UILevel uiLevel, HostLog& log, RunReport& report) {
-    const std::optional<ProxyLogCapture> proxyLog = ProxyLogCapture::Begin(install, folder + dll.fileName, log);
+    std::optional<ProxyLogCapture> proxyLog = ProxyLogCapture::Begin(install, folder + dll.fileName, log);
     DWORD level = static_cast<DWORD>(uiLevel);
     const Result<Answered> initialized = ui.Initialize(install, folder, level);
     if (!initialized) {
-        if (proxyLog) proxyLog->AppendTo(log);
+        if (proxyLog) proxyLog->Finish();
         return initialized.error().After(L"InitializeEmbeddedUI crashed: ");
     }
     log.Line(L"InitializeEmbeddedUI(install " + std::to_wstring(install) + L", \"" + folder + L"\", UI level " +
@@ -133,7 +133,7 @@ Result<ExitCode> HostEmbeddedUI(MSIHANDLE install, EmbeddedUIModule& ui, const s
         log.Line(L"the DLL crashed while it was unloaded: " + unloaded.error().reason);
     else
         log.Line(L"unloaded " + dll.fileName);
-    if (proxyLog) proxyLog->AppendTo(log);
+    if (proxyLog) proxyLog->Finish();
     return exit;
 }
 

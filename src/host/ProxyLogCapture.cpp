@@ -6,6 +6,7 @@
 
 #include <msiquery.h>
 
+#include <utility>
 #include <vector>
 
 namespace host {
@@ -40,17 +41,76 @@ bool IsEmbeddedUIProxy(const std::wstring& dllPath) {
     return std::wstring(static_cast<const wchar_t*>(value)) == L"EmbeddedUIProxy";
 }
 
-ProxyLogCapture::ProxyLogCapture(std::wstring path, unsigned long long startSize, bool ownFile) noexcept
-    : path_(std::move(path)), startSize_(startSize), ownFile_(ownFile) {}
+// The file, where the copy has got to, and the thread that copies.
+struct ProxyLogCapture::Follower {
+    Follower(std::wstring path, unsigned long long offset, bool ownFile, HostLog& log) noexcept
+        : path(std::move(path)), offset(offset), ownFile(ownFile), log(log) {}
+    ~Follower() {
+        file.reset();
+        if (ownFile) DeleteFileW(path.c_str());
+    }
 
-ProxyLogCapture::ProxyLogCapture(ProxyLogCapture&& other) noexcept
-    : path_(std::move(other.path_)), startSize_(other.startSize_), ownFile_(other.ownFile_) {
-    other.ownFile_ = false;
-    other.path_.clear();
+    // Copies the whole lines that arrived since the last look; at the end, the rest too.
+    void CopyNew(bool atEnd) {
+        if (!file) {
+            // Opened once it exists: the proxy makes it on its first line.
+            file.reset(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+            if (!file) return;
+            LARGE_INTEGER start;
+            start.QuadPart = static_cast<LONGLONG>(offset);
+            SetFilePointerEx(file.get(), start, nullptr, FILE_BEGIN);
+        }
+        char piece[65536];
+        DWORD read = 0;
+        while (ReadFile(file.get(), piece, sizeof piece, &read, nullptr) && read > 0) pending.append(piece, read);
+        std::size_t begin = 0;
+        for (std::size_t end; (end = pending.find('\n', begin)) != std::string::npos; begin = end + 1)
+            Copy(pending.substr(begin, end - begin));
+        pending.erase(0, begin);
+        if (atEnd && !pending.empty()) Copy(std::exchange(pending, {}));
+    }
+
+    void Copy(std::string line) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty()) return;
+        log.Line(L"proxy| " + Wide(line));
+        ++lines;
+    }
+
+    static DWORD WINAPI Run(LPVOID parameter) {
+        auto& self = *static_cast<Follower*>(parameter);
+        try {
+            do self.CopyNew(false);
+            while (WaitForSingleObject(self.stop.get(), kPollMs) == WAIT_TIMEOUT);
+        } catch (...) {
+            // No memory for a line: the rest is copied at the end.
+        }
+        return 0;
+    }
+
+    std::wstring path;
+    unsigned long long offset;
+    bool ownFile;
+    HostLog& log;
+    proxy::UniqueFile file;
+    std::string pending;  // the start of a line whose end has not been written yet
+    std::size_t lines = 0;
+    proxy::UniqueHandle stop{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+    proxy::UniqueHandle thread;
+    bool finished = false;
+};
+
+ProxyLogCapture::ProxyLogCapture(std::unique_ptr<Follower> follower) noexcept : follower_(std::move(follower)) {
+    // Without its thread the lines still come, all at the end.
+    if (follower_->stop)
+        follower_->thread.reset(CreateThread(nullptr, 0, &Follower::Run, follower_.get(), 0, nullptr));
 }
 
+ProxyLogCapture::ProxyLogCapture(ProxyLogCapture&& other) noexcept = default;
+
 ProxyLogCapture::~ProxyLogCapture() {
-    if (ownFile_) DeleteFileW(path_.c_str());
+    Finish();
 }
 
 std::optional<ProxyLogCapture> ProxyLogCapture::Begin(MSIHANDLE install, const std::wstring& dllPath, HostLog& log) {
@@ -58,8 +118,9 @@ std::optional<ProxyLogCapture> ProxyLogCapture::Begin(MSIHANDLE install, const s
     const std::wstring named = InstallerProperty(install, proxy::kDiagnosticLogProperty);
     if (!named.empty()) {
         // The author's own file: only what this run adds to it is copied.
-        log.Line(L"the proxy's diagnostic log goes to the file the command line named; its new lines follow shutdown");
-        return ProxyLogCapture(named, FileSize(named).value_or(0), false);
+        log.Line(L"the proxy's diagnostic log goes to the file the command line named; its new lines follow here as "
+                 L"they are written");
+        return ProxyLogCapture(std::make_unique<Follower>(named, FileSize(named).value_or(0), false, log));
     }
     wchar_t folder[MAX_PATH] = {};
     wchar_t file[MAX_PATH] = {};
@@ -69,37 +130,23 @@ std::optional<ProxyLogCapture> ProxyLogCapture::Begin(MSIHANDLE install, const s
     }
     MsiSetPropertyW(install, proxy::kDiagnosticLogProperty, file);
     log.Line(std::wstring(L"the embedded UI is the proxy: its diagnostic log goes to ") + file +
-             L" and follows shutdown here");
-    return ProxyLogCapture(file, 0, true);
+             L" and its lines follow here as they are written");
+    return ProxyLogCapture(std::make_unique<Follower>(file, 0, true, log));
 }
 
-void ProxyLogCapture::AppendTo(HostLog& log) const {
-    const proxy::UniqueFile file(CreateFileW(path_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) {
-        log.Line(L"proxy| (no diagnostic log was written)");
-        return;
+void ProxyLogCapture::Finish() {
+    if (!follower_ || follower_->finished) return;
+    Follower& follower = *follower_;
+    follower.finished = true;
+    if (follower.thread) {
+        SetEvent(follower.stop.get());
+        // Our own thread, reading a local file between two short waits.
+        WaitForSingleObject(follower.thread.get(), INFINITE);
+        follower.thread.reset();
     }
-    LARGE_INTEGER start;
-    start.QuadPart = static_cast<LONGLONG>(startSize_);
-    SetFilePointerEx(file.get(), start, nullptr, FILE_BEGIN);
-    std::string bytes;
-    char piece[65536];
-    DWORD read = 0;
-    while (ReadFile(file.get(), piece, sizeof piece, &read, nullptr) && read > 0) bytes.append(piece, read);
-    std::size_t lines = 0;
-    for (std::size_t begin = 0; begin < bytes.size();) {
-        std::size_t end = bytes.find('\n', begin);
-        if (end == std::string::npos) end = bytes.size();
-        std::string line = bytes.substr(begin, end - begin);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!line.empty()) {
-            log.Line(L"proxy| " + Wide(line));
-            ++lines;
-        }
-        begin = end + 1;
-    }
-    if (lines == 0) log.Line(L"proxy| (the diagnostic log is empty)");
+    follower.CopyNew(true);
+    if (!follower.file) follower.log.Line(L"proxy| (no diagnostic log was written)");
+    else if (follower.lines == 0) follower.log.Line(L"proxy| (the diagnostic log is empty)");
 }
 
 }  // namespace host

@@ -28,7 +28,9 @@ PipeTransport::Io PipeTransport::Complete(BOOL started, OVERLAPPED& overlapped, 
         const HANDLE waits[2] = {overlapped.hEvent, peerProcess_};
         const DWORD waitCount = peerProcess_ ? 2 : 1;
         // The event comes first: finished I/O wins over a peer that ended meanwhile.
-        if (WaitForMultipleObjects(waitCount, waits, FALSE, timeoutMs) != WAIT_OBJECT_0) {
+        const DWORD waited = WaitForMultipleObjects(waitCount, waits, FALSE, timeoutMs);
+        if (waited != WAIT_OBJECT_0) {
+            if (waited == WAIT_TIMEOUT) timedOut_ = true;
             CancelIo(pipe_);
             GetOverlappedResult(pipe_, &overlapped, &transferred, TRUE);
             return Io::Failed;
@@ -36,6 +38,16 @@ PipeTransport::Io PipeTransport::Complete(BOOL started, OVERLAPPED& overlapped, 
     }
     if (GetOverlappedResult(pipe_, &overlapped, &transferred, FALSE)) return Io::Done;
     return GetLastError() == ERROR_MORE_DATA ? Io::MoreData : Io::Failed;
+}
+
+void PipeTransport::BoundFromNow(DWORD boundMs) noexcept {
+    deadline_ = boundMs == INFINITE ? 0 : GetTickCount64() + boundMs;
+}
+
+DWORD PipeTransport::Left() const noexcept {
+    if (!deadline_) return INFINITE;
+    const ULONGLONG now = GetTickCount64();
+    return now >= deadline_ ? 0 : static_cast<DWORD>(deadline_ - now);
 }
 
 std::size_t PipeTransport::ReadSome(void* buffer, std::size_t capacity) noexcept {
@@ -46,7 +58,7 @@ std::size_t PipeTransport::ReadSome(void* buffer, std::size_t capacity) noexcept
     DWORD got = 0;
     const BOOL started = ReadFile(pipe_, buffer, room, nullptr, &overlapped);
     // A message longer than the room is just more data: the rest comes with the next read.
-    if (Complete(started, overlapped, got) == Io::Failed) return 0;
+    if (Complete(started, overlapped, got, Left()) == Io::Failed) return 0;
     return got;
 }
 
@@ -57,7 +69,7 @@ bool PipeTransport::WriteAll(const void* data, std::size_t count) noexcept {
     const DWORD size = static_cast<DWORD>(count);
     DWORD written = 0;
     const BOOL started = WriteFile(pipe_, data, size, nullptr, &overlapped);
-    return Complete(started, overlapped, written) == Io::Done && written == size;
+    return Complete(started, overlapped, written, Left()) == Io::Done && written == size;
 }
 
 bool PipeTransport::AcceptClient(DWORD clientProcessId, DWORD timeoutMs) noexcept {

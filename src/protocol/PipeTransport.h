@@ -35,6 +35,13 @@ public:
     DWORD TurnedAway() const noexcept { return turnedAway_; }
     DWORD LastTurnedAway() const noexcept { return lastTurnedAway_; }
 
+    // Bounds the reads and writes from now on: once boundMs has passed they
+    // fail as if the peer had gone (INFINITE: no bound, for an answer that a
+    // person gives). The failed I/O is cancelled, so nothing stays pending.
+    void BoundFromNow(DWORD boundMs) noexcept;
+    // Whether a bounded read or write failed because its bound passed.
+    bool TimedOut() const noexcept { return timedOut_; }
+
 private:
     enum class Io { Done, MoreData, Failed };
     Io Complete(BOOL started, OVERLAPPED& overlapped, DWORD& transferred, DWORD timeoutMs = INFINITE) noexcept;
@@ -44,6 +51,10 @@ private:
     UniqueHandle event_;
     DWORD turnedAway_ = 0;
     DWORD lastTurnedAway_ = 0;
+    // Tick count past which I/O fails; 0: no bound.
+    ULONGLONG deadline_ = 0;
+    bool timedOut_ = false;
+    DWORD Left() const noexcept;
 };
 
 }  // namespace proxy

@@ -2,6 +2,8 @@
 // the test UI program (as CorvelUI.exe) in a resource folder, a real package,
 // the three exports, a real program process and real pipes.
 
+#include "bridge/UIProgramHandler.h"
+#include "common/DiagnosticLog.h"
 #include "protocol/PipeNames.h"
 #include "protocol/UICalls.h"
 #include "support/PackageBuilder.h"
@@ -20,6 +22,7 @@
 
 using namespace testsupport;
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -187,7 +190,19 @@ struct ProgramFault {
     std::vector<INT> infoAnswers;     // the answers to INFO messages, in order
     DWORD shutdownAnswer;
     std::vector<std::string> logged;  // lines of the program's log that show the fault happened
+    // Set: the handler the DLL makes is driven directly with these bounds, and
+    // proxyLogged are texts of its diagnostic log that tell why.
+    std::optional<proxy::UIProgramLimits> limits = std::nullopt;
+    std::vector<std::string> proxyLogged = {};
 };
+
+// Short bounds, so that a program that stops answering is given up on soon;
+// the product's are UIProgramLimits' defaults.
+constexpr proxy::UIProgramLimits kShortBounds{.connectMs = 10000,
+                                              .initializeAnswerMs = 1500,
+                                              .requestConnectMs = 1500,
+                                              .startupAnswerMs = 1500,
+                                              .exitWaitMs = 2000};
 
 const Bytes kCutRequest = [] {
     const Bytes request = Request(3, std::uint32_t{1}, std::wstring(L"ProductName"));
@@ -203,6 +218,28 @@ const ProgramFault kProgramFaults[] = {
      {"closing-before-handshake"}},
     {"NeverConnectsToTheRequestPipe", {"handshake 5 5", "no-request-connect", "sleep 300", "exit 0"}, false, 0, 5,
      std::nullopt, {}, 0, {"exit"}},
+    // The rows below stop answering and keep running; the bounds are the
+    // test's short ones. Ended past the bound: the answer is unreadable, so
+    // the installer's own UI applies (level 0), and nothing is set.
+    {"NeverAnswersTheHandshake", {"withhold-handshake", "property KEEP changed"}, false, 5, 0, 0, {0}, 0,
+     {"withholding-handshake"}, kShortBounds,
+     {"handshake: no answer within 1500 ms; it counts as unreadable",
+      "handshake: no answer within its bound; the program is ended"}},
+    // Unreadable as for ClosesBeforeTheHandshake, but the program runs on: the
+    // request pipe's bound ends the wait for it.
+    {"ClosesItsPipeUnansweredAndRunsOn", {"close-unanswered-and-run", "property KEEP changed"}, false, 5, 0, 0, {0}, 0,
+     {"closed-unanswered"}, kShortBounds,
+     {"handshake: the answer could not be read whole",
+      "the program did not connect to the request pipe within its bound",
+      "serving: the program did not open the request pipe within its bound; the program is ended"}},
+    // It answered, so the installation goes on as for a program that ends there.
+    {"AnswersButNeverOpensTheRequestPipe", {"handshake 6 5", "no-request-connect", "sleep -1"}, false, 0, 6, 5, {0},
+     0, {}, kShortBounds,
+     {"the program did not connect to the request pipe within its bound",
+      "serving: the program did not open the request pipe within its bound; the program is ended"}},
+    {"NeverAnswersStartupDone", {"handshake 0 5", "withhold-startup-done"}, false, 0, 0, 5, {0}, 0,
+     {"withholding-startup-done"}, kShortBounds,
+     {"start-up: no answer within 1500 ms; the program is ended, and messages answer 0 from now on"}},
     {"DiesInARequest", {"handshake 0 5", SendLine(kCutRequest), "sleep 100", "die"}, false, 0, 0, std::nullopt, {0},
      0, {"dying"}},
     {"DiesBetweenMessages", {"handshake 0 3", "answer-message 1", "die-on-message 2"}, false, 0, 0, std::nullopt,
@@ -225,13 +262,34 @@ TEST_P(UIProgramFault, LeavesTheInstallationRunningAndNoProgramBehind) {
     if (fault.notAProgram)
         WriteFileBytes(installation.Program().ProgramPath(), Bytes{'n', 'o', 't', ' ', 'a', 'n', ' ', 'e', 'x', 'e'});
     DWORD level = fault.levelBefore;
-    EXPECT_EQ(fault.initializeAnswer, installation.Initialize(level));
-    if (fault.levelAfter) {
-        EXPECT_EQ(*fault.levelAfter, level);
+    if (fault.limits) {
+        const TempFolder logFolder;
+        const std::wstring logPath = logFolder.Path() + L"proxy.log";
+        proxy::OpenDiagnosticLog(logPath);
+        {
+            proxy::UIProgramHandler handler(installation.Program().ProgramPath(), *fault.limits);
+            EXPECT_EQ(fault.initializeAnswer,
+                      handler.Initialize(installation.Handle(), installation.Program().Folder().c_str(), &level));
+            if (fault.levelAfter) {
+                EXPECT_EQ(*fault.levelAfter, level);
+            }
+            for (std::size_t i = 0; i < fault.infoAnswers.size(); ++i)
+                EXPECT_EQ(fault.infoAnswers[i], handler.HandleMessage(INSTALLMESSAGE_INFO, 0)) << "message " << i + 1;
+            EXPECT_EQ(fault.shutdownAnswer, handler.Shutdown());
+        }
+        proxy::CloseDiagnosticLog();
+        const Bytes bytes = ReadFileBytes(logPath);
+        const std::string log(bytes.begin(), bytes.end());
+        for (const std::string& text : fault.proxyLogged) EXPECT_THAT(log, HasSubstr(text)) << log;
+    } else {
+        EXPECT_EQ(fault.initializeAnswer, installation.Initialize(level));
+        if (fault.levelAfter) {
+            EXPECT_EQ(*fault.levelAfter, level);
+        }
+        for (std::size_t i = 0; i < fault.infoAnswers.size(); ++i)
+            EXPECT_EQ(fault.infoAnswers[i], installation.Message(INSTALLMESSAGE_INFO, 0)) << "message " << i + 1;
+        EXPECT_EQ(fault.shutdownAnswer, installation.Shutdown());
     }
-    for (std::size_t i = 0; i < fault.infoAnswers.size(); ++i)
-        EXPECT_EQ(fault.infoAnswers[i], installation.Message(INSTALLMESSAGE_INFO, 0)) << "message " << i + 1;
-    EXPECT_EQ(fault.shutdownAnswer, installation.Shutdown());
 
     EXPECT_EQ(L"kept", installation.Property(L"KEEP"));
     for (const std::string& line : fault.logged) EXPECT_TRUE(installation.Program().Logged(line)) << line;

@@ -6,10 +6,14 @@
 //   exit-before-ui-pipe CODE     end at once, before creating the UI pipe
 //   ui-pipe-delay MS             wait before creating the UI pipe
 //   close-before-handshake       read the initialize call, then close the pipe unanswered
+//   withhold-handshake           read the initialize call and never answer it, nor end
+//   close-unanswered-and-run     serve the UI pipe without the kit: read the initialize
+//                                call, close the pipe unanswered, and never end
 //   handshake RESULT LEVEL       the initialize reply's result and UI level
 //   property NAME VALUE          a property of the initialize reply (VALUE: rest of the line)
 //   answer-message N             the answer to installer messages (default 0)
 //   answer-startup N / answer-shutdown N
+//   withhold-startup-done        never answer the start-up-done call, nor end
 //   die-on-message K             end the process on the K-th message call, unanswered
 //   exit-after-shutdown MS       wait MS after answering the shutdown call; -1: never end
 //   message-records              ask for the record's texts with every message (logged as ui-message,
@@ -28,7 +32,7 @@
 //    DDDDDDDD the database handle that the last request 21 answered)
 //   release-message              let the held message call be answered
 //   wait-line PATH WORD          wait (at most 30 s) until the file PATH holds the line WORD
-//   sleep MS / die / exit CODE / close-requests
+//   sleep MS / die / exit CODE / close-requests  (sleep -1: for ever)
 //   typed-requests RECORD        every request once through the kit's typed client
 //                                (RECORD: a record handle of the installer), each result
 //                                logged as "typed ID TEXT"; then the client ends serving
@@ -76,6 +80,9 @@ struct Scenario {
     int exitBeforeUiPipe = -1;
     int uiPipeDelay = 0;
     bool closeBeforeHandshake = false;
+    bool withholdHandshake = false;
+    bool closeUnansweredAndRun = false;
+    bool withholdStartupDone = false;
     bool messageRecords = false;
     std::int32_t result = 0;
     std::int32_t uiLevel = 5;
@@ -103,6 +110,9 @@ Scenario LoadScenario() {
         else if (word == "exit-before-ui-pipe") words >> s.exitBeforeUiPipe;
         else if (word == "ui-pipe-delay") words >> s.uiPipeDelay;
         else if (word == "close-before-handshake") s.closeBeforeHandshake = true;
+        else if (word == "withhold-handshake") s.withholdHandshake = true;
+        else if (word == "close-unanswered-and-run") s.closeUnansweredAndRun = true;
+        else if (word == "withhold-startup-done") s.withholdStartupDone = true;
         else if (word == "message-records") s.messageRecords = true;
         else if (word == "handshake") words >> s.result >> s.uiLevel;
         else if (word == "property") {
@@ -153,6 +163,10 @@ public:
             Log("ui-connection-ended");
             ExitProcess(0);
         }
+        if (s_.withholdHandshake) {
+            Log("withholding-handshake");
+            Sleep(INFINITE);
+        }
         answeredLevel = s_.uiLevel;
         SetEvent(handshakeDone.get());
         // Any values, also those a well-behaved program would never answer.
@@ -180,7 +194,13 @@ public:
         return static_cast<uikit::Answer>(s_.answerMessage);
     }
 
-    std::int32_t OnStartupDone() override { return s_.answerStartup; }
+    std::int32_t OnStartupDone() override {
+        if (s_.withholdStartupDone) {
+            Log("withholding-startup-done");
+            Sleep(INFINITE);
+        }
+        return s_.answerStartup;
+    }
     std::uint32_t OnShutdown() override { return static_cast<std::uint32_t>(s_.answerShutdown); }
 
     void OnEnded(const std::optional<uikit::Error>& reason) override {
@@ -407,6 +427,24 @@ void RunScript(const Scenario& s, const uikit::CommandLine& commandLine, uikit::
     client.Close();
 }
 
+// A program that lets its UI pipe go without a word and stays: the kit would end with it.
+[[noreturn]] void CloseUnansweredAndRun(const uikit::CommandLine& commandLine) {
+    proxy::UniqueFile pipe(CreateNamedPipeW(
+        proxy::UIPipeName(std::to_wstring(commandLine.installerProcessId)).c_str(),
+        PIPE_ACCESS_DUPLEX | FILE_FLAG_FIRST_PIPE_INSTANCE, PIPE_TYPE_BYTE | PIPE_READMODE_BYTE, 1, 4096, 4096, 0,
+        nullptr));
+    Log("ui-pipe-created");
+    if (pipe && (ConnectNamedPipe(pipe.get(), nullptr) || GetLastError() == ERROR_PIPE_CONNECTED)) {
+        std::uint8_t call[4096];
+        DWORD got = 0;
+        ReadFile(pipe.get(), call, sizeof call, &got, nullptr);
+        Log("closed-unanswered");
+    }
+    pipe.reset();
+    Sleep(INFINITE);
+    ExitProcess(0);
+}
+
 }  // namespace
 
 int wmain() {
@@ -434,6 +472,7 @@ int wmain() {
         return 0;
     }
     if (s.uiPipeDelay) Sleep(static_cast<DWORD>(s.uiPipeDelay));
+    if (s.closeUnansweredAndRun) CloseUnansweredAndRun(*commandLine);
 
     ScenarioHandler handler(s);
     uikit::Options options;
