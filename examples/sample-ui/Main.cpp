@@ -8,7 +8,8 @@
 //   1602    the user cancelled
 //   1603    the installer reported a failure, or ended without saying how it went
 //   2..14   the kit failed (uikit::ExitCode): a bad command line, the
-//           installer went away, ...; 1 when the window cannot be made
+//           installer went away (6: the wizard says so and closes itself
+//           kLostCloseSeconds later), ...; 1 when the window cannot be made
 // A GUI program has no console: what goes wrong before the wizard shows is a
 // message box and a line in the wizard's log.
 

@@ -108,7 +108,10 @@ inline constexpr wchar_t kFailedText[] = L"The installer reported a failure. Wha
 inline constexpr wchar_t kCancelledUnchangedText[] =
     L"You cancelled before anything began. The installer was asked to change nothing and reported success.";
 inline constexpr wchar_t kEndedUnknownText[] = L"The installer ended without saying whether the installation succeeded.";
-inline constexpr wchar_t kLostText[] = L"The installer ended unexpectedly: %1";
+inline constexpr wchar_t kLostTitle[] = L"Setup ended";
+inline constexpr wchar_t kLostText[] = L"Setup ended before it finished: %1.";
+inline constexpr wchar_t kLostAfterSuccess[] = L"Before it ended, the installer had reported success.";
+inline constexpr wchar_t kLostClosing[] = L"This window closes by itself in %1 seconds.";
 
 // The texts that name what a path does, by Path (Activation.h): Install,
 // Upgrade, Maintenance, Change, Repair, Remove.
@@ -219,7 +222,10 @@ inline constexpr TextKey kTextKeys[] = {
     {"FailedText", kFailedText},
     {"CancelledUnchangedText", kCancelledUnchangedText},
     {"EndedUnknownText", kEndedUnknownText},
+    {"LostTitle", kLostTitle},
     {"LostText", kLostText},
+    {"LostAfterSuccess", kLostAfterSuccess},
+    {"LostClosing", kLostClosing},
     {"Install.ReadyTitle", kPathTexts[0].readyTitle},
     {"Install.ReadyButton", kPathTexts[0].readyButton},
     {"Install.ProgressTitle", kPathTexts[0].progressTitle},

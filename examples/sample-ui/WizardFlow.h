@@ -50,6 +50,10 @@ enum class Outcome {
     Lost,                    // the installer went away, or its requests failed
 };
 
+// How long the Finish page that says the installer went away stays before
+// the wizard closes itself: time to read it, while no one waits for the wizard.
+inline constexpr int kLostCloseSeconds = 30;
+
 // The pages a package may leave out; the License page shows only with a license.
 struct PageSet {
     bool license = false;
@@ -82,6 +86,8 @@ public:
     bool CanCancel() const noexcept { return phase_ == Phase::Choosing || phase_ == Phase::Installing; }
     // The pages of the current path, in order.
     std::vector<Page> Pages() const;
+    // What the installer's end said: true for success; nothing when no end came.
+    std::optional<bool> reported() const noexcept { return succeeded_; }
     // What Lose was told, for the Finish page.
     const std::wstring& lostReason() const noexcept { return lostReason_; }
     int ExitCode() const { return ExitCodeOf(outcome_, lostCode_); }

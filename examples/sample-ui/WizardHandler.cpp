@@ -26,6 +26,10 @@ uikit::HandshakeAnswer WizardHandler::OnInitialize(const uikit::InitializeCall& 
                                                                                  : uikit::UILevel::None);
 }
 
+bool WizardHandler::ConnectionEnded() const {
+    return model_.session && WaitForSingleObject(static_cast<HANDLE>(model_.session->EndEvent()), 0) == WAIT_OBJECT_0;
+}
+
 void WizardHandler::UpdateProgress() { window_.progress().ShowPosition(progress_.Position(kProgressRange)); }
 
 uikit::Answer WizardHandler::OnMessage(const uikit::Message& message) {
@@ -59,6 +63,8 @@ uikit::Answer WizardHandler::OnMessage(const uikit::Message& message) {
     wchar_t caption[512] = {};
     GetWindowTextW(window_.handle(), caption, 512);
     const uikit::Answer answer = AskUser(window_.handle(), message, caption);
+    // A box the connection's end closed was answered by no one.
+    if (ConnectionEnded()) return uikit::Answer::NotHandled;
     if (answer == uikit::Answer::Cancel || answer == uikit::Answer::Abort) flow.GiveUp();
     return answer;
 }
@@ -67,9 +73,11 @@ std::uint32_t WizardHandler::OnShutdown() {
     model_.flow.Shutdown();
     window_.Refresh();
     // The installer waits here for the user to read the result, as it waits
-    // for any final dialog: a wait for a person, without a bound.
-    while (model_.flow.phase() != Phase::Closed && model_.flow.phase() != Phase::Ended) {
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, QS_ALLINPUT);
+    // for any final dialog: a wait for a person, without a bound. It ends
+    // too when the installer's process does: no one is left to wait.
+    const HANDLE ended = model_.session ? static_cast<HANDLE>(model_.session->EndEvent()) : nullptr;
+    while (model_.flow.phase() != Phase::Closed && model_.flow.phase() != Phase::Ended && !ConnectionEnded()) {
+        MsgWaitForMultipleObjects(ended ? 1 : 0, &ended, FALSE, INFINITE, QS_ALLINPUT);
         window_.PumpWaiting();
     }
     return 0;

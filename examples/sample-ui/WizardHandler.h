@@ -21,6 +21,8 @@ public:
 
 private:
     void UpdateProgress();
+    // The kit's end event is signalled: the installer has gone, or the connection broke.
+    bool ConnectionEnded() const;
 
     WizardWindow& window_;
     WizardModel& model_;

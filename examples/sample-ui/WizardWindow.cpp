@@ -17,6 +17,8 @@
 
 #include <commctrl.h>
 
+#include <string_view>
+
 #ifndef WM_DPICHANGED
 #define WM_DPICHANGED 0x02E0
 #endif
@@ -26,11 +28,21 @@ namespace wizard {
 namespace {
 
 constexpr UINT kStartMessage = WM_APP + 1;  // posted by the handshake: read the installation
+constexpr UINT kEndedMessage = WM_APP + 2;  // posted when the UI connection has ended: close the boxes
 constexpr UINT_PTR kAutoCloseTimer = 1;
-constexpr UINT kAutoCloseMs = 60000;  // a lost installer's Finish page closes itself after this
 constexpr DWORD kEndWaitMs = 15000;   // after the wizard closed, how long the installer may take to let go
 
 bool Closed(Phase phase) { return phase == Phase::Closed || phase == Phase::Ended; }
+
+// On a pool thread, when the connection's end event is signalled. The window's
+// thread may be inside a message box, whose own loop dispatches what is posted.
+void CALLBACK ConnectionEnded(PVOID window, BOOLEAN) { PostMessageW(static_cast<HWND>(window), kEndedMessage, 0, 0); }
+
+BOOL CALLBACK EndBox(HWND window, LPARAM) {
+    wchar_t name[16] = {};
+    if (GetClassNameW(window, name, 16) && std::wstring_view(name) == L"#32770") EndDialog(window, IDCANCEL);
+    return TRUE;
+}
 
 }  // namespace
 
@@ -108,6 +120,9 @@ LRESULT WizardWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case kStartMessage:
         Start();
+        return 0;
+    case kEndedMessage:
+        CloseBoxes();
         return 0;
     case DM_GETDEFID:  // Enter presses the default button, as in a dialog
         return MAKELRESULT(IdNext, DC_HASDEFID);
@@ -238,10 +253,13 @@ void WizardWindow::Refresh() {
 }
 
 void WizardWindow::ShowLost() {
+    CloseBoxes();
     Refresh();
     ShowWindow(window_, SW_SHOW);
-    SetTimer(window_, kAutoCloseTimer, kAutoCloseMs, nullptr);
+    SetTimer(window_, kAutoCloseTimer, kLostCloseSeconds * 1000, nullptr);
 }
+
+void WizardWindow::CloseBoxes() { EnumThreadWindows(GetCurrentThreadId(), &EndBox, 0); }
 
 void WizardWindow::ShowPage() {
     WizardFlow& flow = model_.flow;
@@ -379,6 +397,11 @@ void WizardWindow::PumpWaiting() {
 }
 
 void WizardWindow::Run(HANDLE endEvent) {
+    // The end closes every box the wizard has open (the installer's question
+    // among them): no one is left to take the answer.
+    HANDLE watch = nullptr;
+    if (!RegisterWaitForSingleObject(&watch, endEvent, &ConnectionEnded, window_, INFINITE, WT_EXECUTEONLYONCE))
+        watch = nullptr;
     std::optional<ULONGLONG> boundFrom;  // when the wait for the other side's end began
     while (model_.flow.phase() != Phase::Ended) {
         const bool closed = Closed(model_.flow.phase());
@@ -394,6 +417,7 @@ void WizardWindow::Run(HANDLE endEvent) {
         MsgWaitForMultipleObjects(handles, &endEvent, FALSE, timeout, QS_ALLINPUT);
         PumpWaiting();
     }
+    if (watch) UnregisterWaitEx(watch, INVALID_HANDLE_VALUE);
 }
 
 }  // namespace wizard

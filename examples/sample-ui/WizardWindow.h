@@ -37,8 +37,11 @@ public:
     void PostStart();
     // Shows what the state machine says: its page, or nothing once closed.
     void Refresh();
-    // The window shows the end even where the installer went away, and closes itself after a while.
+    // The window shows the end even where the installer went away, closes
+    // the boxes still open, and closes itself kLostCloseSeconds later.
     void ShowLost();
+    // Ends every dialog box of the window's thread (a question, a confirmation) as Cancel.
+    void CloseBoxes();
     ProgressPage& progress() { return static_cast<ProgressPage&>(*pages_[static_cast<std::size_t>(Page::Progress)]); }
 
     // Pumps the messages waiting, through the dialog manager (Tab, Enter, Escape, mnemonics).

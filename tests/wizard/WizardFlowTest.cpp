@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -216,6 +217,32 @@ TEST(WizardFlow, TheExitCodeSaysHowTheRunEnded) {
     flow.Lose(L"the installer went away", 6);
     EXPECT_EQ(flow.ExitCode(), 6) << "the kit's code for the failure behind the loss";
     EXPECT_EQ(flow.lostReason(), L"the installer went away");
+}
+
+// What the Finish page of a lost run can still say: the end the installer
+// reported before it went away, if it reported one.
+TEST(WizardFlow, ALossKeepsWhatTheInstallerReportedBeforeIt) {
+    struct Case {
+        const char* name;
+        std::vector<Move> moves;
+        std::optional<bool> reported;
+    };
+    const PageSet bare{false, false, false, false};
+    const Case cases[] = {
+        {"lost on a page: nothing reported", {kLose}, std::nullopt},
+        {"lost while installing", {kNext, kNext, kLose}, std::nullopt},
+        {"lost on Finish after success", {kNext, kNext, kSucceeded, kLose}, true},
+        {"lost on Finish after a failure", {kNext, kNext, kFailed, kLose}, false},
+        {"lost in the shutdown after a cancel", {kNext, kNext, kCancel, kAnswer, kFailed, kShutdown, kLose}, false},
+    };
+    for (const Case& c : cases) {
+        WizardFlow flow;
+        flow.Start(Path::Install, bare, false);
+        for (const Move& move : c.moves) move(flow);
+        EXPECT_EQ(flow.outcome(), Outcome::Lost) << c.name;
+        EXPECT_EQ(flow.ExitCode(), 6) << c.name;
+        EXPECT_EQ(flow.reported(), c.reported) << c.name;
+    }
 }
 
 }  // namespace

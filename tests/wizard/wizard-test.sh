@@ -58,7 +58,7 @@ if [[ $case_name == life_* ]]; then
 fi
 case $case_name in
   life_*) ;;
-  error_*|cancel_during_install|reduced_run|look_*) bash "$root/tests/wizard/make-package.sh" error "$bin" "$program" "$package" ;;
+  error_*|cancel_during_install|reduced_run|look_*|lost_progress|lost_question) bash "$root/tests/wizard/make-package.sh" error "$bin" "$program" "$package" ;;
   folder_refused) bash "$root/tests/wizard/make-package.sh" refusing "$bin" "$program" "$package" ;;
   odd_package) bash "$root/tests/wizard/make-package.sh" odd "$bin" "$program" "$package" ;;
   license_*)
@@ -99,7 +99,8 @@ properties=()
 case $case_name in
   error_retry) properties=("LICENSE_ANSWERS=$(winpath "$answers")" LICENSE_RETRIES=1) ;;
   error_*) properties=("LICENSE_ANSWERS=$(winpath "$answers")") ;;
-  cancel_during_install) properties=("LICENSE_ANSWERS=$(winpath "$answers")" LICENSE_WAIT=1) ;;
+  cancel_during_install|lost_progress) properties=("LICENSE_ANSWERS=$(winpath "$answers")" LICENSE_WAIT=1) ;;
+  lost_question) properties=("LICENSE_ANSWERS=$(winpath "$answers")") ;;
   # Reduced UI: the installer's question holds the installation while the window is looked at.
   reduced_run) properties=(/qr "LICENSE_ANSWERS=$(winpath "$answers")" LICENSE_RETRIES=1) ;;
   # The installer's question holds the Progress page while it is looked at.
@@ -417,6 +418,35 @@ case $case_name in
       check_no_rollback_claim "$finish"
       echo "observed: after the cancel the target folder holds: $(cd "$target_unix" 2>/dev/null && find . -type f | sort | paste -sd' ')"
     fi
+    ;;
+  lost_*)
+    # The installer's process killed while the wizard is on one page: the
+    # wizard says that setup ended and ends by itself, within its bound.
+    case $case_name in
+      lost_welcome) page Welcome >/dev/null ;;
+      lost_features) page Welcome >/dev/null; drive press Next wait-page "Install folder" press Next wait-page Features ;;
+      lost_progress)
+        install_with_defaults wait-page Installing
+        for _ in $(seq 300); do has "$(drive print)" "Waiting for the license server" && break; sleep 0.2; done ;;
+      lost_question) install_with_defaults wait-box ;;
+      lost_finish) install_with_defaults wait-page "Installation complete" ;;
+    esac
+    before=$(drive print); echo "$before"
+    if [ "$case_name" = lost_question ]; then
+      box=$(drive print-box); echo "$box"
+      check "the installer's question is open when the installer is killed" has "$box" "The license server could not be reached."
+    fi
+    # The guard is generous: the wizard's own bound is 30 s from the moment it knows.
+    ended=$(drive kill-installer wait-page "Setup ended" since-kill print no-box wait-exit 120) || true
+    echo "$ended"
+    check "the wizard says that setup ended" has "$ended" "Setup ended before it finished"
+    check "it says that it closes by itself" has "$ended" "This window closes by itself in 30 seconds."
+    check "no message box is left open" has "$ended" "no message box"
+    check "the wizard's process ended by itself" grep -q "^wizard ended " <<<"$ended"
+    check "its exit code says that the installer went away: 6" has "$ended" ", exit code 6"
+    echo "observed: the page came $(sed -n 's/^\([0-9]* ms\) after the kill$/\1/p' <<<"$ended" | head -1) after the kill;" \
+      "$(grep -o 'wizard ended [0-9]* ms after the kill' <<<"$ended")"
+    wait_install
     ;;
   life_install)
     welcome=$(page Welcome); echo "$welcome"

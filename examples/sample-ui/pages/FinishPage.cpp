@@ -13,6 +13,7 @@ std::wstring FinishPage::Title() const {
     case Outcome::NotStopped: return T(text::kNotStoppedTitle);
     case Outcome::CancelledBeforeInstall:
     case Outcome::Cancelled: return texts.cancelledTitle;
+    case Outcome::Lost: return T(text::kLostTitle);
     default: return texts.failedTitle;
     }
 }
@@ -26,7 +27,12 @@ std::wstring FinishPage::Text() const {
         return model_.flow.WasInstalled() ? T(text::kCancelledUnchangedText) : T(text::kCancelledNothingText);
     case Outcome::Cancelled: return T(text::kCancelledText);
     case Outcome::Failed: return T(text::kFailedText);
-    case Outcome::Lost: return Format(T(text::kLostText), {model_.flow.lostReason()});
+    case Outcome::Lost: {
+        std::wstring text = Format(T(text::kLostText), {model_.flow.lostReason()});
+        // An installer that went away after it had reported success leaves the product installed.
+        if (model_.flow.reported() == true) text += std::wstring(L"\n\n") + T(text::kLostAfterSuccess);
+        return text + L"\n\n" + Format(T(text::kLostClosing), {std::to_wstring(kLostCloseSeconds)});
+    }
     default: return T(text::kEndedUnknownText);
     }
 }

@@ -39,7 +39,13 @@
 //                        fails, a line per control, for a control without one
 //   common-controls      the comctl32 the wizard's process loaded: its path, and
 //                        whether the wizard's buttons are comctl32's (version 6) or user32's
+//   no-box               fails while the wizard shows a message box
 //   wait-closed          until the wizard's window is gone or hidden
+//   kill-installer       ends the wizard's parent process, the installer's (EmbeddedUIHost.exe),
+//                        as Task Manager does (TerminateProcess), holding on to the wizard's process
+//   since-kill           the milliseconds since kill-installer
+//   wait-exit SECONDS    until the wizard's process has ended, at most SECONDS: its exit code
+//                        and when it ended; fails when it still runs
 // Coordinates are the screen's own pixels: the driver is aware of the DPI.
 
 #include "ControlRef.h"
@@ -75,6 +81,9 @@ bool onWizardDesktop = false;
 // The references the script gave for the wizard's window and its page title.
 std::wstring windowRef;
 std::wstring titleRef;
+// The wizard's process, held from kill-installer on so that its exit code can still be read once it has ended.
+HANDLE wizardProcess = nullptr;
+ULONGLONG killedAt = 0;
 
 // Moves this thread onto the wizard's desktop when it exists; answers whether
 // the thread is there (or needs no other desktop). The driver owns no window,
@@ -255,6 +264,55 @@ void PrintPage() {
     Print(L"  buttons:" + buttons);
 }
 
+// The process that started the wizard's process, when it is the installer's
+// (the host): the one kill-installer ends.
+DWORD InstallerOf(DWORD wizard) {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) throw Failed{L"cannot list the processes"};
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof(entry);
+    DWORD parent = 0;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+        if (entry.th32ProcessID == wizard) parent = entry.th32ParentProcessID;
+    std::wstring name;
+    for (BOOL more = Process32FirstW(snapshot, &entry); parent && more; more = Process32NextW(snapshot, &entry))
+        if (entry.th32ProcessID == parent) name = entry.szExeFile;
+    CloseHandle(snapshot);
+    if (_wcsicmp(name.c_str(), L"EmbeddedUIHost.exe") != 0)
+        throw Failed{L"the wizard's parent process " + std::to_wstring(parent) + L" is not EmbeddedUIHost.exe (" + name + L")"};
+    return parent;
+}
+
+void KillInstaller() {
+    DWORD wizard = 0;
+    GetWindowThreadProcessId(Wizard(), &wizard);
+    if (!wizardProcess) wizardProcess = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, wizard);
+    if (!wizardProcess) throw Failed{L"cannot open the wizard's process"};
+    const DWORD installer = InstallerOf(wizard);
+    HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, installer);
+    if (!process) throw Failed{L"cannot open the installer's process " + std::to_wstring(installer)};
+    const bool ended = TerminateProcess(process, 1) && WaitForSingleObject(process, kWaitMs) == WAIT_OBJECT_0;
+    CloseHandle(process);
+    if (!ended) throw Failed{L"the installer's process " + std::to_wstring(installer) + L" did not end"};
+    killedAt = GetTickCount64();
+    Print(L"killed the installer's process " + std::to_wstring(installer));
+}
+
+std::wstring SinceKill() {
+    if (!killedAt) throw Failed{L"kill-installer has not run"};
+    return std::to_wstring(GetTickCount64() - killedAt) + L" ms after the kill";
+}
+
+void WaitExit(const std::wstring& seconds) {
+    if (!wizardProcess) throw Failed{L"kill-installer has not run"};
+    const DWORD bound = static_cast<DWORD>(std::wcstoul(seconds.c_str(), nullptr, 10)) * 1000;
+    if (WaitForSingleObject(wizardProcess, bound) != WAIT_OBJECT_0)
+        throw Failed{L"the wizard's process still runs " + SinceKill()};
+    DWORD code = 0;
+    GetExitCodeProcess(wizardProcess, &code);
+    Print(L"wizard ended " + SinceKill() + L", exit code " + std::to_wstring(code));
+}
+
 std::wstring FirstLine(const std::wstring& text) { return text.substr(0, text.find_first_of(L"\r\n")); }
 
 // Walks the page's tree from the top with the arrow keys, as a keyboard user
@@ -406,6 +464,15 @@ void Run(std::vector<std::wstring> words) {
             // A desktop that is gone (or never came) holds no wizard.
             if (!OnWizardDesktop()) continue;
             WaitFor(L"the wizard to close", []() -> HWND { return ShownWizard() ? nullptr : GetDesktopWindow(); });
+        } else if (command == L"no-box") {
+            if (HWND box = MessageBoxWindow()) throw Failed{L"a message box is still shown: " + TextOf(box)};
+            Print(L"no message box");
+        } else if (command == L"kill-installer") {
+            KillInstaller();
+        } else if (command == L"since-kill") {
+            Print(SinceKill());
+        } else if (command == L"wait-exit") {
+            WaitExit(next());
         } else {
             throw Failed{L"unknown command " + command};
         }
