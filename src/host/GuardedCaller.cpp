@@ -12,6 +12,39 @@ std::atomic<GuardedCaller*> activeCaller{nullptr};
 // The code reported for a C++ exception that escaped the DLL's call.
 constexpr DWORD kEscapedCxxException = 0xE0435058;
 
+// How long each side watches the other's flag before it sleeps: longer than
+// a message's round trip to a UI program that answers at once, short beside
+// anything a person does.
+constexpr double kWatchSeconds = 0.0005;
+
+// Whether flag came up within the watch; it is taken down when it did.
+bool Watch(std::atomic<bool>& flag) {
+    LARGE_INTEGER frequency, now, end;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&now);
+    end.QuadPart = now.QuadPart + static_cast<LONGLONG>(kWatchSeconds * double(frequency.QuadPart));
+    do {
+        if (flag.exchange(false)) return true;
+        YieldProcessor();
+        QueryPerformanceCounter(&now);
+    } while (now.QuadPart < end.QuadPart);
+    return false;
+}
+
+// Sleeps on event until flag comes up (other waits first end the sleep:
+// the index of the one that did), after saying so in sleeps.
+DWORD SleepUntil(std::atomic<bool>& flag, std::atomic<bool>& sleeps, HANDLE event, HANDLE other) {
+    sleeps = true;
+    DWORD which = WAIT_OBJECT_0;
+    while (!flag.exchange(false)) {
+        const HANDLE waits[] = {event, other};
+        which = WaitForMultipleObjects(other ? 2 : 1, waits, FALSE, INFINITE);
+        if (which != WAIT_OBJECT_0) break;
+    }
+    sleeps = false;
+    return which;
+}
+
 }  // namespace
 
 std::wstring GuardedCaller::Describe(const Crash& crash) {
@@ -30,6 +63,7 @@ GuardedCaller::GuardedCaller()
 GuardedCaller::~GuardedCaller() {
     if (thread_) {
         stopping_ = true;
+        workPosted_ = true;
         SetEvent(work_.get());
         WaitForSingleObject(thread_.get(), 10000);
     }
@@ -52,7 +86,7 @@ LONG WINAPI GuardedCaller::OnUnhandledException(EXCEPTION_POINTERS* exception) {
 DWORD WINAPI GuardedCaller::ThreadMain(LPVOID self) {
     auto& caller = *static_cast<GuardedCaller*>(self);
     for (;;) {
-        WaitForSingleObject(caller.work_.get(), INFINITE);
+        if (!Watch(caller.workPosted_)) (void)SleepUntil(caller.workPosted_, caller.threadSleeps_, caller.work_.get(), nullptr);
         if (caller.stopping_) return 0;
         try {
             (*caller.call_)();
@@ -61,11 +95,15 @@ DWORD WINAPI GuardedCaller::ThreadMain(LPVOID self) {
             caller.crash_ = {kEscapedCxxException, nullptr};
             return 1;
         }
-        SetEvent(caller.done_.get());
+        caller.donePosted_ = true;
+        if (caller.callerSleeps_) SetEvent(caller.done_.get());
     }
 }
 
 bool GuardedCaller::StartThread() {
+    workPosted_ = false;
+    donePosted_ = false;
+    threadSleeps_ = false;
     thread_.reset(CreateThread(nullptr, 0, &GuardedCaller::ThreadMain, this, 0, &threadId_));
     return static_cast<bool>(thread_);
 }
@@ -76,11 +114,12 @@ Result<void> GuardedCaller::Run(const std::function<void()>& call) {
                                                      std::to_wstring(GetLastError()) + L")"};
     call_ = &call;
     crash_ = {};
-    SetEvent(work_.get());
+    workPosted_ = true;
+    if (threadSleeps_) SetEvent(work_.get());
     // No bound: the DLL's call may wait for a person (a dialog of the UI); the
     // wait ends when the call returns or its thread ends.
-    const HANDLE waits[] = {done_.get(), thread_.get()};
-    if (WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_OBJECT_0) return {};
+    if (Watch(donePosted_) || SleepUntil(donePosted_, callerSleeps_, done_.get(), thread_.get()) == WAIT_OBJECT_0)
+        return {};
     // The thread ended inside the call: the filter recorded why.
     thread_.reset();
     threadId_ = 0;

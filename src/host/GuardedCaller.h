@@ -10,6 +10,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
 
@@ -39,8 +40,17 @@ private:
 
     proxy::UniqueHandle thread_;
     DWORD threadId_ = 0;
-    proxy::UniqueHandle work_;  // auto-reset: a call is waiting
-    proxy::UniqueHandle done_;  // auto-reset: the call returned
+    // The hand-over of a call and of its return: each side first watches the
+    // flag for a short while, and sleeps on the event only past that; the
+    // other side sets the event only for a side that said it sleeps. A
+    // message whose answer comes within the watch costs no system call and
+    // no thread wake-up for the hand-over.
+    proxy::UniqueHandle work_;  // auto-reset: a call is waiting, for a sleeping thread
+    proxy::UniqueHandle done_;  // auto-reset: the call returned, for a sleeping caller
+    std::atomic<bool> workPosted_{false};
+    std::atomic<bool> donePosted_{false};
+    std::atomic<bool> threadSleeps_{false};
+    std::atomic<bool> callerSleeps_{false};
     const std::function<void()>* call_ = nullptr;
     bool stopping_ = false;
     Crash crash_;

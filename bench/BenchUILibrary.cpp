@@ -1,0 +1,10 @@
+// An embedded UI that answers every call at once and does nothing else: in an
+// installation it prices the way from the installer through the host to the
+// DLL's EmbeddedUIHandler, without the proxy, the pipe or a program.
+
+#include <windows.h>
+#include <msi.h>
+
+extern "C" UINT WINAPI InitializeEmbeddedUI(MSIHANDLE, LPCWSTR, LPDWORD) { return 0; }
+extern "C" INT WINAPI EmbeddedUIHandler(UINT, MSIHANDLE) { return 0; }
+extern "C" DWORD WINAPI ShutdownEmbeddedUI() { return 0; }
