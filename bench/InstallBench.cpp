@@ -177,13 +177,14 @@ int wmain(int argc, wchar_t** argv) {
     }
     const LoggedInstallation logged = ReadHostLog(countLog);
 
-    constexpr int kVariants = 5;
+    constexpr int kVariants = 6;
     const char* names[kVariants] = {"host, proxy, minimal program", "host, MSIDISABLEEEUI=1", "msiexec /qn",
-                                    "host, proxy, logging test program", "host, a DLL that answers at once"};
-    const wchar_t* dlls[kVariants] = {L"EmbeddedUIProxy.dll", L"EmbeddedUIProxy.dll", L"EmbeddedUIProxy.dll",
-                                      L"EmbeddedUIProxy.dll", L"BenchUILibrary.dll"};
+                                    "host, proxy, logging test program", "host, DLL answers at once, own UI none",
+                                    "host, DLL answers at once, own UI basic"};
+    const wchar_t* dlls[kVariants] = {L"EmbeddedUIProxy.dll", L"EmbeddedUIProxy.dll",     L"EmbeddedUIProxy.dll",
+                                      L"EmbeddedUIProxy.dll", L"BenchUILibraryNone.dll", L"BenchUILibraryBasic.dll"};
     const wchar_t* programs[kVariants] = {L"BenchUIProgram.exe", L"BenchUIProgram.exe", L"BenchUIProgram.exe",
-                                          L"TestUIProgram.exe", L"BenchUIProgram.exe"};
+                                          L"TestUIProgram.exe",  L"BenchUIProgram.exe", L"BenchUIProgram.exe"};
     std::vector<double> times[kVariants];
     int failures = 0;
     for (int round = 0; round < rounds; ++round) {
@@ -225,18 +226,22 @@ int wmain(int argc, wchar_t** argv) {
     const double echoUs = Median(echo);
     const double minimal = 1000 * Median(times[0]), without = 1000 * Median(times[1]);
     const double logging = 1000 * Median(times[3]), answering = 1000 * Median(times[4]);
+    const double answeringBasic = 1000 * Median(times[5]);
     const double fair = without + logged.messages * echoUs / 1000 + logged.startupMs;
     std::printf("  %d messages to the embedded UI, start-up (InitializeEmbeddedUI) %.0f ms, bare echo of %zu bytes "
                 "median %.1f us (%zu round trips before and after the rounds)\n",
                 logged.messages, logged.startupMs, kCallBytes, echoUs, echo.size());
     // The legs of a message, each the difference of two variants divided by the messages.
     const double perMessage = 1000 * (minimal - without - logged.startupMs) / logged.messages;
+    // The DLL that answers at once also carries its load and start, once per installation.
     const double hostLeg = 1000 * (answering - without) / logged.messages;
+    const double ownUILeg = 1000 * (answeringBasic - answering) / logged.messages;
+    const double programLeg = perMessage - hostLeg - ownUILeg;
     std::printf("  per message inside the installation (minimal program): %.1f us\n", perMessage);
-    std::printf("    installer -> host's handler -> the DLL's EmbeddedUIHandler (a DLL that answers at once): %.1f us\n",
-                hostLeg);
+    std::printf("    host's handler -> the DLL's EmbeddedUIHandler (a DLL that answers at once): %.1f us\n", hostLeg);
+    std::printf("    the installer's own UI at basic level, as the minimal program leaves it: %.1f us\n", ownUILeg);
     std::printf("    proxy, pipe, kit and program: %.1f us, of it the bare echo %.1f us and the rest %.1f us\n",
-                perMessage - hostLeg, echoUs, perMessage - hostLeg - echoUs);
+                programLeg, echoUs, programLeg - echoUs);
     std::printf("    a program that logs every call (the test program) adds: %.1f us\n",
                 1000 * (logging - minimal) / logged.messages);
     std::printf("installation of %d files, minimal program / fair limit: %.1f / (%.1f + %d x %.1f us + %.0f) ms = "
