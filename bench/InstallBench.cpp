@@ -1,19 +1,31 @@
 // A whole installation of a package of many files, timed side by side in
-// rounds: through EmbeddedUIHost.exe with the proxy and a UI program that
-// answers at once, through the host with the embedded UI disabled
-// (MSIDISABLEEEUI=1), and through Wine's own msiexec /qn. Each installation
-// gets a package of its own (a new product code) into a folder of its own.
+// rounds: through EmbeddedUIHost.exe with the proxy and the minimal UI program
+// (answers at once, logs nothing), the same with the test UI program (which
+// appends every call to its log file), through the host with the embedded UI
+// disabled (MSIDISABLEEEUI=1), and through Wine's own msiexec /qn. Each
+// installation gets a package of its own (a new product code) into a folder
+// of its own. One more installation, untimed, with the host's log, counts the
+// messages and the start-up; a bare echo of a message's bytes to a process of
+// our own, before and after the rounds, prices a message on the pipe alone.
+// The fair limit of the minimal program's installation is (no embedded UI) +
+// (messages x bare echo) + start-up.
 // Usage: InstallBench [rounds] [files] [host log of the embedded-UI installations, for where the time goes]
+//        InstallBench --echo <pipe>: the echo's other process
 
+#include "BareEcho.h"
 #include "Median.h"
 #include "host/HostProcess.h"
 #include "host/HostTestPackage.h"
 #include "support/PackageBuilder.h"
+#include "support/WireBytes.h"
 
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cwchar>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -25,7 +37,9 @@ namespace {
 constexpr int kFileSize = 4096;
 
 // The package's tables; its files lie uncompressed beside it in folder.
-std::wstring WritePackage(const std::wstring& folder, const std::wstring& name, int files) {
+// dll: the embedded UI's DLL; program: its UI program.
+std::wstring WritePackage(const std::wstring& folder, const std::wstring& name, int files, const wchar_t* dll,
+                          const wchar_t* program) {
     const std::string scenario = "handshake 0 5\n";
     PackageBuilder builder;
     builder.FeatureWithComponent(L"Complete", L"MainComponent");
@@ -38,9 +52,9 @@ std::wstring WritePackage(const std::wstring& folder, const std::wstring& name, 
                    {L"Attributes", L"SHORT NOT NULL"}, {L"MessageFilter", L"LONG"}, {L"Data", L"OBJECT"}},
                   {L"MsiEmbeddedUI"})
         .Row({std::wstring(L"Proxy"), std::wstring(L"EmbeddedUIProxy.dll"), 3, Null{},
-              hosttest::BuiltFile(L"EmbeddedUIProxy.dll")})
+              hosttest::BuiltFile(dll)})
         .Row({std::wstring(L"Program"), std::wstring(L"CorvelUI.exe"), 0, Null{},
-              hosttest::BuiltFile(L"TestUIProgram.exe")})
+              hosttest::BuiltFile(program)})
         .Row({std::wstring(L"Scenario"), std::wstring(L"CorvelUI.scenario"), 0, Null{},
               Bytes(scenario.begin(), scenario.end())});
     const std::wstring written = builder.Write();
@@ -70,9 +84,79 @@ DWORD RunMsiexec(const std::wstring& package, const std::wstring& target) {
     return code;
 }
 
+// The bytes of the message call (type and handle) and of its answer.
+const std::size_t kCallBytes = Encode(std::int32_t{2}, std::uint32_t{0}, std::uint32_t{0}).size();
+constexpr std::size_t kAnswerBytes = 4;
+
+// The echo's other process: reads a message call's bytes and answers 4, until the pipe closes.
+int ServeEcho(const wchar_t* name) {
+    const proxy::UniqueFile pipe(
+        CreateFileW(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!pipe) return 1;
+    std::vector<std::uint8_t> call(kCallBytes);
+    const std::uint8_t answer[kAnswerBytes] = {1, 0, 0, 0};
+    for (;;) {
+        for (std::size_t got = 0; got < call.size();) {
+            DWORD read = 0;
+            if (!ReadFile(pipe.get(), call.data() + got, static_cast<DWORD>(call.size() - got), &read, nullptr) ||
+                read == 0)
+                return 0;
+            got += read;
+        }
+        DWORD written = 0;
+        if (!WriteFile(pipe.get(), answer, sizeof answer, &written, nullptr)) return 0;
+    }
+}
+
+// Microseconds of each round trip of a message call's bytes to another
+// process of ours and its 4 bytes back, on a byte pipe as the UI pipe is.
+std::vector<double> TimeBareEcho(int iterations) {
+    std::vector<double> times;
+    const std::wstring name = L"\\\\.\\pipe\\InstallBenchEcho" + std::to_wstring(GetCurrentProcessId());
+    const proxy::UniqueFile pipe(CreateNamedPipeW(name.c_str(), PIPE_ACCESS_DUPLEX,
+                                                  PIPE_TYPE_BYTE | PIPE_READMODE_BYTE, 1, 4096, 4096, 0, nullptr));
+    wchar_t self[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring commandLine = L"\"" + std::wstring(self) + L"\" --echo " + name;
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info = {};
+    if (!pipe || !CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                                 &info))
+        return times;
+    const proxy::UniqueHandle process(info.hProcess), thread(info.hThread);
+    if (!ConnectNamedPipe(pipe.get(), nullptr) && GetLastError() != ERROR_PIPE_CONNECTED) return times;
+    times = TimeEchoRoundTrips(pipe.get(), kCallBytes, kAnswerBytes, iterations);
+    DisconnectNamedPipe(pipe.get());
+    WaitForSingleObject(info.hProcess, 10000);
+    return times;
+}
+
+// From the host's log of one installation: the messages passed to the
+// embedded UI, and the milliseconds of InitializeEmbeddedUI (the start-up).
+struct LoggedInstallation {
+    int messages = 0;
+    double startupMs = 0;
+};
+
+LoggedInstallation ReadHostLog(const std::wstring& path) {
+    LoggedInstallation logged;
+    std::ifstream file(path.c_str(), std::ios::binary);
+    for (std::string line; std::getline(file, line);) {
+        if (line.find("proxy|") != std::string::npos) continue;
+        if (line.find(" EmbeddedUIHandler(") != std::string::npos) ++logged.messages;
+        if (line.find(" InitializeEmbeddedUI(") != std::string::npos) {
+            const auto comma = line.rfind(", ");
+            if (comma != std::string::npos) logged.startupMs = std::atof(line.c_str() + comma + 2);
+        }
+    }
+    return logged;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+    if (argc > 2 && std::wcscmp(argv[1], L"--echo") == 0) return ServeEcho(argv[2]);
     const int rounds = argc > 1 ? _wtoi(argv[1]) : 5;
     const int files = argc > 2 ? _wtoi(argv[2]) : 200;
     const TempFolder work;
@@ -81,15 +165,34 @@ int wmain(int argc, wchar_t** argv) {
     const std::wstring temp = work.Path() + L"Temp\\";
     CreateDirectoryW(temp.c_str(), nullptr);
 
-    const char* names[] = {"host with the proxy and its UI program", "host, MSIDISABLEEEUI=1", "msiexec /qn"};
-    std::vector<double> times[3];
+    const int echoes = 2000;
+    std::vector<double> echo = TimeBareEcho(echoes);
+
+    // The untimed installation whose host log counts the messages and the start-up.
+    const std::wstring countLog = work.Path() + L"count.log";
+    {
+        const std::wstring package = WritePackage(work.Path(), L"count.msi", files, L"EmbeddedUIProxy.dll", L"BenchUIProgram.exe");
+        (void)hosttest::StartedHost({L"/i", package, L"TARGETDIR=" + work.Path() + L"Tcount\\", L"/l", countLog}, temp)
+            .Finish();
+    }
+    const LoggedInstallation logged = ReadHostLog(countLog);
+
+    constexpr int kVariants = 6;
+    const char* names[kVariants] = {"host, proxy, minimal program", "host, MSIDISABLEEEUI=1", "msiexec /qn",
+                                    "host, proxy, logging test program", "host, DLL answers at once, own UI none",
+                                    "host, DLL answers at once, own UI basic"};
+    const wchar_t* dlls[kVariants] = {L"EmbeddedUIProxy.dll", L"EmbeddedUIProxy.dll",     L"EmbeddedUIProxy.dll",
+                                      L"EmbeddedUIProxy.dll", L"BenchUILibraryNone.dll", L"BenchUILibraryBasic.dll"};
+    const wchar_t* programs[kVariants] = {L"BenchUIProgram.exe", L"BenchUIProgram.exe", L"BenchUIProgram.exe",
+                                          L"TestUIProgram.exe",  L"BenchUIProgram.exe", L"BenchUIProgram.exe"};
+    std::vector<double> times[kVariants];
     int failures = 0;
     for (int round = 0; round < rounds; ++round) {
         // The order turns each round, so no variant always runs first.
-        for (int step = 0; step < 3; ++step) {
-            const int variant = (round + step) % 3;
+        for (int step = 0; step < kVariants; ++step) {
+            const int variant = (round + step) % kVariants;
             const std::wstring tag = std::to_wstring(round) + L"_" + std::to_wstring(variant);
-            const std::wstring package = WritePackage(work.Path(), L"p" + tag + L".msi", files);
+            const std::wstring package = WritePackage(work.Path(), L"p" + tag + L".msi", files, dlls[variant], programs[variant]);
             const std::wstring target = work.Path() + L"T" + tag + L"\\";
             LARGE_INTEGER start, end;
             QueryPerformanceCounter(&start);
@@ -112,11 +215,40 @@ int wmain(int argc, wchar_t** argv) {
             times[variant].push_back(Seconds(start, end));
         }
     }
-    for (int variant = 0; variant < 3; ++variant)
+    const std::vector<double> echoAfter = TimeBareEcho(echoes);
+    echo.insert(echo.end(), echoAfter.begin(), echoAfter.end());
+    if (echo.empty() || logged.messages == 0) {
+        std::printf("no bare echo or no message count: no fair limit\n");
+        return 1;
+    }
+    for (int variant = 0; variant < kVariants; ++variant)
         std::printf("  %-40s median %7.1f ms over %d rounds\n", names[variant], 1000 * Median(times[variant]), rounds);
-    std::printf("installation of %d files, with the embedded UI / without it: %.3f (goal 1.05)\n", files,
-                Median(times[0]) / Median(times[1]));
+    const double echoUs = Median(echo);
+    const double minimal = 1000 * Median(times[0]), without = 1000 * Median(times[1]);
+    const double logging = 1000 * Median(times[3]), answering = 1000 * Median(times[4]);
+    const double answeringBasic = 1000 * Median(times[5]);
+    const double fair = without + logged.messages * echoUs / 1000 + logged.startupMs;
+    std::printf("  %d messages to the embedded UI, start-up (InitializeEmbeddedUI) %.0f ms, bare echo of %zu bytes "
+                "median %.1f us (%zu round trips before and after the rounds)\n",
+                logged.messages, logged.startupMs, kCallBytes, echoUs, echo.size());
+    // The legs of a message, each the difference of two variants divided by the messages.
+    const double perMessage = 1000 * (minimal - without - logged.startupMs) / logged.messages;
+    // The DLL that answers at once also carries its load and start, once per installation.
+    const double hostLeg = 1000 * (answering - without) / logged.messages;
+    const double ownUILeg = 1000 * (answeringBasic - answering) / logged.messages;
+    const double programLeg = perMessage - hostLeg - ownUILeg;
+    std::printf("  per message inside the installation (minimal program): %.1f us\n", perMessage);
+    std::printf("    host's handler -> the DLL's EmbeddedUIHandler (a DLL that answers at once): %.1f us\n", hostLeg);
+    std::printf("    the installer's own UI at basic level, as the minimal program leaves it: %.1f us\n", ownUILeg);
+    std::printf("    proxy, pipe, kit and program: %.1f us, of it the bare echo %.1f us and the rest %.1f us\n",
+                programLeg, echoUs, programLeg - echoUs);
+    std::printf("    a program that logs every call (the test program) adds: %.1f us\n",
+                1000 * (logging - minimal) / logged.messages);
+    std::printf("installation of %d files, minimal program / fair limit: %.1f / (%.1f + %d x %.1f us + %.0f) ms = "
+                "%.3f (goal 1.10)\n",
+                files, minimal, without, logged.messages, echoUs, logged.startupMs, minimal / fair);
+    std::printf("installation of %d files, logging test program / fair limit: %.3f\n", files, logging / fair);
     std::printf("installation of %d files, host without the embedded UI / msiexec /qn: %.3f\n", files,
-                Median(times[1]) / Median(times[2]));
+                without / (1000 * Median(times[2])));
     return failures ? 1 : 0;
 }

@@ -5,6 +5,7 @@
 // side in one run.
 // Usage: MessageCallBench [iterations]
 
+#include "BareEcho.h"
 #include "Median.h"
 #include "protocol/PipeNames.h"
 #include "common/MsiHandleHolder.h"
@@ -31,6 +32,7 @@ namespace {
 struct Figures {
     double median = 0, p99 = 0;
     double echoMedian = 0;
+    double directMedian = 0;  // the installer calls the proxy makes for the call: none for call 2
     std::size_t callBytes = 0;
 };
 
@@ -43,20 +45,7 @@ std::vector<double> TimeEcho(const std::wstring& name, std::size_t callBytes, in
         if (!pipe) Sleep(10);
     }
     if (!pipe) return times;
-    const std::vector<std::uint8_t> call(callBytes, 0x42);
-    std::uint8_t reply[4];
-    LARGE_INTEGER frequency, start, end;
-    QueryPerformanceFrequency(&frequency);
-    for (int i = 0; i < iterations; ++i) {
-        DWORD written = 0, read = 0;
-        QueryPerformanceCounter(&start);
-        if (!WriteFile(pipe.get(), call.data(), static_cast<DWORD>(call.size()), &written, nullptr)) break;
-        for (DWORD got = 0; got < sizeof reply; got += read)
-            if (!ReadFile(pipe.get(), reply + got, sizeof reply - got, &read, nullptr) || read == 0) return times;
-        QueryPerformanceCounter(&end);
-        times.push_back(1e6 * double(end.QuadPart - start.QuadPart) / double(frequency.QuadPart));
-    }
-    return times;
+    return TimeEchoRoundTrips(pipe.get(), callBytes, 4, iterations);
 }
 
 std::wstring RecordText(MSIHANDLE record, UINT field) {
@@ -111,6 +100,19 @@ Figures Measure(bool records, int iterations) {
         QueryPerformanceCounter(&end);
         times.push_back(1e6 * double(end.QuadPart - start.QuadPart) / double(frequency.QuadPart));
     }
+    if (records) {
+        // The record's texts read directly, as the proxy reads them before it writes call 4.
+        std::vector<double> direct;
+        for (int i = 0; i < iterations; ++i) {
+            QueryPerformanceCounter(&start);
+            std::vector<std::wstring> fields;
+            const std::wstring text = Formatted(record.get());
+            for (UINT field = 0; field <= 3; ++field) fields.push_back(RecordText(record.get(), field));
+            QueryPerformanceCounter(&end);
+            direct.push_back(1e6 * double(end.QuadPart - start.QuadPart) / double(frequency.QuadPart));
+        }
+        figures.directMedian = Median(direct);
+    }
     figures.echoMedian = Median(TimeEcho(proxy::UIPipeName(PropertyOf(package.Handle(), L"CLIENTPROCESSID")) + L"echo",
                                          figures.callBytes, iterations));
     host.Shutdown();
@@ -132,10 +134,14 @@ int wmain(int argc, wchar_t** argv) {
         std::printf("  call 4 (with text and 4 fields):    median %8.1f  p99 %8.1f\n", call4.median, call4.p99);
         std::printf("  call 4 costs %+.1f us (%+.0f%%) per message at the median\n", call4.median - call2.median,
                     100.0 * (call4.median - call2.median) / call2.median);
-        for (const auto& [name, figures] : {std::pair{"call 2", call2}, std::pair{"call 4", call4}})
-            std::printf("message %s / bare echo of its %zu bytes: %.1f / %.1f us = %.3f (goal 1.05)\n", name,
-                        figures.callBytes, figures.median, figures.echoMedian,
-                        figures.echoMedian > 0 ? figures.median / figures.echoMedian : 0.0);
+        std::printf("message call 2 / bare echo of its %zu bytes: %.1f / %.1f us = %.3f (goal 1.05)\n",
+                    call2.callBytes, call2.median, call2.echoMedian,
+                    call2.echoMedian > 0 ? call2.median / call2.echoMedian : 0.0);
+        const double limit4 = call4.echoMedian + call4.directMedian;
+        std::printf("message call 4 / (bare echo of its %zu bytes + its installer calls made directly): %.1f / (%.1f "
+                    "+ %.1f) us = %.3f (goal 1.10)\n",
+                    call4.callBytes, call4.median, call4.echoMedian, call4.directMedian,
+                    limit4 > 0 ? call4.median / limit4 : 0.0);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;

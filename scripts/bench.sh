@@ -15,14 +15,17 @@ echo
 echo "== the same round trip with the proxy's diagnostic log off and on"
 run RoundTripLogBench.exe || status=1
 echo
-echo "== one installer message: the message call against the message-record call"
+echo "== one installer message: call 2 against a bare echo, call 4 against a bare echo and its installer calls"
 run MessageCallBench.exe || status=1
 echo
 echo "== a 10,000-row SelectRows"
 run SelectRowsBench.exe || status=1
 echo
-echo "== a whole installation of 200 files, 5 rounds"
+echo "== a whole installation of 200 files, 5 rounds, against the fair limit, with the legs of a message"
 run InstallBench.exe 5 200 || status=1
+echo
+echo "== a whole installation of 2,000 files, 3 rounds, against the fair limit, with the legs of a message"
+run InstallBench.exe 3 2000 || status=1
 echo
 echo "== soak: ${1:-100000} mixed requests in one serving"
 run SoakBench.exe "${1:-100000}" || status=1

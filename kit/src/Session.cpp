@@ -75,10 +75,12 @@ struct Session::State {
 
     // Runs a callback where the program wants it, through the gate; a callback
     // that throws, or that the gate no longer lets through, answers fallback.
+    // Without a dispatcher the callback runs here, with no std::function made
+    // for it: a message costs no allocation.
     template <typename Callback, typename Value>
     Value Call(Callback callback, Value fallback) {
         Value answer = fallback;
-        const std::function<void()> work = [&] {
+        const auto work = [&] {
             if (!gate.IsOpen()) return;
             const CallbackGate::Scope inside(gate);
             try {
@@ -90,7 +92,7 @@ struct Session::State {
         (void)gate.Pass([&] {
             try {
                 if (options.dispatcher)
-                    options.dispatcher->Run(work);
+                    options.dispatcher->Run(std::function<void()>(work));
                 else
                     work();
             } catch (...) {

@@ -38,17 +38,21 @@ int WINAPI RouteMessage(LPVOID context, UINT type, MSIHANDLE record) {
     }
     if (!route.ui || !route.handler || !MessageFilterSelects(route.filter, type)) return 0;
     ++count.second;
-    const std::wstring call = L"EmbeddedUIHandler(" + MessageTypeText(type) + L" " + MessageKindName(type) +
-                              L", record " + std::to_wstring(record) + L")";
+    // The line's text is made only for a log: a message costs no strings without one.
+    const auto call = [&] {
+        return L"EmbeddedUIHandler(" + MessageTypeText(type) + L" " + MessageKindName(type) + L", record " +
+               std::to_wstring(record) + L")";
+    };
     const Result<Answered> handled = route.ui->HandleMessage(type, record);
     if (!handled) {
         route.handler = handled.error();
-        route.log.Line(call + L" crashed: " + handled.error().reason);
+        route.log.Line(call() + L" crashed: " + handled.error().reason);
         // Ask the installer to stop and roll back; the DLL receives nothing more.
         return IDCANCEL;
     }
-    route.log.Line(call + L" -> " + AnswerText(handled->answer) + L", " + std::to_wstring(handled->milliseconds) +
-                   L" ms");
+    if (route.log.IsOpen())
+        route.log.Line(call() + L" -> " + AnswerText(handled->answer) + L", " +
+                       std::to_wstring(handled->milliseconds) + L" ms");
     if (AsksToCancel(type, handled->answer) && !route.cancelRequest)
         route.cancelRequest = MessageKindName(type) + L" message " + std::to_wstring(count.first);
     return static_cast<int>(handled->answer);
