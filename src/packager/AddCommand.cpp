@@ -19,8 +19,6 @@ namespace {
 using host::EmbeddedUIRow;
 using host::LowerAscii;
 
-constexpr wchar_t kUIProgramName[] = L"CorvelUI.exe";
-
 struct PlannedRow {
     EmbeddedUIRow row;
     std::wstring source;    // the file whose bytes become the row's Data

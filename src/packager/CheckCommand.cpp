@@ -15,8 +15,6 @@ namespace {
 
 using host::EmbeddedUIRow;
 
-constexpr wchar_t kUIProgramName[] = L"CorvelUI.exe";
-
 // The kinds a UI program needs to show progress and errors and to answer the
 // installer's questions (the kit's and the sample wizard's), with their names.
 constexpr std::pair<int, const wchar_t*> kNeededKinds[] = {
@@ -152,6 +150,7 @@ ToolResult<std::vector<Finding>> CheckPackage(const std::wstring& path) {
     }
     const std::vector<std::wstring> binaries = BinaryRowNames(database->get());
     bool uiProgram = false;
+    bool caseOnly = false;  // a row named CorvelUI.exe in another case, told of on its own
     for (const EmbeddedUIRow& row : *rows) {
         const std::wstring where = L"row " + row.key;
         if (row.attributes & host::kEmbeddedUIAttribute) {
@@ -162,6 +161,7 @@ ToolResult<std::vector<Finding>> CheckPackage(const std::wstring& path) {
             uiProgram = true;
             CheckUIProgram(database->get(), row, findings);
         } else if (host::LowerAscii(row.fileName) == host::LowerAscii(kUIProgramName)) {
+            caseOnly = true;
             findings.Warning(where, L"FileName \"" + row.fileName +
                                         L"\" differs from CorvelUI.exe in case: the proxy ignores it and starts no UI program",
                              L"name it CorvelUI.exe (EmbeddedUIPackage add --ui writes it so)");
@@ -173,9 +173,6 @@ ToolResult<std::vector<Finding>> CheckPackage(const std::wstring& path) {
                                         L"row's data and loads it as a UI library",
                              L"rename the resource or the Binary row");
     }
-    const bool caseOnly = std::any_of(rows->begin(), rows->end(), [](const EmbeddedUIRow& row) {
-        return row.fileName != kUIProgramName && host::LowerAscii(row.fileName) == host::LowerAscii(kUIProgramName);
-    });
     if (!uiProgram && !caseOnly)
         findings.Warning(L"table MsiEmbeddedUI",
                          L"no row has FileName CorvelUI.exe: the proxy starts no UI program and the package "

@@ -14,6 +14,9 @@
 
 namespace packager {
 
+// The row the proxy starts as the UI program; the name is exact, case included.
+inline constexpr wchar_t kUIProgramName[] = L"CorvelUI.exe";
+
 inline constexpr wchar_t kTable[] = L"MsiEmbeddedUI";
 
 ToolResult<proxy::UniqueMsiHandle> OpenPackageForReading(const std::wstring& path);
