@@ -9,6 +9,8 @@ setup_packages=(
   wine wine64 wine32:i386
   wixl msitools osslsigncode openssl
   xvfb imagemagick
+  # UI programs in Go on the kit's C interface, cross-compiled for Windows.
+  golang-go
   # The pictures: Wine's own fonts draw the caption buttons of a virtual
   # desktop's title bars (without them they show as letters), and a CJK font
   # draws the odd package's Chinese and Japanese titles instead of boxes.
