@@ -31,11 +31,12 @@
  *   installer's calls. While one runs the installer waits for its answer: a
  *   callback that asks a person holds the installation (that is what a
  *   question means); any other callback should return soon.
- * - A callback must not call uikit_open_requests or uikit_wait_for_end*: they
- *   would wait for the callback itself and answer
+ * - A callback must not call uikit_open_requests, uikit_wait_for_end* or
+ *   uikit_session_free: they would wait for the callback itself and answer
  *   UIKIT_CALLED_FROM_CALLBACK instead. Requests may be made from any thread,
  *   callbacks included; the DLL makes them one at a time.
- * - After uikit_session_free has returned no callback runs.
+ * - After uikit_session_free has returned no callback runs. A session must
+ *   not be freed while another thread still uses it.
  *
  * Waits: every wait ends when the installer's process ends. uikit_wait_for_end
  * has no bound because the installation waits for a person's answers;
@@ -271,13 +272,15 @@ UIKIT_API uikit_status UIKIT_CALL uikit_session_free(uikit_session session);
 /* During the initialize callback: the installer's own UI level from now on
  * when the program takes over (default UIKIT_UI_NONE; UIKIT_UI_BASIC: no requests). */
 UIKIT_API uikit_status UIKIT_CALL uikit_handshake_set_installer_level(uikit_handshake handshake, uikit_uint32 level);
-/* During the initialize callback: an installer property to set, after those added before. */
+/* During the initialize callback: an installer property to set, after those
+ * added before, whatever the callback answers. */
 UIKIT_API uikit_status UIKIT_CALL uikit_handshake_add_property(uikit_handshake handshake, const wchar_t* name,
                                                                uikit_uint32 name_length, const wchar_t* value,
                                                                uikit_uint32 value_length);
 
 /* Waits, at most timeout_ms, until the initialize call has been answered, then
- * opens the request connection. UIKIT_NOT_SERVING after UI level Basic. */
+ * opens the request connection. UIKIT_NOT_SERVING after UI level Basic or
+ * once the requests were closed; UIKIT_BAD_ARGUMENT when they are open. */
 UIKIT_API uikit_status UIKIT_CALL uikit_open_requests(uikit_session session, uikit_uint32 timeout_ms);
 /* Closes the requests: the installer stops serving and the installation goes
  * on. Every later request answers UIKIT_NOT_SERVING. */
