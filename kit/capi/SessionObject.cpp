@@ -66,8 +66,11 @@ HandshakeAnswer CallbackHandler::OnInitialize(const InitializeCall& call) {
         result = 0;
     }
     if (result == 0) return std::move(handshake->answer);
-    if (result == 1603) return HandshakeAnswer::Fail();
-    return HandshakeAnswer::Decline(static_cast<UILevel>(result));
+    // The properties go with any answer; the installer's level is the decline's own.
+    HandshakeAnswer answer =
+        result == 1603 ? HandshakeAnswer::Fail() : HandshakeAnswer::Decline(static_cast<UILevel>(result));
+    answer.properties = std::move(handshake->answer.properties);
+    return answer;
 }
 
 Answer CallbackHandler::OnMessage(const Message& message) {

@@ -277,4 +277,40 @@ TEST(CInterface, ACallbackAnswerOutsideTheValidSetIsReportedAndTakenAsDocumented
     EXPECT_EQ(UIKIT_OK, uikit_session_free(odd.session));
 }
 
+// Each answer of the initialize callback, with a property added to it.
+uikit_intptr UIKIT_CALL AnswerWithProperty(void* user, const uikit_initialize_call*, uikit_handshake handshake) {
+    uikit_handshake_add_property(handshake, L"C_ANSWER", 8, L"yes", 3);
+    return *static_cast<const uikit_intptr*>(user);
+}
+
+TEST(CInterface, TheInitializeAnswerReachesTheInstallerWithItsProperties) {
+    struct Expected {
+        uikit_intptr answer;
+        std::uint32_t result;
+        std::uint32_t uiLevel;
+    };
+    for (const Expected e : {Expected{0, 0, UIKIT_UI_NONE}, Expected{1603, 1603, UIKIT_UI_NONE},
+                             Expected{UIKIT_UI_REDUCED, UIKIT_UI_REDUCED, UIKIT_UI_REDUCED}}) {
+        SCOPED_TRACE(e.answer);
+        uikit_intptr answer = e.answer;
+        const uikit_callbacks callbacks{
+            sizeof(uikit_callbacks), AnswerWithProperty, NotHandled, nullptr, nullptr, nullptr};
+        const std::wstring line = OwnCommandLine();
+        uikit_session session = nullptr;
+        ASSERT_EQ(UIKIT_OK, uikit_start(line.c_str(), static_cast<uikit_uint32>(line.size()), &callbacks, &answer,
+                                        &kNoRecords, &session));
+        const proxy::UniqueHandle self(OpenProcess(SYNCHRONIZE, FALSE, GetCurrentProcessId()));
+        const auto installer = proxy::UIConnection::Connect(proxy::UIPipeName(std::to_wstring(GetCurrentProcessId())),
+                                                            GetCurrentProcessId(), self.get(), 10000);
+        ASSERT_TRUE(installer);
+        const proxy::HandshakeResult handshake = installer->Initialize(7, L"C:\\folder\\", 5, false, 10000);
+        EXPECT_EQ(handshake.result, e.result);
+        EXPECT_EQ(handshake.uiLevel, e.uiLevel);
+        ASSERT_FALSE(handshake.properties.empty());
+        EXPECT_EQ(std::wstring(handshake.properties.front().name.begin(), handshake.properties.front().name.end()),
+                  L"C_ANSWER");
+        EXPECT_EQ(UIKIT_OK, uikit_session_free(session));
+    }
+}
+
 }  // namespace
