@@ -6,6 +6,8 @@ install(DIRECTORY examples/sample-package DESTINATION examples COMPONENT program
 # The sample wizard's source with its CMake project, which also builds on its
 # own against the released kit: the model an author copies.
 install(DIRECTORY examples/sample-ui DESTINATION examples COMPONENT programs)
+# The minimal program in C, on the kit's C interface (uikit.dll).
+install(DIRECTORY examples/c-ui DESTINATION examples COMPONENT programs)
 # The template an author starts a UI program from.
 install(DIRECTORY examples/template-ui DESTINATION examples COMPONENT programs)
 # A UI program in Go on the kit's C interface, with the script that builds it.

@@ -1,0 +1,280 @@
+// The C interface (uikit.dll, through its import library) against bad input
+// and misuse: each case answers its status code, clears its out values,
+// leaves a failure text, and the DLL goes on working. A callback's answer
+// outside the valid set is taken as documented and reported. This process
+// plays the installer with the proxy's own client of the UI connection.
+
+#include "bridge/UIConnection.h"
+#include "common/Holders.h"
+#include "protocol/PipeNames.h"
+#include "uikit/uikit_c.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace {
+
+std::wstring OwnCommandLine() { return L"CorvelUI.exe /embeddedui " + std::to_wstring(GetCurrentProcessId()); }
+
+std::wstring LastFailure(uikit_session session) {
+    wchar_t* text = nullptr;
+    uikit_uint32 length = 0;
+    if (uikit_last_failure(session, &text, &length) != UIKIT_OK) return L"(no failure text)";
+    std::wstring copy(text, length);
+    uikit_free(text);
+    return copy;
+}
+
+uikit_intptr UIKIT_CALL TakeOver(void*, const uikit_initialize_call*, uikit_handshake) { return 0; }
+uikit_intptr UIKIT_CALL NotHandled(void*, const uikit_message*) { return 0; }
+
+const uikit_callbacks kCallbacks{sizeof(uikit_callbacks), TakeOver, NotHandled, nullptr, nullptr, nullptr};
+// Without the records' texts: this process, the installer here, holds no
+// records to read them from.
+const uikit_options kNoRecords{sizeof(uikit_options), 0, 10000};
+
+// A session on this process as its installer, whose requests are closed; and
+// one already freed.
+struct Sessions {
+    uikit_session closed = nullptr;
+    uikit_session freed = nullptr;
+    uikit_progress progress = nullptr;
+    uikit_progress freedProgress = nullptr;
+    Sessions() {
+        const std::wstring line = OwnCommandLine();
+        const auto length = static_cast<uikit_uint32>(line.size());
+        EXPECT_EQ(UIKIT_OK, uikit_start(line.c_str(), length, &kCallbacks, nullptr, &kNoRecords, &closed));
+        EXPECT_EQ(UIKIT_OK, uikit_close_requests(closed));
+        // The pipe's name is this process's: one session at a time holds it.
+        EXPECT_EQ(UIKIT_OK, uikit_progress_new(&progress));
+        EXPECT_EQ(UIKIT_OK, uikit_progress_new(&freedProgress));
+        EXPECT_EQ(UIKIT_OK, uikit_progress_free(freedProgress));
+    }
+    ~Sessions() {
+        uikit_session_free(closed);
+        uikit_progress_free(progress);
+    }
+};
+
+struct Case {
+    const char* name;
+    uikit_status expected;
+    std::function<uikit_status(Sessions&)> call;
+    bool onClosedSession = false;  // the failure text is the closed session's,
+                                   // else the sessionless one
+    bool clearsValue = false;      // the call takes the text out value, which it must clear
+};
+
+TEST(CInterface, BadInputAnswersItsStatusAndLeavesTheDllWorking) {
+    Sessions s;
+    ASSERT_NE(s.closed, nullptr);
+    wchar_t* value = reinterpret_cast<wchar_t*>(0x1234);
+    uikit_uint32 valueLength = 99;
+    const wchar_t unpaired[] = {L'A', 0xDC00, L'B'};
+    const wchar_t pairedThenHigh[] = {0xD83D, 0xDE00, 0xD800};
+    const std::wstring line = OwnCommandLine();
+    const auto lineLength = static_cast<uikit_uint32>(line.size());
+    const auto start = [&](const uikit_callbacks* callbacks, const uikit_options* options) {
+        uikit_session made = reinterpret_cast<uikit_session>(0x1234);
+        const uikit_status status = uikit_start(line.c_str(), lineLength, callbacks, nullptr, options, &made);
+        EXPECT_EQ(made, nullptr) << "a failed start hands out no session";
+        return status;
+    };
+    uikit_callbacks small = kCallbacks;
+    small.cbSize -= sizeof(void*);
+    uikit_callbacks large = kCallbacks;
+    large.cbSize += sizeof(void*);
+    uikit_callbacks noMessage = kCallbacks;
+    noMessage.message = nullptr;
+    uikit_callbacks noInitialize = kCallbacks;
+    noInitialize.initialize = nullptr;
+    uikit_options badOptions = kNoRecords;
+    badOptions.cbSize = 2;
+    uikit_message badMessage{};
+    badMessage.cbSize = sizeof(uikit_message) + 8;
+    uikit_message badFields{};
+    badFields.cbSize = sizeof(uikit_message);
+    badFields.fields.cbSize = 3;
+    const wchar_t* columns[] = {L"Feature"};
+
+    const Case cases[] = {
+        {"version without out pointers", UIKIT_BAD_ARGUMENT,
+         [](Sessions&) { return uikit_version(nullptr, nullptr, nullptr); }},
+        {"start without callbacks", UIKIT_BAD_ARGUMENT, [&](Sessions&) { return start(nullptr, nullptr); }},
+        {"start without a session out pointer", UIKIT_BAD_ARGUMENT,
+         [&](Sessions&) { return uikit_start(line.c_str(), lineLength, &kCallbacks, nullptr, nullptr, nullptr); }},
+        {"callbacks' size too small", UIKIT_BAD_SIZE, [&](Sessions&) { return start(&small, nullptr); }},
+        {"callbacks' size too large", UIKIT_BAD_SIZE, [&](Sessions&) { return start(&large, nullptr); }},
+        {"callbacks without message", UIKIT_BAD_ARGUMENT, [&](Sessions&) { return start(&noMessage, nullptr); }},
+        {"callbacks without initialize", UIKIT_BAD_ARGUMENT, [&](Sessions&) { return start(&noInitialize, nullptr); }},
+        {"options of an unknown size", UIKIT_BAD_SIZE, [&](Sessions&) { return start(&kCallbacks, &badOptions); }},
+        {"command line null with a length", UIKIT_BAD_ARGUMENT,
+         [&](Sessions&) {
+             uikit_session made = nullptr;
+             return uikit_start(nullptr, 5, &kCallbacks, nullptr, nullptr, &made);
+         }},
+        {"command line with an unpaired surrogate", UIKIT_BAD_TEXT,
+         [&](Sessions&) {
+             uikit_session made = nullptr;
+             return uikit_start(unpaired, 3, &kCallbacks, nullptr, nullptr, &made);
+         }},
+        {"command line of another shape", UIKIT_BAD_COMMAND_LINE,
+         [&](Sessions&) {
+             uikit_session made = nullptr;
+             return uikit_start(L"CorvelUI.exe /other", 19, &kCallbacks, nullptr, nullptr, &made);
+         }},
+        {"a second session on the same installer", UIKIT_PIPE_NAME_TAKEN,
+         [&](Sessions&) { return start(&kCallbacks, &kNoRecords); }},
+        {"request on a null session", UIKIT_NO_SESSION,
+         [&](Sessions&) { return uikit_get_property(nullptr, 1, L"A", 1, &value, &valueLength); }, false, true},
+        {"request on a handle never handed out", UIKIT_NO_SESSION,
+         [&](Sessions&) {
+             return uikit_get_property(reinterpret_cast<uikit_session>(&valueLength), 1, L"A", 1, &value, &valueLength);
+         },
+         false, true},
+        {"request after the requests were closed", UIKIT_NOT_SERVING,
+         [&](Sessions& s) { return uikit_get_property(s.closed, 1, L"ProductName", 11, &value, &valueLength); }, true,
+         true},
+        {"opening the requests after they were closed", UIKIT_NOT_SERVING,
+         [&](Sessions& s) { return uikit_open_requests(s.closed, 1000); }, true},
+        {"request text null with a length", UIKIT_BAD_ARGUMENT,
+         [&](Sessions& s) { return uikit_get_property(s.closed, 1, nullptr, 4, &value, &valueLength); }, true, true},
+        {"request text with an unpaired low surrogate", UIKIT_BAD_TEXT,
+         [&](Sessions& s) { return uikit_get_property(s.closed, 1, unpaired, 3, &value, &valueLength); }, true, true},
+        {"request text ending in a high surrogate", UIKIT_BAD_TEXT,
+         [&](Sessions& s) { return uikit_format_text(s.closed, 1, pairedThenHigh, 3, &value, &valueLength); }, true,
+         true},
+        {"request without its out pointer", UIKIT_BAD_ARGUMENT,
+         [&](Sessions& s) { return uikit_get_property(s.closed, 1, L"A", 1, nullptr, &valueLength); }, true},
+        {"request list with a count and no lengths", UIKIT_BAD_ARGUMENT,
+         [&](Sessions& s) {
+             uikit_rows* rows = nullptr;
+             return uikit_select_rows(s.closed, 1, L"Feature", 7, columns, nullptr, 1, nullptr, nullptr, 0, nullptr, 0,
+                                      &rows);
+         },
+         true},
+        {"feature cost of a tree that is none", UIKIT_BAD_ARGUMENT,
+         [&](Sessions& s) {
+             uikit_int32 kilobytes = 5;
+             return uikit_get_feature_cost(s.closed, 1, L"F", 1, 7, &kilobytes);
+         },
+         true},
+        {"end event without its out pointer", UIKIT_BAD_ARGUMENT,
+         [&](Sessions& s) { return uikit_end_event(s.closed, nullptr); }, true},
+        {"handshake outside the initialize callback", UIKIT_BAD_ARGUMENT,
+         [&](Sessions&) {
+             return uikit_handshake_add_property(reinterpret_cast<uikit_handshake>(&valueLength), L"A", 1, L"1", 1);
+         }},
+        {"installer level that is none", UIKIT_BAD_ARGUMENT,
+         [&](Sessions&) { return uikit_handshake_set_installer_level(nullptr, 9); }},
+        {"progress message of an unknown size", UIKIT_BAD_SIZE,
+         [&](Sessions& s) { return uikit_progress_on_message(s.progress, &badMessage); }},
+        {"progress message whose fields have an unknown size", UIKIT_BAD_SIZE,
+         [&](Sessions& s) { return uikit_progress_on_message(s.progress, &badFields); }},
+        {"progress message null", UIKIT_BAD_ARGUMENT,
+         [&](Sessions& s) { return uikit_progress_on_message(s.progress, nullptr); }},
+        {"progress position of range 0", UIKIT_BAD_ARGUMENT,
+         [&](Sessions& s) {
+             uikit_int32 position = 0;
+             return uikit_progress_position(s.progress, 0, &position);
+         }},
+        {"progress tracker used after its free", UIKIT_NO_SESSION,
+         [&](Sessions& s) {
+             uikit_int32 position = 0;
+             return uikit_progress_position(s.freedProgress, 100, &position);
+         }},
+        {"progress tracker freed twice", UIKIT_NO_SESSION,
+         [&](Sessions& s) { return uikit_progress_free(s.freedProgress); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        value = reinterpret_cast<wchar_t*>(0x1234);
+        valueLength = 99;
+        EXPECT_EQ(c.expected, c.call(s));
+        if (c.clearsValue) {
+            EXPECT_EQ(value, nullptr) << "an out value is cleared on failure, even "
+                                         "when it was never reached";
+            EXPECT_EQ(valueLength, 0u);
+        }
+        const std::wstring failure = LastFailure(c.onClosedSession ? s.closed : nullptr);
+        EXPECT_FALSE(failure.empty());
+    }
+    // Still working after all of it.
+    uikit_uint32 major = 0, minor = 0, patch = 0;
+    EXPECT_EQ(UIKIT_OK, uikit_version(&major, &minor, &patch));
+    EXPECT_EQ(major, static_cast<uikit_uint32>(UIKIT_C_VERSION_MAJOR));
+    EXPECT_GE(minor, static_cast<uikit_uint32>(UIKIT_C_VERSION_MINOR));
+    uikit_int32 position = -1;
+    EXPECT_EQ(UIKIT_OK, uikit_progress_position(s.progress, 100, &position));
+    EXPECT_EQ(position, 0);
+}
+
+TEST(CInterface, ASessionUsedAfterItsFreeIsNoSession) {
+    const std::wstring line = OwnCommandLine();
+    uikit_session session = nullptr;
+    ASSERT_EQ(UIKIT_OK, uikit_start(line.c_str(), static_cast<uikit_uint32>(line.size()), &kCallbacks, nullptr,
+                                    &kNoRecords, &session));
+    ASSERT_EQ(UIKIT_OK, uikit_session_free(session));
+    void* event = reinterpret_cast<void*>(1);
+    EXPECT_EQ(UIKIT_NO_SESSION, uikit_end_event(session, &event));
+    EXPECT_EQ(event, nullptr);
+    EXPECT_EQ(UIKIT_NO_SESSION, uikit_wait_for_end(session));
+    EXPECT_EQ(UIKIT_NO_SESSION, uikit_open_requests(session, 10));
+    EXPECT_EQ(UIKIT_NO_SESSION, uikit_close_requests(session));
+    EXPECT_EQ(UIKIT_NO_SESSION, uikit_session_free(session));
+    wchar_t* text = nullptr;
+    uikit_uint32 length = 0;
+    EXPECT_EQ(UIKIT_NO_SESSION, uikit_last_failure(session, &text, &length));
+    EXPECT_NE(LastFailure(nullptr).find(L"not live"), std::wstring::npos) << LastFailure(nullptr);
+    // The name is free again: a new session starts.
+    ASSERT_EQ(UIKIT_OK, uikit_start(line.c_str(), static_cast<uikit_uint32>(line.size()), &kCallbacks, nullptr,
+                                    &kNoRecords, &session));
+    EXPECT_EQ(UIKIT_OK, uikit_session_free(session));
+}
+
+// Callbacks that answer outside the valid set, and one that waits on its own
+// session.
+struct Odd {
+    uikit_session session = nullptr;
+    std::atomic<int> waitFromCallback{-1};
+    std::wstring failureAfterInitialize;
+};
+
+uikit_intptr UIKIT_CALL OddInitialize(void*, const uikit_initialize_call*, uikit_handshake) { return 77; }
+uikit_intptr UIKIT_CALL OddMessage(void* user, const uikit_message*) {
+    Odd& odd = *static_cast<Odd*>(user);
+    odd.failureAfterInitialize = LastFailure(odd.session);
+    odd.waitFromCallback = uikit_wait_for_end_within(odd.session, 0);
+    return 42;
+}
+
+TEST(CInterface, ACallbackAnswerOutsideTheValidSetIsReportedAndTakenAsDocumented) {
+    Odd odd;
+    const uikit_callbacks callbacks{sizeof(uikit_callbacks), OddInitialize, OddMessage, nullptr, nullptr, nullptr};
+    const std::wstring line = OwnCommandLine();
+    ASSERT_EQ(UIKIT_OK, uikit_start(line.c_str(), static_cast<uikit_uint32>(line.size()), &callbacks, &odd, &kNoRecords,
+                                    &odd.session));
+    const proxy::UniqueHandle self(OpenProcess(SYNCHRONIZE, FALSE, GetCurrentProcessId()));
+    const auto installer = proxy::UIConnection::Connect(proxy::UIPipeName(std::to_wstring(GetCurrentProcessId())),
+                                                        GetCurrentProcessId(), self.get(), 10000);
+    ASSERT_TRUE(installer);
+    const proxy::HandshakeResult handshake = installer->Initialize(7, L"C:\\folder\\", 5, false, 10000);
+    EXPECT_EQ(handshake.result, 0u) << "an initialize answer that is none takes over";
+    EXPECT_EQ(handshake.uiLevel, static_cast<std::uint32_t>(UIKIT_UI_NONE));
+    EXPECT_EQ(installer->Message(0x04000000, 0, 10000), std::optional<std::int32_t>(0))
+        << "a message answer that is none is not handled";
+    EXPECT_NE(odd.failureAfterInitialize.find(L"77"), std::wstring::npos) << odd.failureAfterInitialize;
+    EXPECT_NE(LastFailure(odd.session).find(L"42"), std::wstring::npos) << LastFailure(odd.session);
+    EXPECT_EQ(odd.waitFromCallback.load(), UIKIT_CALLED_FROM_CALLBACK);
+    EXPECT_EQ(installer->Shutdown(), std::optional<std::int32_t>(0));
+    EXPECT_EQ(UIKIT_OK, uikit_wait_for_end_within(odd.session, 10000));
+    EXPECT_EQ(UIKIT_OK, uikit_session_free(odd.session));
+}
+
+}  // namespace
