@@ -14,7 +14,7 @@ case $2 in
   *) echo "build.sh: the bitness is i686 or x86_64, not $2" >&2; exit 2 ;;
 esac
 out=$(realpath -m "${3:-$here/build-$2}")
-dll=$release/bin/$2/uikit.dll
+dll=$release/lib/$2/uikit.dll
 [ -f "$dll" ] || { echo "build.sh: no $dll in the release" >&2; exit 1; }
 mkdir -p "$out"
 # -H=windowsgui: no console window opens beside the installation.

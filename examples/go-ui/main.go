@@ -59,7 +59,6 @@ const (
 	statusOK         = 0
 	uiBasic          = 3
 	kindActionStart  = 0x08
-	kindProgress     = 0x0A
 	kindError        = 0x01
 	kindWarning      = 0x02
 	kindUser         = 0x03
@@ -130,18 +129,18 @@ func onInitialize(user uintptr, initialize *initializeCall, handshake uintptr) u
 }
 
 func onMessage(user uintptr, m *message) uintptr {
+	// The tracker moves on progress messages and is full at the installation's end.
+	var position int32
 	call("uikit_progress_on_message", tracker, uintptr(unsafe.Pointer(m)))
+	if call("uikit_progress_position", tracker, 100, uintptr(unsafe.Pointer(&position))) == statusOK &&
+		int(position) != percent {
+		percent = int(position)
+		trace.Printf("progress %d%%", percent)
+	}
 	switch m.kind {
 	case kindActionStart:
 		trace.Printf("action %s: %s", goString(m.actionName, m.actionNameLength),
 			goString(m.actionDescription, m.actionDescriptionLength))
-	case kindProgress:
-		var position int32
-		if call("uikit_progress_position", tracker, 100, uintptr(unsafe.Pointer(&position))) == statusOK &&
-			int(position) != percent {
-			percent = int(position)
-			trace.Printf("progress %d%%", percent)
-		}
 	case kindFatalExit, kindError, kindWarning, kindUser, kindOutOfDisk:
 		if m.textLength == 0 {
 			return answerNotHandled
