@@ -71,12 +71,13 @@ const (
 )
 
 var (
-	kit      *syscall.LazyDLL
-	trace    *log.Logger
-	session  uintptr
-	tracker  uintptr
-	install  uint32
-	percent  = -1
+	kit     *syscall.LazyDLL
+	trace   *log.Logger
+	session uintptr
+	tracker uintptr
+	install uint32
+	percent = -1
+	// The answer to each set of buttons: OK, OK-Cancel, Abort-Retry-Ignore, Yes-No-Cancel, Yes-No, Retry-Cancel.
 	answered = map[uint32]uintptr{0: answerOK, 1: answerOK, 2: answerRetry, 3: answerYes, 4: answerYes, 5: answerRetry}
 	names    = map[uintptr]string{answerOK: "OK", answerRetry: "Retry", answerYes: "Yes"}
 )
