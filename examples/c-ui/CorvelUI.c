@@ -1,8 +1,8 @@
 /* A complete UI program in C on the kit's C interface (uikit.dll). It reads
  * the product's name and the package's features while the installer waits
  * for it, then lets the installation run: it writes each action's text and
- * the progress in percent to a log beside itself (CorvelUI.log for
- * CorvelUI.exe), answers the installer's questions (Retry, Yes or OK), and
+ * the progress in percent to a log in the temporary folder (CorvelUI.log
+ * for CorvelUI.exe: the installer removes the program's own folder), answers the installer's questions (Retry, Yes or OK), and
  * exits when the installation has ended. */
 #include <windows.h>
 
@@ -20,12 +20,17 @@ typedef struct Program {
 
 /* The callbacks run on the kit's thread and main on its own: one line at a time. */
 static void Log(Program* program, const wchar_t* format, ...) {
-    wchar_t path[MAX_PATH];
-    DWORD length = GetModuleFileNameW(NULL, path, MAX_PATH);
+    wchar_t program_path[MAX_PATH], path[MAX_PATH * 2];
+    const wchar_t* name;
+    const DWORD length = GetModuleFileNameW(NULL, program_path, MAX_PATH);
+    const DWORD folder = GetTempPathW(MAX_PATH, path);
     FILE* log;
     va_list arguments;
-    if (length < 4 || length >= MAX_PATH) return;
-    wcscpy(path + length - 4, L".log");
+    if (length < 4 || length >= MAX_PATH || folder == 0 || folder >= MAX_PATH) return;
+    program_path[length - 4] = L'\0';
+    name = wcsrchr(program_path, L'\\');
+    wcscat(path, name ? name + 1 : program_path);
+    wcscat(path, L".log");
     EnterCriticalSection(&program->log_lock);
     log = _wfopen(path, L"a, ccs=UTF-8");
     if (log) {

@@ -33,7 +33,7 @@ MessageView::MessageView(const Message& message) {
 
 Message MessageFrom(ExportCall& call, const uikit_message& message) {
     Message made;
-    if (!call.Sized(message, L"the message") || !call.Sized(message.fields, L"the message's fields")) return made;
+    if (!call.Sized(message, L"the message") || !call.Sized(message.fields, L"the message's field list")) return made;
     // What the tracker reads: the kind and the record's texts.
     made.type = message.type;
     made.kind = static_cast<MessageKind>(message.kind);

@@ -23,7 +23,7 @@ bool NotFromCallback(SessionCall& call, const wchar_t* what) {
 
 Options OptionsFrom(ExportCall& call, const uikit_options* given) {
     Options options;
-    if (!given || !call.Sized(*given, L"the options")) return options;
+    if (!given || !call.Sized(*given, L"the options struct")) return options;
     options.messageRecords = given->message_records != 0;
     options.connectTimeout = std::chrono::milliseconds(given->connect_timeout_ms);
     return options;
@@ -80,7 +80,7 @@ uikit_status UIKIT_CALL uikit_start(const wchar_t* command_line, uikit_uint32 co
     return Guard([&] {
         ExportCall call;
         call.Out(session, L"session");
-        if (call.Require(callbacks, L"callbacks") && call.Sized(*callbacks, L"the callbacks")) {
+        if (call.Require(callbacks, L"callbacks") && call.Sized(*callbacks, L"the callback table")) {
             if (!callbacks->initialize) call.Refuse(UIKIT_BAD_ARGUMENT, L"the initialize callback is null");
             if (!callbacks->message) call.Refuse(UIKIT_BAD_ARGUMENT, L"the message callback is null");
         }

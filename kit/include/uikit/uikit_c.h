@@ -216,9 +216,11 @@ typedef struct uikit_message_s {
  * startup_done: start-up has finished; the answer is ignored. May be null.
  * shutdown: the installation is over; answers what ShutdownEmbeddedUI
  *   returns (0). May be null (answers 0).
- * ended: the UI connection has ended; called once, last. status is UIKIT_OK
- *   after the shutdown call was answered, the reason otherwise, with its text.
- *   The answer is ignored. May be null.
+ * ended: the UI connection has ended; called once, last, on the kit's
+ *   thread (uikit_wait_for_end may return before it has run, and after
+ *   uikit_session_free it no longer runs). status is UIKIT_OK after the
+ *   shutdown call was answered, the reason otherwise, with its text. The
+ *   answer is ignored. May be null.
  * An answer outside the valid set is written to the session's failure text
  * and treated as the kit treats a failed callback: initialize as 0 (take
  * over), message as UIKIT_ANSWER_NOT_HANDLED. */
