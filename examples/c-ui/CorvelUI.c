@@ -93,12 +93,6 @@ static uikit_intptr UIKIT_CALL OnShutdown(void* user) {
     return 0;
 }
 
-static uikit_intptr UIKIT_CALL OnEnded(void* user, uikit_intptr status, const wchar_t* reason,
-                                       uikit_uint32 reason_length) {
-    Log((Program*)user, L"ended %d %.*ls", (int)status, (int)reason_length, reason);
-    return 0;
-}
-
 /* The last failure of session (or of a call without one), to the log. */
 static void LogFailure(Program* program, uikit_session session, uikit_status status) {
     wchar_t* text = NULL;
@@ -132,7 +126,7 @@ static void ReadInstallation(Program* program, uikit_session session) {
 
 int wmain(void) {
     const wchar_t* command_line = GetCommandLineW();
-    uikit_callbacks callbacks = {sizeof(uikit_callbacks), OnInitialize, OnMessage, NULL, OnShutdown, OnEnded};
+    uikit_callbacks callbacks = {sizeof(uikit_callbacks), OnInitialize, OnMessage, NULL, OnShutdown, NULL};
     uikit_uint32 major = 0, minor = 0, patch = 0;
     uikit_session session = NULL;
     uikit_status status;
@@ -166,6 +160,7 @@ int wmain(void) {
 
     /* Ends after the shutdown call, or at once when the installer goes away. */
     status = uikit_wait_for_end(session);
+    Log(&program, L"ended %d", (int)status);
     if (status != UIKIT_OK) LogFailure(&program, session, status);
     uikit_session_free(session);
     uikit_progress_free(program.progress);

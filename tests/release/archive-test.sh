@@ -18,6 +18,8 @@ cd "$release"
 for file in bin/EmbeddedUIProxy.dll bin/EmbeddedUIProxy.dll.debug bin/EmbeddedUIHost.exe bin/EmbeddedUIPackage.exe bin/SampleWizard.exe \
             bin/SampleWizard64.exe examples/sample-package/build.sh examples/sample-package/Sample.wxs \
             include/uikit/UIKit.h include/uikit/Version.h lib/i686/libuikit.a lib/x86_64/libuikit.a \
+            include/uikit/uikit_c.h lib/i686/uikit.dll lib/i686/libuikit_c.dll.a lib/x86_64/uikit.dll lib/x86_64/libuikit_c.dll.a \
+            examples/c-ui/CMakeLists.txt examples/c-ui/CorvelUI.c docs/c-api.md \
             lib/cmake/uikit/uikitConfig.cmake lib/cmake/uikit/uikitConfigVersion.cmake \
             toolchains/i686-w64-mingw32.cmake toolchains/x86_64-w64-mingw32.cmake toolchains/mingw-w64.cmake \
             examples/sample-ui/CMakeLists.txt examples/sample-ui/Main.cpp examples/sample-ui/SampleWizard.manifest \
@@ -36,6 +38,8 @@ for exe in bin/EmbeddedUIProxy.dll bin/EmbeddedUIHost.exe bin/SampleWizard.exe; 
   check "$exe is 32-bit" test "$(format "$exe")" = pei-i386
 done
 check "SampleWizard64.exe is 64-bit" test "$(x86_64-w64-mingw32-objdump -f bin/SampleWizard64.exe | sed -n 's/.*file format //p')" = pei-x86-64
+check "lib/i686/uikit.dll is 32-bit" test "$(format lib/i686/uikit.dll)" = pei-i386
+check "lib/x86_64/uikit.dll is 64-bit" test "$(x86_64-w64-mingw32-objdump -f lib/x86_64/uikit.dll | sed -n 's/.*file format //p')" = pei-x86-64
 check "lib/i686 holds i686 objects" test "$(format lib/i686/libuikit.a)" = pe-i386
 check "lib/x86_64 holds x86_64 objects" test "$(x86_64-w64-mingw32-objdump -f lib/x86_64/libuikit.a | sed -n 's/.*file format //p' | sort -u)" = pe-x86-64
 

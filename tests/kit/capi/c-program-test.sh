@@ -5,19 +5,23 @@
 # reads the product's name and the features, logs each action's text and the
 # progress from the kit's tracker, answers the installer's question (the
 # package's custom action asks until it hears Retry) and exits with the end.
-# Usage: c-program-test.sh <i686 bin> <x86_64 bin> <out>
+# The programs come from the tree's builds or from a build on the release.
+# Usage: c-program-test.sh <i686 bin> <i686 program> <i686 uikit.dll> <x86_64 program> <x86_64 uikit.dll> <out>
+# (the i686 bin holds the host, the proxy, the packaging tool and the test's custom actions)
 set -euo pipefail
-bin=$(realpath "$1") bin64=$(realpath "$2") out=$3
+declare -A programs dlls
+bin=$(realpath "$1") out=$6
+programs=([i686]=$(realpath "$2") [x86_64]=$(realpath "$4"))
+dlls=([i686]=$(realpath "$3") [x86_64]=$(realpath "$5"))
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../../../scripts/helpers.sh"
 rm -rf "$out" && mkdir -p "$out"
 installdir="$WINEPREFIX/drive_c/Program Files (x86)/Corvel Sample"
 
 for arch in i686 x86_64; do
-  from=$([ $arch = i686 ] && echo "$bin" || echo "$bin64")
   work=$out/$arch && mkdir -p "$work"
-  cp "$from/CUIProgram.exe" "$work/CorvelUI.exe"
-  cp "$from/uikit.dll" "$work/uikit.dll"
+  cp "${programs[$arch]}" "$work/CorvelUI.exe"
+  cp "${dlls[$arch]}" "$work/uikit.dll"
   expected=$([ $arch = i686 ] && echo pei-i386 || echo pei-x86-64)
   check "$arch: the program is $expected" grep -q "file format $expected" <($arch-w64-mingw32-objdump -f "$work/CorvelUI.exe")
   check "$arch: the program imports uikit.dll and Windows' own DLLs only" test -z \
@@ -52,7 +56,7 @@ for arch in i686 x86_64; do
   check "$arch: the progress never moved back" test "$percents" = "$(sort -n <<<"$percents")"
   check "$arch: the progress is full at the end" test "$(tail -1 <<<"$percents")" = 100
   check "$arch: the shutdown came, then the end without a failure" \
-    test "$(grep -E '^(shutdown|ended)' <<<"$log" | tr '\n' '|')" = 'shutdown|ended 0 |'
+    test "$(grep -E '^(shutdown|ended)' <<<"$log" | tr '\n' '|')" = 'shutdown|ended 0|'
   check "$arch: no failure on the way" test -z "$(grep '^failed' <<<"$log")"
 done
 finish
