@@ -12,6 +12,8 @@
 # files of branding/ (a license, the German texts) as more MsiEmbeddedUI rows,
 # which brand the wizard without code (docs/authoring.md). SAMPLE_BRANDING
 # names another folder of such files, SAMPLE_LANGUAGE another ProductLanguage.
+# SAMPLE_RESOURCES names more files (separated by spaces) for the program's
+# folder, as resource rows: a DLL that the UI program loads from beside itself.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 bin=$(cd "$1" && pwd)
@@ -30,6 +32,7 @@ resources=(--resource "Z:$here/CorvelUI.scenario")
 if [ -n "$branding" ]; then
   for file in "$branding"/*; do resources+=(--resource "Z:$(realpath "$file")"); done
 fi
+for file in ${SAMPLE_RESOURCES:-}; do resources+=(--resource "Z:$(realpath "$file")"); done
 
 # The product's files, with the note of its version.
 cp -r "$here/files" "$work/files"

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The wizard's test packages, made from the sample package with msibuild:
-#   make-package.sh error BIN PROGRAM OUTPUT
+#   make-package.sh error BIN PROGRAM OUTPUT [ACTIONS]
 #     after InstallFiles a deferred custom action (TestCustomActions' AskLicenseServer)
 #     raises an ERROR message with Retry and Cancel until it is answered; the
 #     properties LICENSE_ANSWERS (a file for the answers) and LICENSE_RETRIES
 #     come from the host's command line; with LICENSE_WAIT=1 another action
 #     (WaitForLicenseServer) shows progress text for a minute instead, until
-#     it is answered Cancel.
+#     it is answered Cancel. ACTIONS is the folder of TestCustomActions.dll
+#     when BIN is not the tree's (a release's bin).
 #   make-package.sh odd BIN PROGRAM OUTPUT
 #     no ProductName, 500 features: a chain 40 deep, a very long title, titles
 #     and descriptions in several scripts, and a flat run of hundreds.
@@ -16,7 +17,7 @@
 # the database's code page is set to UTF-8.
 set -euo pipefail
 kind=$1 bin=$(realpath "$2") program=$(realpath "$3")
-output=$(realpath -m "$4")
+output=$(realpath -m "$4") actions=$(realpath "${5:-$2}")
 root=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/wizard-package.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -27,7 +28,7 @@ sql() { msibuild package.msi -q "$1"; }
 case $kind in
   error)
     mkdir Binary
-    cp "$bin/TestCustomActions.dll" Binary/TestCustomActions.dll
+    cp "$actions/TestCustomActions.dll" Binary/TestCustomActions.dll
     printf 'Name\tData\r\ns72\tv0\r\nBinary\tName\r\nLicenseCheck\tTestCustomActions.dll\r\n' >Binary.idt
     msibuild package.msi -i Binary.idt
     # Type 1025: a function of a DLL in the Binary table, deferred into the

@@ -1,0 +1,3 @@
+module corvelui
+
+go 1.19
