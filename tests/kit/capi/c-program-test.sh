@@ -6,11 +6,12 @@
 # progress from the kit's tracker, answers the installer's question (the
 # package's custom action asks until it hears Retry) and exits with the end.
 # The programs come from the tree's builds or from a build on the release.
-# Usage: c-program-test.sh <i686 bin> <i686 program> <i686 uikit.dll> <x86_64 program> <x86_64 uikit.dll> <out>
-# (the i686 bin holds the host, the proxy, the packaging tool and the test's custom actions)
+# Usage: c-program-test.sh <i686 bin> <i686 program> <i686 uikit.dll> <x86_64 program> <x86_64 uikit.dll> <out> [<actions>]
+# (the i686 bin holds the host, the proxy and the packaging tool: a tree's or a
+# release's; actions, the folder of the test's custom actions, defaults to it)
 set -euo pipefail
 declare -A programs dlls
-bin=$(realpath "$1") out=$6
+bin=$(realpath "$1") out=$6 actions=$(realpath "${7:-$1}")
 programs=([i686]=$(realpath "$2") [x86_64]=$(realpath "$4"))
 dlls=([i686]=$(realpath "$3") [x86_64]=$(realpath "$5"))
 here=$(cd "$(dirname "$0")" && pwd)
@@ -28,7 +29,7 @@ for arch in i686 x86_64; do
     "$($arch-w64-mingw32-objdump -p "$work/CorvelUI.exe" | sed -n 's/^\s*DLL Name: //p' | grep -viE '^(uikit|kernel32|user32|msvcrt|advapi32)\.dll$')"
 
   # The package whose deferred custom action asks the license question, with uikit.dll as one more resource.
-  bash "$here/../../wizard/make-package.sh" error "$bin" "$work/CorvelUI.exe" "$work/package.msi"
+  bash "$here/../../wizard/make-package.sh" error "$bin" "$work/CorvelUI.exe" "$work/package.msi" "$actions"
   added=$(cd "$work" && run_wine cmd /c "$(winpath "$bin/EmbeddedUIPackage.exe") add package.msi --ui CorvelUI.exe --resource uikit.dll & echo code=%ERRORLEVEL%" | tr -d '\r')
   check "$arch: uikit.dll went into the package" grep -qx code=0 <<<"$added"
   check "$arch: the package holds uikit.dll" cmp -s "$work/uikit.dll" <(msiinfo extract "$work/package.msi" MsiEmbeddedUI.uikit_dll 2>/dev/null || msiinfo extract "$work/package.msi" "MsiEmbeddedUI.$(msiinfo export "$work/package.msi" MsiEmbeddedUI | awk -F'\t' '$2 == "uikit.dll" {print $1}')")
