@@ -9,7 +9,9 @@
 //   thread).
 // - While a callback runs, the installer waits for its reply: a callback that
 //   waits for a person (a question to the user) holds the installation, which
-//   is what a question means; any other callback should return soon.
+//   is what a question means; any other callback should return soon: the
+//   proxy ends a program that has not answered a message that asks no
+//   question (progress, action data, ...) within 60 s.
 // - A callback must not call Session::OpenRequests or WaitForEnd: both wait
 //   for calls that only a returned callback lets through. They fail at once
 //   with Failure::CalledFromCallback instead of waiting for themselves.
