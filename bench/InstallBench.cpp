@@ -139,6 +139,21 @@ std::vector<double> TimeBareEcho(int iterations) {
     return times;
 }
 
+// The package's files, written once for all its installations, and the
+// hosts' temporary folder.
+struct Workspace {
+    explicit Workspace(int files) {
+        const Bytes content = PatternBytes(kFileSize);
+        for (int i = 1; i <= files; ++i) WriteFileBytes(work.Path() + L"file" + std::to_wstring(i) + L".dat", content);
+        CreateDirectoryW(temp.c_str(), nullptr);
+    }
+    TempFolder work;
+    std::wstring temp = work.Path() + L"Temp\\";
+};
+
+// Round trips of the bare echo, before the rounds and again after them.
+constexpr int kEchoes = 2000;
+
 // From the host's log of one installation: the messages passed to the
 // embedded UI, and the milliseconds of InitializeEmbeddedUI (the start-up).
 struct LoggedInstallation {
@@ -189,13 +204,10 @@ std::optional<double> DriveWizard(const std::vector<std::wstring>& hostArguments
 }
 
 int WizardBench(int rounds, int files) {
-    const TempFolder work;
-    const Bytes content = PatternBytes(kFileSize);
-    for (int i = 1; i <= files; ++i) WriteFileBytes(work.Path() + L"file" + std::to_wstring(i) + L".dat", content);
-    const std::wstring temp = work.Path() + L"Temp\\";
-    CreateDirectoryW(temp.c_str(), nullptr);
-    const int echoes = 2000;
-    std::vector<double> echo = TimeBareEcho(echoes);
+    const Workspace space(files);
+    const TempFolder& work = space.work;
+    const std::wstring& temp = space.temp;
+    std::vector<double> echo = TimeBareEcho(kEchoes);
 
     // Untimed, with the host's log: the messages of one driven installation.
     const std::wstring countLog = work.Path() + L"count.log";
@@ -237,7 +249,7 @@ int WizardBench(int rounds, int files) {
             }
         }
     }
-    const std::vector<double> echoAfter = TimeBareEcho(echoes);
+    const std::vector<double> echoAfter = TimeBareEcho(kEchoes);
     echo.insert(echo.end(), echoAfter.begin(), echoAfter.end());
     if (echo.empty() || logged.messages == 0 || driven.empty() || without.empty()) {
         std::printf("no bare echo, no message count or no installation: no fair limit\n");
@@ -268,14 +280,10 @@ int wmain(int argc, wchar_t** argv) {
         return WizardBench(argc > 2 ? _wtoi(argv[2]) : 5, argc > 3 ? _wtoi(argv[3]) : 200);
     const int rounds = argc > 1 ? _wtoi(argv[1]) : 5;
     const int files = argc > 2 ? _wtoi(argv[2]) : 200;
-    const TempFolder work;
-    const Bytes content = PatternBytes(kFileSize);
-    for (int i = 1; i <= files; ++i) WriteFileBytes(work.Path() + L"file" + std::to_wstring(i) + L".dat", content);
-    const std::wstring temp = work.Path() + L"Temp\\";
-    CreateDirectoryW(temp.c_str(), nullptr);
-
-    const int echoes = 2000;
-    std::vector<double> echo = TimeBareEcho(echoes);
+    const Workspace space(files);
+    const TempFolder& work = space.work;
+    const std::wstring& temp = space.temp;
+    std::vector<double> echo = TimeBareEcho(kEchoes);
 
     // The untimed installation whose host log counts the messages and the start-up.
     const std::wstring countLog = work.Path() + L"count.log";
@@ -324,7 +332,7 @@ int wmain(int argc, wchar_t** argv) {
             times[variant].push_back(Seconds(start, end));
         }
     }
-    const std::vector<double> echoAfter = TimeBareEcho(echoes);
+    const std::vector<double> echoAfter = TimeBareEcho(kEchoes);
     echo.insert(echo.end(), echoAfter.begin(), echoAfter.end());
     if (echo.empty() || logged.messages == 0) {
         std::printf("no bare echo or no message count: no fair limit\n");
