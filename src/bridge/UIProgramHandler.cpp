@@ -1,7 +1,7 @@
 #include "bridge/UIProgramHandler.h"
 
+#include "protocol/MessageAnswerWait.h"
 #include "protocol/PipeNames.h"
-#include "bridge/MessageAnswerWait.h"
 #include "bridge/RequestPipe.h"
 #include "bridge/RequestServer.h"
 #include "bridge/UIConnection.h"

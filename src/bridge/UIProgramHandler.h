@@ -5,10 +5,11 @@
 // every wait that no person is part of has a bound, so the program cannot
 // hang the installation. Unbounded, because a person decides: the requests
 // while the program's pages are shown (inside InitializeEmbeddedUI), the
-// answers to the installer's questions (errors, warnings, files in use, ...:
-// MessageAnswerWait.h), and the shutdown call's answer (a finish page may
-// wait for the user). The answers to every other message (progress, action
-// start and data, info, ...) are bounded: nobody is asked for them.
+// answers to the installer's questions (errors, warnings, files in use,
+// ...: protocol/MessageAnswerWait.h), and the shutdown call's answer (a
+// finish page may wait for the user). The answers to every other message
+// (progress, action start and data, info, ...) are bounded: nobody is asked
+// for them.
 
 #include "bridge/RequestPipe.h"
 #include "bridge/UIConnection.h"

@@ -1,6 +1,9 @@
-// Which installer messages may wait for a person, from their type alone.
+// Which installer messages may wait for a person, from their type alone,
+// checked against the installer's own header.
 
-#include "bridge/MessageAnswerWait.h"
+#include "protocol/MessageAnswerWait.h"
+
+#include <windows.h>
 
 #include <msi.h>
 
