@@ -36,6 +36,9 @@ struct CallbackQueue::Shared {
                 next();
             } catch (...) {
             }
+            // Let go of what the work held before the lock is taken again: it
+            // may be the last owner of the queue's own owner.
+            next = nullptr;
             guard.lock();
             ++done;
             changed.notify_all();
@@ -50,7 +53,8 @@ CallbackQueue::CallbackQueue() : shared_(std::make_shared<Shared>()) {
 }
 
 CallbackQueue::~CallbackQueue() {
-    if (shared_->thread.joinable()) shared_->thread.detach();
+    // Without a Stop (a session that never started) the thread is told to end, not waited for.
+    if (!Stop(std::chrono::milliseconds(0)) && shared_->thread.joinable()) shared_->thread.detach();
 }
 
 void CallbackQueue::Post(std::function<void()> work) {
@@ -77,10 +81,15 @@ bool CallbackQueue::Run(std::function<void()> work) {
 bool CallbackQueue::Stop(std::chrono::milliseconds bound, const std::function<void()>& betweenWaits) {
     constexpr auto kPause = std::chrono::milliseconds(5);
     const auto deadline = std::chrono::steady_clock::now() + bound;
+    std::deque<std::function<void()>> dropped;
     std::unique_lock<std::mutex> guard(shared_->lock);
     shared_->stopping = true;
-    shared_->work.clear();
+    dropped.swap(shared_->work);
     shared_->changed.notify_all();
+    // What the dropped work held goes without the lock.
+    guard.unlock();
+    dropped.clear();
+    guard.lock();
     while (!shared_->ended && std::chrono::steady_clock::now() < deadline) {
         shared_->changed.wait_for(guard, kPause);
         if (betweenWaits) {

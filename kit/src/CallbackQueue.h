@@ -15,7 +15,7 @@ class CallbackQueue {
 public:
     // Starts the thread; throws std::system_error when it cannot.
     CallbackQueue();
-    // Stop comes first; a thread still running then is left to end on its own.
+    // Stops the queue if Stop has not; a thread still running is left to end on its own.
     ~CallbackQueue();
     CallbackQueue(const CallbackQueue&) = delete;
     CallbackQueue& operator=(const CallbackQueue&) = delete;
