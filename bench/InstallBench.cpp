@@ -9,7 +9,13 @@
 // our own, before and after the rounds, prices a message on the pipe alone.
 // The fair limit of the minimal program's installation is (no embedded UI) +
 // (messages x bare echo) + start-up.
+// With --wizard, the package's UI program is the sample wizard, driven to
+// Install through its windows by WizardDriver.exe (a display is needed): the
+// time from the press of Install to the finish page, on the driver's clock,
+// against the fair limit of the same package, (no embedded UI) + (messages x
+// bare echo); the start-up runs before the press, so it is left out.
 // Usage: InstallBench [rounds] [files] [host log of the embedded-UI installations, for where the time goes]
+//        InstallBench --wizard [rounds] [files]
 //        InstallBench --echo <pipe>: the echo's other process
 
 #include "BareEcho.h"
@@ -25,6 +31,7 @@
 #include <cstdio>
 #include <cwchar>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -132,6 +139,21 @@ std::vector<double> TimeBareEcho(int iterations) {
     return times;
 }
 
+// The package's files, written once for all its installations, and the
+// hosts' temporary folder.
+struct Workspace {
+    explicit Workspace(int files) {
+        const Bytes content = PatternBytes(kFileSize);
+        for (int i = 1; i <= files; ++i) WriteFileBytes(work.Path() + L"file" + std::to_wstring(i) + L".dat", content);
+        CreateDirectoryW(temp.c_str(), nullptr);
+    }
+    TempFolder work;
+    std::wstring temp = work.Path() + L"Temp\\";
+};
+
+// Round trips of the bare echo, before the rounds and again after them.
+constexpr int kEchoes = 2000;
+
 // From the host's log of one installation: the messages passed to the
 // embedded UI, and the milliseconds of InitializeEmbeddedUI (the start-up).
 struct LoggedInstallation {
@@ -153,20 +175,115 @@ LoggedInstallation ReadHostLog(const std::wstring& path) {
     return logged;
 }
 
+// The sample wizard from Welcome to Install and on to its finish page, as a
+// user who takes every default; the clock line gives the press of Install and
+// the moment the finish page was seen.
+const std::vector<std::wstring> kDriveToInstall = {
+    L"window", L"class:CorvelSampleWizard", L"title", L"#100", L"wait-page", L"Welcome", L"press", L"Next",
+    L"wait-page", L"Install folder", L"press", L"Next", L"wait-page", L"Features", L"press", L"Next",
+    L"wait-page", L"Disk space", L"press", L"Next", L"wait-page", L"Ready", L"press", L"Install",
+    L"wait-page", L"Installation complete", L"clock", L"press", L"Finish", L"wait-closed"};
+
+// One driven installation: milliseconds from the press of Install to the
+// finish page, or nothing when the driver or the host failed.
+std::optional<double> DriveWizard(const std::vector<std::wstring>& hostArguments, const std::wstring& temp) {
+    hosttest::StartedHost host(hostArguments, temp);
+    const hosttest::HostRun driver = hosttest::RunHost(kDriveToInstall, temp, L"WizardDriver.exe");
+    const hosttest::HostRun installation = host.Finish();
+    double seen = 0, pressed = 0;
+    const auto clock = driver.output.find("clock: ");
+    const bool timed = clock != std::string::npos &&
+                       std::sscanf(driver.output.c_str() + clock, "clock: %lf, pressed %lf", &seen, &pressed) == 2;
+    if (driver.exitCode != 0 || !timed || installation.exitCode != 0) {
+        std::printf("  driven installation: driver exit %lu %s, host exit %lu\n",
+                    static_cast<unsigned long>(driver.exitCode), driver.errors.c_str(),
+                    static_cast<unsigned long>(installation.exitCode));
+        return std::nullopt;
+    }
+    return seen - pressed;
+}
+
+int WizardBench(int rounds, int files) {
+    const Workspace space(files);
+    const TempFolder& work = space.work;
+    const std::wstring& temp = space.temp;
+    std::vector<double> echo = TimeBareEcho(kEchoes);
+
+    // Untimed, with the host's log: the messages of one driven installation.
+    const std::wstring countLog = work.Path() + L"count.log";
+    const std::wstring countPackage =
+        WritePackage(work.Path(), L"count.msi", files, L"EmbeddedUIProxy.dll", L"SampleWizard.exe");
+    const bool counted = DriveWizard({L"/i", countPackage, L"TARGETDIR=" + work.Path() + L"Tcount\\", L"/l", countLog},
+                                     temp).has_value();
+    const LoggedInstallation logged = ReadHostLog(countLog);
+
+    std::vector<double> driven, without;
+    int failures = counted ? 0 : 1;
+    for (int round = 0; round < rounds; ++round) {
+        // The order turns each round, so neither always runs first.
+        for (int step = 0; step < 2; ++step) {
+            const bool drive = (round + step) % 2 == 0;
+            const std::wstring tag = std::to_wstring(round) + (drive ? L"_w" : L"_n");
+            const std::wstring package =
+                WritePackage(work.Path(), L"p" + tag + L".msi", files, L"EmbeddedUIProxy.dll", L"SampleWizard.exe");
+            const std::wstring target = work.Path() + L"T" + tag + L"\\";
+            std::vector<std::wstring> arguments = {L"/i", package, L"TARGETDIR=" + target};
+            bool done = false;
+            if (drive) {
+                const std::optional<double> ms = DriveWizard(arguments, temp);
+                if (ms) driven.push_back(*ms);
+                done = ms.has_value();
+            } else {
+                arguments.push_back(L"MSIDISABLEEEUI=1");
+                LARGE_INTEGER start, end;
+                QueryPerformanceCounter(&start);
+                done = hosttest::StartedHost(arguments, temp).Finish().exitCode == 0;
+                QueryPerformanceCounter(&end);
+                without.push_back(1000 * Seconds(start, end));
+            }
+            const bool installed = !ReadFileBytes(target + L"file" + std::to_wstring(files) + L".dat").empty();
+            if (!done || !installed) {
+                ++failures;
+                std::printf("  round %d, %s: %s, last file %s\n", round, drive ? "driven wizard" : "MSIDISABLEEEUI=1",
+                            done ? "done" : "FAILED", installed ? "installed" : "MISSING");
+            }
+        }
+    }
+    const std::vector<double> echoAfter = TimeBareEcho(kEchoes);
+    echo.insert(echo.end(), echoAfter.begin(), echoAfter.end());
+    if (echo.empty() || logged.messages == 0 || driven.empty() || without.empty()) {
+        std::printf("no bare echo, no message count or no installation: no fair limit\n");
+        return 1;
+    }
+    const double echoUs = Median(echo), wizard = Median(driven), alone = Median(without);
+    const double fair = alone + logged.messages * echoUs / 1000;
+    std::printf("  %-56s median %7.1f ms over %zu rounds\n", "sample wizard, press of Install to the finish page",
+                wizard, driven.size());
+    std::printf("  %-56s median %7.1f ms over %zu rounds\n", "host, MSIDISABLEEEUI=1, the whole run", alone,
+                without.size());
+    std::printf("  %d messages to the embedded UI, bare echo of %zu bytes median %.1f us\n", logged.messages, kCallBytes,
+                echoUs);
+    std::printf("  per message beyond the installation without the embedded UI: %.1f us, of it the bare echo %.1f us "
+                "and the rest %.1f us\n",
+                1000 * (wizard - alone) / logged.messages, echoUs, 1000 * (wizard - alone) / logged.messages - echoUs);
+    std::printf("installation of %d files, sample wizard driven to Install / fair limit: %.1f / (%.1f + %d x %.1f us) ms "
+                "= %.3f (goal 1.15)\n",
+                files, wizard, alone, logged.messages, echoUs, wizard / fair);
+    return failures ? 1 : 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
     if (argc > 2 && std::wcscmp(argv[1], L"--echo") == 0) return ServeEcho(argv[2]);
+    if (argc > 1 && std::wcscmp(argv[1], L"--wizard") == 0)
+        return WizardBench(argc > 2 ? _wtoi(argv[2]) : 5, argc > 3 ? _wtoi(argv[3]) : 200);
     const int rounds = argc > 1 ? _wtoi(argv[1]) : 5;
     const int files = argc > 2 ? _wtoi(argv[2]) : 200;
-    const TempFolder work;
-    const Bytes content = PatternBytes(kFileSize);
-    for (int i = 1; i <= files; ++i) WriteFileBytes(work.Path() + L"file" + std::to_wstring(i) + L".dat", content);
-    const std::wstring temp = work.Path() + L"Temp\\";
-    CreateDirectoryW(temp.c_str(), nullptr);
-
-    const int echoes = 2000;
-    std::vector<double> echo = TimeBareEcho(echoes);
+    const Workspace space(files);
+    const TempFolder& work = space.work;
+    const std::wstring& temp = space.temp;
+    std::vector<double> echo = TimeBareEcho(kEchoes);
 
     // The untimed installation whose host log counts the messages and the start-up.
     const std::wstring countLog = work.Path() + L"count.log";
@@ -215,7 +332,7 @@ int wmain(int argc, wchar_t** argv) {
             times[variant].push_back(Seconds(start, end));
         }
     }
-    const std::vector<double> echoAfter = TimeBareEcho(echoes);
+    const std::vector<double> echoAfter = TimeBareEcho(kEchoes);
     echo.insert(echo.end(), echoAfter.begin(), echoAfter.end());
     if (echo.empty() || logged.messages == 0) {
         std::printf("no bare echo or no message count: no fair limit\n");

@@ -27,6 +27,16 @@ echo
 echo "== a whole installation of 2,000 files, 3 rounds, against the fair limit, with the legs of a message"
 run InstallBench.exe 3 2000 || status=1
 echo
+echo "== the sample wizard driven to Install, 200 files, 5 rounds, from the press of Install to the finish page, against the fair limit"
+# The wizard's windows need a display, and the prefix's desktop belongs to the
+# display of the process that starts its server: the server starts anew on it.
+trap 'stop_wine; [ -z "${xvfb_pid:-}" ] || stop_display' EXIT
+stop_wine
+start_display
+run InstallBench.exe --wizard 5 200 || status=1
+stop_wine
+stop_display
+echo
 echo "== soak: ${1:-100000} mixed requests in one serving"
 run SoakBench.exe "${1:-100000}" || status=1
 echo

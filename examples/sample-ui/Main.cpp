@@ -53,6 +53,8 @@ int wmain() {
             uikit::WindowThreadDispatcher dispatcher;
             uikit::Options options;
             options.dispatcher = &dispatcher;
+            // Reports are answered at once, so the installer does not wait while the window draws.
+            options.reportAnswer = [&model](const uikit::Message& report) { return model.ReportAnswer(report); };
             uikit::Result<uikit::Session> session = uikit::Session::Start(*commandLine, handler, options);
             if (!session) {
                 code = GiveUp(model, session.error());

@@ -57,8 +57,16 @@ uikit::Answer WizardHandler::OnMessage(const uikit::Message& message) {
     default:
         break;
     }
+    // A report the kit has answered already (Main.cpp): the cancel it carried has been sent.
+    if (message.answered) {
+        if (*message.answered == uikit::Answer::Cancel) (void)flow.AnswerMessage();
+        return *message.answered;
+    }
     // The cancel the user confirmed answers the first message after the confirmation.
-    if (flow.AnswerMessage()) return uikit::Answer::Cancel;
+    if (message.kind != MessageKind::InstallEnd && model_.cancelToSend.exchange(false)) {
+        (void)flow.AnswerMessage();
+        return uikit::Answer::Cancel;
+    }
     if (!AsksUser(message) || flow.phase() == Phase::CancelSent) return uikit::Answer::NotHandled;
     wchar_t caption[512] = {};
     GetWindowTextW(window_.handle(), caption, 512);

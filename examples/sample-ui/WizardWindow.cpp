@@ -351,6 +351,7 @@ void WizardWindow::OnCancel() {
         return;
     // While the question was up the installation may have moved on (ended, say): then there is nothing to cancel.
     if (!flow.ConfirmCancel()) return;
+    model_.cancelToSend = true;
     if (flow.CancelledBeforeInstall() && beforeInstall) model_.installation.CancelBeforeInstall(flow.WasInstalled());
     ShowPage();
     progress().ShowCancelling();

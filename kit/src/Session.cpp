@@ -2,12 +2,14 @@
 
 #include "CallRecorder.h"
 #include "CallbackGate.h"
+#include "CallbackQueue.h"
 #include "EndWatch.h"
 #include "MessageParts.h"
 #include "RequestClientConnection.h"
 #include "RequestPipeClient.h"
 #include "UIPipe.h"
 #include "protocol/BufferedStream.h"
+#include "protocol/MessageAnswerWait.h"
 #include "protocol/PipeNames.h"
 #include "protocol/PipeTransport.h"
 #include "protocol/UICalls.h"
@@ -46,7 +48,7 @@ Error FromCallbackError(const wchar_t* what) {
 
 }  // namespace
 
-struct Session::State {
+struct Session::State : std::enable_shared_from_this<Session::State> {
     State(Handler& h, Options o, unsigned long id, proxy::UniqueHandle process, proxy::UniqueFile uiPipe)
         : handler(h), options(std::move(o)), installerId(id), installer(std::move(process)), pipe(std::move(uiPipe)) {}
 
@@ -72,13 +74,26 @@ struct Session::State {
     HANDLE installerWatch = nullptr;
     bool serving = false;
     std::thread thread;
+    // Only with Options::reportAnswer: where the callbacks run, in order.
+    std::unique_ptr<CallbackQueue> queue;
 
-    // Runs a callback where the program wants it, through the gate; a callback
-    // that throws, or that the gate no longer lets through, answers fallback.
-    // Without a dispatcher the callback runs here, with no std::function made
-    // for it: a message costs no allocation.
+    // Runs a callback where the program wants it and waits for its answer:
+    // behind the reports handed on before it when they are answered at once.
     template <typename Callback, typename Value>
     Value Call(Callback callback, Value fallback) {
+        if (!queue) return Deliver(callback, fallback);
+        Value answer = fallback;
+        (void)queue->Run([&] { answer = Deliver(callback, fallback); });
+        return answer;
+    }
+
+    // Runs a callback through the gate, on the dispatcher's thread when there
+    // is one; a callback that throws, or that the gate no longer lets
+    // through, answers fallback. Without a dispatcher or queue the callback
+    // runs here, with no std::function made for it: a message costs no
+    // allocation.
+    template <typename Callback, typename Value>
+    Value Deliver(Callback callback, Value fallback) {
         Value answer = fallback;
         const auto work = [&] {
             if (!gate.IsOpen()) return;
@@ -200,7 +215,21 @@ bool Session::State::Answer(proxy::ByteStream& stream, const proxy::ReceivedUICa
     }
     case proxy::UICall::Message:
     case proxy::UICall::MessageRecord: {
-        const Message message = MessageFromCall(call);
+        Message message = MessageFromCall(call);
+        if (queue && !proxy::AnswerWaitsForAPerson(call.messageType)) {
+            // A report: the program's answer now, its callback later, in order.
+            uikit::Answer now = Answer::NotHandled;
+            try {
+                now = options.reportAnswer(message);
+            } catch (...) {
+            }
+            message.answered = now;
+            const bool sent = proxy::WriteCallReply(stream, static_cast<std::int32_t>(now));
+            queue->Post([self = shared_from_this(), message = std::move(message)] {
+                (void)self->Deliver([&] { return self->handler.OnMessage(message); }, Answer::NotHandled);
+            });
+            return sent;
+        }
         const uikit::Answer answer = Call([&] { return handler.OnMessage(message); }, Answer::NotHandled);
         return proxy::WriteCallReply(stream, static_cast<std::int32_t>(answer));
     }
@@ -218,6 +247,10 @@ bool Session::State::Answer(proxy::ByteStream& stream, const proxy::ReceivedUICa
 void Session::State::Stop() {
     const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(kStopBound.count());
     (void)gate.Close(kStopBound, ServeSentMessages);
+    if (queue) {
+        const ULONGLONG now = GetTickCount64();
+        (void)queue->Stop(std::chrono::milliseconds(now < deadline ? deadline - now : 0), ServeSentMessages);
+    }
     DisconnectNamedPipe(pipe.get());
     // Cancelled I/O ends the thread's waits; an I/O started just after a
     // cancel is cancelled by the next round.
@@ -241,6 +274,11 @@ Result<Session> Session::Start(const CommandLine& commandLine, Handler& handler,
     if (!pipe) return pipe.error();
     auto state = std::make_shared<State>(handler, std::move(options), commandLine.installerProcessId,
                                          std::move(*installer), std::move(*pipe));
+    try {
+        if (state->options.reportAnswer) state->queue = std::make_unique<CallbackQueue>();
+    } catch (...) {
+        return Error{Failure::ThreadFailed, L"cannot start the kit's callback thread", 0};
+    }
     if (!RegisterWaitForSingleObject(&state->installerWatch, state->installer.get(), &State::InstallerEnded,
                                      state.get(), INFINITE, WT_EXECUTEONLYONCE))
         state->installerWatch = nullptr;

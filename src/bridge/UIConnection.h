@@ -18,6 +18,7 @@ namespace proxy {
 // The product's bounds on the answers that need no person (see UIProgramLimits).
 inline constexpr DWORD kInitializeAnswerMs = 60000;
 inline constexpr DWORD kStartupAnswerMs = 30000;
+inline constexpr DWORD kMessageAnswerMs = 60000;
 
 class UIConnection {
 public:

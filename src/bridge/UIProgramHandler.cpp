@@ -1,10 +1,12 @@
 #include "bridge/UIProgramHandler.h"
 
+#include "protocol/MessageAnswerWait.h"
 #include "protocol/PipeNames.h"
 #include "bridge/RequestPipe.h"
 #include "bridge/RequestServer.h"
 #include "bridge/UIConnection.h"
 #include "bridge/UIProgramDiagnostics.h"
+#include "common/MessageNames.h"
 #include "database/MsiTableReader.h"
 #include "services/EchoServices.h"
 #include "services/StateServices.h"
@@ -160,12 +162,22 @@ UINT UIProgramHandler::Initialize(MSIHANDLE hInstall, LPCWSTR wzResourcePath, LP
 
 INT UIProgramHandler::HandleMessage(UINT uiMessageType, MSIHANDLE hRecord) {
     if (!connection_) return 0;
-    // An answer that cannot be read (the program died) is "not handled". No
-    // bound: a question waits for the user's answer.
-    const std::optional<std::int32_t> answer = connection_->Message(uiMessageType, hRecord);
-    if (DiagnosticLogOn() && tally_.Count(uiMessageType, answer))
+    // A question waits for the user's answer without a bound; any other
+    // message is answered without asking anyone.
+    const DWORD answerMs = AnswerWaitsForAPerson(uiMessageType) ? INFINITE : limits_.messageAnswerMs;
+    const bool stalledBefore = connection_->TimedOut();
+    // An answer that cannot be read (the program died) is "not handled".
+    const std::optional<std::int32_t> answer = connection_->Message(uiMessageType, hRecord, answerMs);
+    const bool firstUnreadable = DiagnosticLogOn() && tally_.Count(uiMessageType, answer);
+    if (!answer && !stalledBefore && connection_->TimedOut()) {
+        LogEvent(L"messages: no answer to message type ", HexNumber{uiMessageType}, L" (",
+                 MessageKindName(uiMessageType), L", a report that asks no one) within ", answerMs,
+                 L" ms; it counts as unreadable, and this and later messages answer 0");
+        EndStalledProgram(L"messages: no answer");
+    } else if (firstUnreadable) {
         LogEvent(L"messages: the answer to message type ", HexNumber{uiMessageType},
                  L" cannot be read (the program closed its pipe or ended); this and later messages answer 0");
+    }
     return answer.value_or(0);
 }
 

@@ -5,8 +5,11 @@
 // every wait that no person is part of has a bound, so the program cannot
 // hang the installation. Unbounded, because a person decides: the requests
 // while the program's pages are shown (inside InitializeEmbeddedUI), the
-// answers to installer messages (a question waits for the user), and the
-// shutdown call's answer (a finish page may wait for the user).
+// answers to the installer's questions (errors, warnings, files in use,
+// ...: protocol/MessageAnswerWait.h), and the shutdown call's answer (a
+// finish page may wait for the user). The answers to every other message
+// (progress, action start and data, info, ...) are bounded: nobody is asked
+// for them.
 
 #include "bridge/RequestPipe.h"
 #include "bridge/UIConnection.h"
@@ -36,6 +39,12 @@ struct UIProgramLimits {
     // Each answer of the two start-up calls (the PrepareDlg message and
     // start-up done), which the program gives without asking the user.
     DWORD startupAnswerMs = kStartupAnswerMs;
+    // Each answer to an installer message that asks no question: a report the
+    // program answers at once (under a millisecond through the kit), even
+    // while it shows a box of its own, whose loop still runs its callbacks.
+    // Past the bound the answer counts as unreadable (0, as when the program
+    // closes its pipe), and so does every later message's.
+    DWORD messageAnswerMs = kMessageAnswerMs;
     // How long Shutdown waits for the program to end after its answer before
     // it ends the process itself.
     DWORD exitWaitMs = 10000;

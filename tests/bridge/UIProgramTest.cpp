@@ -187,13 +187,14 @@ struct ProgramFault {
     DWORD levelBefore;
     UINT initializeAnswer;
     std::optional<DWORD> levelAfter;  // none: not looked at
-    std::vector<INT> infoAnswers;     // the answers to INFO messages, in order
+    std::vector<INT> answers;         // the answers to the messages of messageType, in order
     DWORD shutdownAnswer;
     std::vector<std::string> logged;  // lines of the program's log that show the fault happened
     // Set: the handler the DLL makes is driven directly with these bounds, and
     // proxyLogged are texts of its diagnostic log that tell why.
     std::optional<proxy::UIProgramLimits> limits = std::nullopt;
     std::vector<std::string> proxyLogged = {};
+    UINT messageType = INSTALLMESSAGE_INFO;
 };
 
 // Short bounds, so that a program that stops answering is given up on soon;
@@ -202,6 +203,7 @@ constexpr proxy::UIProgramLimits kShortBounds{.connectMs = 10000,
                                               .initializeAnswerMs = 1500,
                                               .requestConnectMs = 1500,
                                               .startupAnswerMs = 1500,
+                                              .messageAnswerMs = 1500,
                                               .exitWaitMs = 2000};
 
 const Bytes kCutRequest = [] {
@@ -244,6 +246,17 @@ const ProgramFault kProgramFaults[] = {
      0, {"dying"}},
     {"DiesBetweenMessages", {"handshake 0 3", "answer-message 1", "die-on-message 2"}, false, 0, 0, std::nullopt,
      {1, 0, 0}, 0, {"dying-on-message"}},
+    // A report that gets no answer: the program is ended, and this and every
+    // later message answer 0, as when it dies between messages.
+    {"NeverAnswersAReport", {"handshake 0 3", "answer-message 1", "withhold-message 2"}, false, 0, 0, 3, {1, 0, 0}, 0,
+     {"withholding-message"}, kShortBounds,
+     {"messages: no answer to message type 0x04000000 (INFO, a report that asks no one) within 1500 ms; it counts as "
+      "unreadable, and this and later messages answer 0",
+      "messages: no answer within its bound; the program is ended"}},
+    // No fault: a question waits for the person as long as they take, past
+    // the reports' bound, and its answer and the next still arrive.
+    {"HoldsAQuestionPastTheReportsBound", {"handshake 0 3", "answer-message 6", "hold-message 1 4000"}, false, 0, 0, 3,
+     {6, 6}, 0, {"held-message-answered"}, kShortBounds, {}, INSTALLMESSAGE_ERROR | MB_YESNO},
     // Shutdown ends it after the bound and still answers what it said.
     {"NeverEndsAfterShutdown", {"handshake 0 3", "answer-shutdown 9", "exit-after-shutdown -1"}, false, 0, 0,
      std::nullopt, {}, 9, {"shutdown-answered"}},
@@ -273,8 +286,8 @@ TEST_P(UIProgramFault, LeavesTheInstallationRunningAndNoProgramBehind) {
             if (fault.levelAfter) {
                 EXPECT_EQ(*fault.levelAfter, level);
             }
-            for (std::size_t i = 0; i < fault.infoAnswers.size(); ++i)
-                EXPECT_EQ(fault.infoAnswers[i], handler.HandleMessage(INSTALLMESSAGE_INFO, 0)) << "message " << i + 1;
+            for (std::size_t i = 0; i < fault.answers.size(); ++i)
+                EXPECT_EQ(fault.answers[i], handler.HandleMessage(fault.messageType, 0)) << "message " << i + 1;
             EXPECT_EQ(fault.shutdownAnswer, handler.Shutdown());
         }
         proxy::CloseDiagnosticLog();
@@ -286,8 +299,8 @@ TEST_P(UIProgramFault, LeavesTheInstallationRunningAndNoProgramBehind) {
         if (fault.levelAfter) {
             EXPECT_EQ(*fault.levelAfter, level);
         }
-        for (std::size_t i = 0; i < fault.infoAnswers.size(); ++i)
-            EXPECT_EQ(fault.infoAnswers[i], installation.Message(INSTALLMESSAGE_INFO, 0)) << "message " << i + 1;
+        for (std::size_t i = 0; i < fault.answers.size(); ++i)
+            EXPECT_EQ(fault.answers[i], installation.Message(fault.messageType, 0)) << "message " << i + 1;
         EXPECT_EQ(fault.shutdownAnswer, installation.Shutdown());
     }
 

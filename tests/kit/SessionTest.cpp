@@ -15,8 +15,11 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -39,6 +42,7 @@ struct Seen {
     proxy::UniqueHandle release = Event();
     std::atomic<int> endedCalls{0};
     std::atomic<int> messageCalls{0};
+    std::atomic<int> messageReturns{0};
 };
 
 class StuckHandler final : public uikit::Handler {
@@ -90,6 +94,100 @@ TEST(Session, DestroyedWhileACallbackIsStuckItClosesTheConnectionAndNeverCallsTh
     Sleep(1000);
     EXPECT_EQ(seen.endedCalls.load(), 0);
     EXPECT_EQ(seen.messageCalls.load(), 0);
+}
+
+// Writes down each message it is handed (its type and what the kit had
+// answered already) and holds the first one until released; its own answer
+// is Ok to a report, Yes to a question.
+class HoldingHandler final : public uikit::Handler {
+public:
+    explicit HoldingHandler(Seen& seen) : seen_(seen) {}
+    uikit::HandshakeAnswer OnInitialize(const uikit::InitializeCall&) override {
+        return uikit::HandshakeAnswer::TakeOver(uikit::UILevel::Basic);
+    }
+    uikit::Answer OnMessage(const uikit::Message& message) override {
+        Seen& seen = seen_;
+        {
+            const std::lock_guard<std::mutex> guard(lock);
+            handed.emplace_back(message.type, message.answered);
+        }
+        if (++seen.messageCalls == 1) {
+            SetEvent(seen.entered.get());
+            // From here on only what outlives the handler is touched.
+            WaitForSingleObject(seen.release.get(), 20000);
+        }
+        ++seen.messageReturns;
+        return message.answered ? uikit::Answer::Ok : uikit::Answer::Yes;
+    }
+    void OnEnded(const std::optional<uikit::Error>&) override { ++seen_.endedCalls; }
+
+    std::mutex lock;
+    std::vector<std::pair<std::uint32_t, std::optional<uikit::Answer>>> handed;
+
+private:
+    Seen& seen_;
+};
+
+constexpr std::uint32_t kProgress = 0x0A000000, kActionData = 0x09000000;
+constexpr std::uint32_t kErrorYesNo = 0x01000000 | MB_YESNO;
+
+TEST(Session, WithReportAnswerAReportIsAnsweredAtOnceAndHandedOnInOrderBeforeTheNextQuestion) {
+    Seen seen;
+    HoldingHandler handler(seen);
+    std::atomic<uikit::Answer> programAnswer{uikit::Answer::NotHandled};
+    uikit::Options options;
+    options.reportAnswer = [&](const uikit::Message&) { return programAnswer.load(); };
+    uikit::Result<uikit::Session> session = uikit::Session::Start(OwnInstaller(), handler, options);
+    ASSERT_TRUE(session) << session.error().message;
+    const auto connection = ConnectAsInstaller();
+    ASSERT_TRUE(connection);
+    (void)connection->Initialize(7, L"C:\\folder\\", 5, false);
+
+    // The bounds are hang guards only. Both reports are answered with what the
+    // program said at that moment while the handler still holds the first.
+    EXPECT_EQ(connection->Message(kProgress, 0, 20000), std::optional<std::int32_t>(0));
+    programAnswer = uikit::Answer::Cancel;
+    EXPECT_EQ(connection->Message(kActionData, 0, 20000), std::optional<std::int32_t>(2));
+    EXPECT_EQ(seen.messageReturns.load(), 0);
+    SetEvent(seen.release.get());
+    // A question gets the handler's own answer, after the reports before it.
+    EXPECT_EQ(connection->Message(kErrorYesNo, 0, 20000), std::optional<std::int32_t>(6));
+    EXPECT_EQ(connection->Shutdown(), std::optional<std::int32_t>(0));
+    EXPECT_TRUE(session->WaitForEnd(20s));
+    // OnEnded follows the end event, last, on the same thread as the rest (bounded: a hang guard).
+    for (int i = 0; i < 2000 && seen.endedCalls.load() == 0; ++i) Sleep(10);
+
+    const std::lock_guard<std::mutex> guard(handler.lock);
+    using Handed = std::pair<std::uint32_t, std::optional<uikit::Answer>>;
+    EXPECT_EQ(handler.handed, (std::vector<Handed>{{kProgress, uikit::Answer::NotHandled},
+                                                   {kActionData, uikit::Answer::Cancel},
+                                                   {kErrorYesNo, std::nullopt}}));
+    EXPECT_EQ(seen.endedCalls.load(), 1);
+}
+
+TEST(Session, WithReportAnswerDestroyedWhileAReportIsStuckItNeverHandsOnTheReportsBehindIt) {
+    Seen seen;
+    auto handler = std::make_unique<HoldingHandler>(seen);
+    uikit::Options options;
+    options.reportAnswer = [](const uikit::Message&) { return uikit::Answer::NotHandled; };
+    auto session = std::make_optional(uikit::Session::Start(OwnInstaller(), *handler, options));
+    ASSERT_TRUE(*session) << (*session).error().message;
+    const auto connection = ConnectAsInstaller();
+    ASSERT_TRUE(connection);
+    (void)connection->Initialize(7, L"C:\\folder\\", 5, false);
+    EXPECT_EQ(connection->Message(kProgress, 0, 20000), std::optional<std::int32_t>(0));
+    ASSERT_EQ(WaitForSingleObject(seen.entered.get(), 20000), WAIT_OBJECT_0);
+    EXPECT_EQ(connection->Message(kActionData, 0, 20000), std::optional<std::int32_t>(0));
+
+    const auto started = std::chrono::steady_clock::now();
+    session.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, uikit::Session::kStopBound + 10s);
+    handler.reset();
+    SetEvent(seen.release.get());
+    // Time for the released thread to do what it must not: hand on the second report, or call OnEnded.
+    Sleep(1000);
+    EXPECT_EQ(seen.messageCalls.load(), 1);
+    EXPECT_EQ(seen.endedCalls.load(), 0);
 }
 
 class RecordingHandler final : public uikit::Handler {

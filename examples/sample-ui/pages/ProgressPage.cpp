@@ -14,6 +14,7 @@ void ProgressPage::Create(ControlSet& controls) {
     Own(controls.AddLabel(text::kProgressLabel, layout::kProgressLabel));
     HWND bar = Own(controls.Add(PROGRESS_CLASSW, L"", 0, IdProgressBar, layout::kProgressBar));
     SendMessageW(bar, PBM_SETRANGE32, 0, kProgressRange);
+    shownPercent_ = -1;
     Own(controls.Add(WC_STATICW, L"", SS_LEFT | SS_NOPREFIX, IdProgressText, layout::kProgressText));
 }
 
@@ -33,9 +34,16 @@ void ProgressPage::ShowActionData(const std::wstring& data) {
 }
 
 void ProgressPage::ShowPosition(int position) {
+    // Drawn only when the percentage changes: most messages move the bar by
+    // less than a step one could see, and drawing is the dearest part of a
+    // message here (a bar and a text redrawn cost the window about a
+    // millisecond under Wine), which the finish page would wait for.
+    const int percent = position * 100 / kProgressRange;
+    if (percent == shownPercent_) return;
+    shownPercent_ = percent;
     // The bar's value is its position: accessibility tools read it from the control itself.
     SendMessageW(Item(IdProgressBar), PBM_SETPOS, static_cast<WPARAM>(position), 0);
-    SetText(IdProgressText, Format(T(text::kProgressPercent), {std::to_wstring(position * 100 / kProgressRange)}));
+    SetText(IdProgressText, Format(T(text::kProgressPercent), {std::to_wstring(percent)}));
 }
 
 void ProgressPage::ShowCancelling() { SetText(IdActionData, T(text::kCancelling)); }

@@ -16,6 +16,10 @@ public:
     // position: 0 to kProgressRange.
     void ShowPosition(int position);
     void ShowCancelling();
+
+private:
+    // The percentage the bar and its text show; -1 before the first.
+    int shownPercent_ = -1;
 };
 
 }  // namespace wizard

@@ -6,10 +6,14 @@
 // - Every callback runs on one thread, one at a time, in the order of the
 //   calls: the kit's own thread, or the thread of the Dispatcher given in
 //   Options (for example a WindowThreadDispatcher, to run them on a window's
-//   thread).
+//   thread). With Options::reportAnswer that function runs on the kit's
+//   thread that reads the calls, and the callbacks without a dispatcher on
+//   another thread of the kit's, still the same one for all.
 // - While a callback runs, the installer waits for its reply: a callback that
 //   waits for a person (a question to the user) holds the installation, which
-//   is what a question means; any other callback should return soon.
+//   is what a question means; any other callback should return soon: the
+//   proxy ends a program that has not answered a message that asks no
+//   question (progress, action data, ...) within 60 s.
 // - A callback must not call Session::OpenRequests or WaitForEnd: both wait
 //   for calls that only a returned callback lets through. They fail at once
 //   with Failure::CalledFromCallback instead of waiting for themselves.

@@ -6,6 +6,7 @@
 #include "uikit/Handles.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,10 @@ struct Message {
     // property references it leaves unresolved (docs/ui-program.md, "Action texts").
     std::wstring actionName;
     std::wstring actionDescription;
+
+    // Set when the kit has already answered this report with
+    // Options::reportAnswer; OnMessage's answer is then not used.
+    std::optional<Answer> answered;
 };
 
 }  // namespace uikit

@@ -40,6 +40,19 @@ struct Options {
     std::chrono::milliseconds connectTimeout = 60s;
     // Where callbacks run; null: on the kit's thread. Not owned; must outlive the session.
     Dispatcher* dispatcher = nullptr;
+    // Opt-in: a message that asks no question (progress, action start and
+    // data, info, common data, initialize, terminate, install start and end,
+    // with no buttons beyond OK) is answered at once, on the kit's thread,
+    // with what this returns for it, and handed to OnMessage afterwards with
+    // Message::answered set; OnMessage's own answer to it is not used. So the
+    // installer does not wait while the program draws. It must be quick and
+    // thread-safe, touch no window, and answer only what the program would:
+    // typically Cancel once when the user has confirmed a cancel, else
+    // NotHandled (the sample wizard: examples/sample-ui/Main.cpp). Questions
+    // still wait for OnMessage's answer. Callbacks then run on a thread of
+    // the kit's own (or the dispatcher's), still one at a time, in the order
+    // of the calls: a question's callback runs after every report before it.
+    std::function<Answer(const Message& report)> reportAnswer;
     // Diagnostics: the bytes of each call as they arrived (complete false for
     // a call that broke off), on the kit's thread, before its callback.
     std::function<void(std::span<const std::uint8_t> bytes, bool complete)> traceCall;

@@ -15,6 +15,8 @@
 //   answer-startup N / answer-shutdown N
 //   withhold-startup-done        never answer the start-up-done call, nor end
 //   die-on-message K             end the process on the K-th message call, unanswered
+//   withhold-message K           never answer the K-th message call, nor end
+//   hold-message K MS            answer the K-th message call only MS later
 //   exit-after-shutdown MS       wait MS after answering the shutdown call; -1: never end
 //   message-records              ask for the record's texts with every message (logged as ui-message,
 //                                with an ActionStart message's action name and description)
@@ -91,6 +93,11 @@ struct Scenario {
     std::int32_t answerStartup = 0;
     std::int32_t answerShutdown = 0;
     int dieOnMessage = 0;
+    // The message (counted from 1) that is never answered while the program runs on.
+    int withholdMessage = 0;
+    // The message whose answer is held for holdMessageMs before it is given.
+    int holdMessage = 0;
+    int holdMessageMs = 0;
     int exitAfterShutdown = 0;
     std::vector<std::string> script;
 };
@@ -126,6 +133,8 @@ Scenario LoadScenario() {
         else if (word == "answer-startup") words >> s.answerStartup;
         else if (word == "answer-shutdown") words >> s.answerShutdown;
         else if (word == "die-on-message") words >> s.dieOnMessage;
+        else if (word == "withhold-message") words >> s.withholdMessage;
+        else if (word == "hold-message") words >> s.holdMessage >> s.holdMessageMs;
         else if (word == "exit-after-shutdown") words >> s.exitAfterShutdown;
         else if (!word.empty() && word[0] != '#') s.script.push_back(line);
     }
@@ -183,6 +192,15 @@ public:
         if (s_.dieOnMessage && messages_ == s_.dieOnMessage) {
             Log("dying-on-message");
             ExitProcess(9);
+        }
+        if (messages_ == s_.withholdMessage) {
+            Log("withholding-message");
+            Sleep(INFINITE);
+        }
+        if (messages_ == s_.holdMessage) {
+            Log("holding-message");
+            Sleep(static_cast<DWORD>(s_.holdMessageMs));
+            Log("held-message-answered");
         }
         if (holdNextMessage.exchange(false)) {
             heldRecord = message.record.value;

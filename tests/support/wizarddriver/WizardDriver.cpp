@@ -44,6 +44,8 @@
 //   kill-installer       ends the wizard's parent process, the installer's (EmbeddedUIHost.exe),
 //                        as Task Manager does (TerminateProcess), holding on to the wizard's process
 //   since-kill           the milliseconds since kill-installer
+//   clock                the driver's clock, in ms, now and at the last press's click:
+//                        "clock: NOW, pressed PRESS" (a page's wait polls every 20 ms)
 //   wait-exit SECONDS    until the wizard's process has ended, at most SECONDS: its exit code
 //                        and when it ended; fails when it still runs
 // Coordinates are the screen's own pixels: the driver is aware of the DPI.
@@ -84,6 +86,8 @@ std::wstring titleRef;
 // The wizard's process, held from kill-installer on so that its exit code can still be read once it has ended.
 HANDLE wizardProcess = nullptr;
 ULONGLONG killedAt = 0;
+// The performance counter when the last press clicked its button.
+LARGE_INTEGER pressedAt{};
 
 // Moves this thread onto the wizard's desktop when it exists; answers whether
 // the thread is there (or needs no other desktop). The driver owns no window,
@@ -134,6 +138,7 @@ const std::map<std::wstring, WPARAM> kKeys = {{L"enter", VK_RETURN}, {L"escape",
 // dialog the click opens does not hold the driver.
 void Click(HWND button) {
     if (!IsWindowEnabled(button)) throw Failed{L"button \"" + TextOf(button) + L"\" is disabled"};
+    QueryPerformanceCounter(&pressedAt);
     PostMessageW(button, BM_CLICK, 0, 0);
 }
 
@@ -296,6 +301,21 @@ void KillInstaller() {
     if (!ended) throw Failed{L"the installer's process " + std::to_wstring(installer) + L" did not end"};
     killedAt = GetTickCount64();
     Print(L"killed the installer's process " + std::to_wstring(installer));
+}
+
+// Milliseconds of the performance counter, which every process of the machine shares.
+double Milliseconds(LARGE_INTEGER counter) {
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    return 1000.0 * double(counter.QuadPart) / double(frequency.QuadPart);
+}
+
+std::wstring Clock() {
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    wchar_t text[96];
+    std::swprintf(text, 96, L"clock: %.3f, pressed %.3f", Milliseconds(now), Milliseconds(pressedAt));
+    return text;
 }
 
 std::wstring SinceKill() {
@@ -471,6 +491,8 @@ void Run(std::vector<std::wstring> words) {
             KillInstaller();
         } else if (command == L"since-kill") {
             Print(SinceKill());
+        } else if (command == L"clock") {
+            Print(Clock());
         } else if (command == L"wait-exit") {
             WaitExit(next());
         } else {
