@@ -57,7 +57,9 @@ struct Message {
     std::wstring actionDescription;
 
     // Set when the kit has already answered this report with
-    // Options::reportAnswer; OnMessage's answer is then not used.
+    // Options::reportAnswer; OnMessage's answer is then not used, and the
+    // record's handle is no longer valid (the installer has moved on): the
+    // texts above are what the message said.
     std::optional<Answer> answered;
 };
 
