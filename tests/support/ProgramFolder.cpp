@@ -2,8 +2,10 @@
 
 #include "protocol/PipeNames.h"
 
+#include <cstdio>
 #include <fstream>
 #include <stdexcept>
+#include <string>
 
 namespace testsupport {
 
@@ -54,9 +56,22 @@ StartedProgram ProgramFolder::StartWithCommandLine(std::wstring commandLine) con
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info = {};
-    if (!CreateProcessW(programPath_.c_str(), commandLine.data(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS,
-                        nullptr, nullptr, &startup, &info))
-        throw std::runtime_error("cannot start the test UI program");
+    // Under load, Wine has once refused to start the 64-bit program from this
+    // 32-bit process (no code was recorded then): each refusal is written out
+    // with its code, and the start is tried again, since it is this fixture's
+    // process start and not anything the test is about.
+    constexpr int kAttempts = 3;
+    for (int attempt = 1;; ++attempt) {
+        if (CreateProcessW(programPath_.c_str(), commandLine.data(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS,
+                           nullptr, nullptr, &startup, &info))
+            break;
+        const DWORD error = GetLastError();
+        std::fprintf(stderr, "starting the test UI program failed with error %lu (attempt %d of %d)\n",
+                     static_cast<unsigned long>(error), attempt, kAttempts);
+        if (attempt == kAttempts)
+            throw std::runtime_error("cannot start the test UI program: error " + std::to_string(error));
+        Sleep(200);
+    }
     const proxy::UniqueHandle thread(info.hThread);
     StartedProgram started;
     started.process.reset(info.hProcess);
