@@ -9,6 +9,12 @@
 // our own, before and after the rounds, prices a message on the pipe alone.
 // The fair limit of the minimal program's installation is (no embedded UI) +
 // (messages x bare echo) + start-up.
+// The host's leg (a DLL that answers at once against no embedded UI) is taken
+// apart by variants that leave one part of the host out, through
+// EMBEDDEDUIHOST_MEASURE (src/host/MeasurementSwitch.h): the guarded thread,
+// the costing before INSTALL, the call into the DLL. With no embedded UI the
+// host's handler is registered all the same, so the installer's own cost of
+// making and delivering each message is on both sides of the difference.
 // With --wizard, the package's UI program is the sample wizard, driven to
 // Install through its windows by WizardDriver.exe (a display is needed): the
 // time from the press of Install to the finish page, on the driver's clock,
@@ -294,14 +300,22 @@ int wmain(int argc, wchar_t** argv) {
     }
     const LoggedInstallation logged = ReadHostLog(countLog);
 
-    constexpr int kVariants = 6;
+    // The last three leave one part of the host's work out (EMBEDDEDUIHOST_MEASURE, which only
+    // benchmarks set): the guarded thread, the costing before INSTALL, the call into the DLL.
+    constexpr int kVariants = 9;
     const char* names[kVariants] = {"host, proxy, minimal program", "host, MSIDISABLEEEUI=1", "msiexec /qn",
                                     "host, proxy, logging test program", "host, DLL answers at once, own UI none",
-                                    "host, DLL answers at once, own UI basic"};
-    const wchar_t* dlls[kVariants] = {L"EmbeddedUIProxy.dll", L"EmbeddedUIProxy.dll",     L"EmbeddedUIProxy.dll",
-                                      L"EmbeddedUIProxy.dll", L"BenchUILibraryNone.dll", L"BenchUILibraryBasic.dll"};
+                                    "host, DLL answers at once, own UI basic",
+                                    "  the same (none), on the installer's thread", "  the same, no costing first",
+                                    "  the same, messages not passed to it"};
+    const wchar_t* dlls[kVariants] = {L"EmbeddedUIProxy.dll",    L"EmbeddedUIProxy.dll",     L"EmbeddedUIProxy.dll",
+                                      L"EmbeddedUIProxy.dll",    L"BenchUILibraryNone.dll",  L"BenchUILibraryBasic.dll",
+                                      L"BenchUILibraryNone.dll", L"BenchUILibraryNone.dll",  L"BenchUILibraryNone.dll"};
     const wchar_t* programs[kVariants] = {L"BenchUIProgram.exe", L"BenchUIProgram.exe", L"BenchUIProgram.exe",
-                                          L"TestUIProgram.exe",  L"BenchUIProgram.exe", L"BenchUIProgram.exe"};
+                                          L"TestUIProgram.exe",  L"BenchUIProgram.exe", L"BenchUIProgram.exe",
+                                          L"BenchUIProgram.exe", L"BenchUIProgram.exe", L"BenchUIProgram.exe"};
+    const wchar_t* leftOut[kVariants] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                         L"unguarded", L"nocosting", L"nocall"};
     std::vector<double> times[kVariants];
     int failures = 0;
     for (int round = 0; round < rounds; ++round) {
@@ -320,7 +334,9 @@ int wmain(int argc, wchar_t** argv) {
                 std::vector<std::wstring> arguments = {L"/i", package, L"TARGETDIR=" + target};
                 if (variant == 1) arguments.push_back(L"MSIDISABLEEEUI=1");
                 if (variant == 0 && argc > 3) arguments.insert(arguments.end(), {L"/l", argv[3]});
+                SetEnvironmentVariableW(L"EMBEDDEDUIHOST_MEASURE", leftOut[variant]);
                 code = hosttest::StartedHost(arguments, temp).Finish().exitCode;
+                SetEnvironmentVariableW(L"EMBEDDEDUIHOST_MEASURE", nullptr);
             }
             QueryPerformanceCounter(&end);
             const bool installed = !ReadFileBytes(target + L"file" + std::to_wstring(files) + L".dat").empty();
@@ -344,6 +360,8 @@ int wmain(int argc, wchar_t** argv) {
     const double minimal = 1000 * Median(times[0]), without = 1000 * Median(times[1]);
     const double logging = 1000 * Median(times[3]), answering = 1000 * Median(times[4]);
     const double answeringBasic = 1000 * Median(times[5]);
+    const double unguarded = 1000 * Median(times[6]), uncosted = 1000 * Median(times[7]);
+    const double uncalled = 1000 * Median(times[8]);
     const double fair = without + logged.messages * echoUs / 1000 + logged.startupMs;
     std::printf("  %d messages to the embedded UI, start-up (InitializeEmbeddedUI) %.0f ms, bare echo of %zu bytes "
                 "median %.1f us (%zu round trips before and after the rounds)\n",
@@ -356,6 +374,14 @@ int wmain(int argc, wchar_t** argv) {
     const double programLeg = perMessage - hostLeg - ownUILeg;
     std::printf("  per message inside the installation (minimal program): %.1f us\n", perMessage);
     std::printf("    host's handler -> the DLL's EmbeddedUIHandler (a DLL that answers at once): %.1f us\n", hostLeg);
+    std::printf("      of it the hand-off to the guarded thread and back: %.1f us\n",
+                1000 * (answering - unguarded) / logged.messages);
+    std::printf("      of it the call from the route into the DLL, hand-off included: %.1f us\n",
+                1000 * (answering - uncalled) / logged.messages);
+    std::printf("      of it the costing before INSTALL: %.1f us (%.1f ms once)\n",
+                1000 * (answering - uncosted) / logged.messages, answering - uncosted);
+    std::printf("      the rest (resource folder, load, start, the route's own work): %.1f us\n",
+                1000 * (uncalled - without - (answering - uncosted)) / logged.messages);
     std::printf("    the installer's own UI at basic level, as the minimal program leaves it: %.1f us\n", ownUILeg);
     std::printf("    proxy, pipe, kit and program: %.1f us, of it the bare echo %.1f us and the rest %.1f us\n",
                 programLeg, echoUs, programLeg - echoUs);

@@ -1,5 +1,7 @@
 #include "host/EmbeddedUIModule.h"
 
+#include "host/MeasurementSwitch.h"
+
 #include <utility>
 
 namespace host {
@@ -48,6 +50,7 @@ Result<Answered> EmbeddedUIModule::Initialize(MSIHANDLE install, const std::wstr
 }
 
 Result<Answered> EmbeddedUIModule::HandleMessage(UINT messageType, MSIHANDLE record) {
+    if (LeftOutForMeasurement(MeasuredPart::GuardedThread)) return Answered{entries_.handler(messageType, record), 0};
     return Timed([&] { return entries_.handler(messageType, record); });
 }
 

@@ -16,6 +16,8 @@ constexpr DWORD kEscapedCxxException = 0xE0435058;
 
 std::wstring GuardedCaller::Describe(const Crash& crash) {
     if (crash.code == kEscapedCxxException) return L"a C++ exception left the DLL";
+    // Nothing recorded: the thread ended without an exception, from inside the DLL.
+    if (crash.code == 0) return L"the DLL ended the thread of its call";
     wchar_t text[64];
     swprintf(text, 64, L"exception 0x%08lX at %p", crash.code, crash.address);
     return text;

@@ -23,8 +23,9 @@ public:
     GuardedCaller& operator=(const GuardedCaller&) = delete;
 
     // Runs call on the guarded thread. A crash fails the installation (1603),
-    // its reason "exception 0xC0000005 at 0x6A2C1234" or "a C++ exception left
-    // the DLL"; so does a thread that cannot start.
+    // its reason "exception 0xC0000005 at 0x6A2C1234", "a C++ exception left
+    // the DLL" or "the DLL ended the thread of its call"; so does a thread that
+    // cannot start.
     Result<void> Run(const std::function<void()>& call);
 
 private:

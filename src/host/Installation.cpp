@@ -7,6 +7,7 @@
 #include "host/EmbeddedUITable.h"
 #include "host/InstallationOutcome.h"
 #include "host/InstallerProperty.h"
+#include "host/MeasurementSwitch.h"
 #include "host/MessageFilter.h"
 #include "host/MessageRoute.h"
 #include "host/PrivateFolder.h"
@@ -163,6 +164,7 @@ Result<ExitCode> InstallWithEmbeddedUI(MSIHANDLE install, MSIHANDLE database, co
         // upgrade shows as one, as the UI sequence does.
         std::vector<const wchar_t*> actions = {L"CostInitialize", L"FileCost", L"CostFinalize"};
         if (InstallerProperty(install, L"Installed").empty()) actions.insert(actions.begin(), L"FindRelatedProducts");
+        if (LeftOutForMeasurement(MeasuredPart::CostingFirst)) actions.clear();
         for (const wchar_t* action : actions) {
             const UINT costed = MsiDoActionW(install, action);
             log.Line(L"MsiDoActionW(" + std::wstring(action) + L") = " + std::to_wstring(costed));

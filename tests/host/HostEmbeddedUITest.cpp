@@ -173,6 +173,9 @@ INSTANTIATE_TEST_SUITE_P(
         // The installer is asked to stop; where it does not, the files stay (the installation is whole).
         Misbehaviour{"CrashInHandler", kUILibrary, {.crash = L"message"}, 1603, true,
                      "crashed in EmbeddedUIHandler: exception 0xC0000005"},
+        // A thread ended from inside the call tells nobody; the host finds it gone.
+        Misbehaviour{"HandlerEndsItsThread", kUILibrary, {.crash = L"message:exit"}, 1603, true,
+                     "crashed in EmbeddedUIHandler: the DLL ended the thread of its call"},
         Misbehaviour{"CrashInShutdown", kUILibrary, {.crash = L"shutdown"}, 1603, true,
                      "ShutdownEmbeddedUI crashed: exception 0xC0000005"},
         // The crash decides the exit code; the earlier failure is still told.

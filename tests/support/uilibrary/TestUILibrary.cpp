@@ -3,7 +3,8 @@
 // variable PROXYTEST_UILIB_<file name> ("init=1602;level=3;message=2;shutdown=0",
 // every key optional, read afresh at every call; "progress=2" answers progress
 // messages apart, "crash=init", "crash=message" or "crash=shutdown" makes that
-// call write through a null pointer). Every call the copy receives,
+// call write through a null pointer, "crash=message:exit" (and so on) makes it
+// end its own thread, telling nobody). Every call the copy receives,
 // and its loading and unloading, is appended as one UTF-8 line to the file that
 // PROXYTEST_UILIB_LOG names, so calls of several copies interleave in the order
 // they happened. A line is "<file name>|<event>|key=value|...": the load
@@ -51,9 +52,11 @@ struct Behaviour {
     std::wstring crash;
 };
 
-// The crash a test asks for: an access violation nobody handles.
+// The crash a test asks for: an access violation nobody handles, or the
+// calling thread ended from inside the call.
 void CrashIf(const Behaviour& behaviour, const wchar_t* call) {
     if (behaviour.crash == call) *static_cast<volatile int*>(nullptr) = 1;
+    if (behaviour.crash == std::wstring(call) + L":exit") ExitThread(0);
 }
 
 Behaviour ReadBehaviour() {

@@ -28,7 +28,7 @@ struct UILibraryBehaviour {
     INT message = 0;
     DWORD shutdown = 0;
     std::optional<INT> progress = std::nullopt;  // the answer to progress messages, when not message's
-    std::wstring crash = {};                     // "init", "message" or "shutdown": that call crashes
+    std::wstring crash = {};  // "init", "message" or "shutdown": that call crashes; "message:exit": it ends its thread
 };
 
 // One line of the record: which copy (its file name), what happened
