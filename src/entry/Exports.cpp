@@ -41,8 +41,12 @@ extern "C" UINT WINAPI InitializeEmbeddedUI(MSIHANDLE hInstall, LPCWSTR wzResour
                         pdwInternalUILevel ? static_cast<long long>(*pdwInternalUILevel) : -1LL);
         return answer;
     } catch (...) {
-        proxy::LogEvent(L"InitializeEmbeddedUI: stopped by an internal error (such as no memory); answers 0");
-        return 0;
+        // Raised only before any handler was initialised: there is no UI.
+        const UINT answer = proxy::OwnUIAnswer(pdwInternalUILevel);
+        proxy::LogEvent(L"InitializeEmbeddedUI: stopped by an internal error (such as no memory) before any UI "
+                        L"started; answers level ",
+                        answer, L", the installer's own UI");
+        return answer;
     }
 }
 

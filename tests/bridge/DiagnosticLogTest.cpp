@@ -4,6 +4,7 @@
 // author runs into is diagnosed by one line of the log.
 
 #include "protocol/PipeNames.h"
+#include "support/LogLines.h"
 #include "support/PackageBuilder.h"
 #include "support/ProxyInstallation.h"
 #include "support/ProgramFolder.h"
@@ -17,7 +18,6 @@
 #include <memory>
 #include <optional>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -49,29 +49,6 @@ private:
     std::wstring PathFor(const wchar_t* logPath) const { return logPath ? logPath : folder.Path() + L"proxy.log"; }
     std::wstring logPath_;
 };
-
-// A line of the log that holds every fact, in this order: what an author
-// reads in it (names, numbers, the decision), not the sentence around them.
-using Facts = std::vector<std::string>;
-testing::AssertionResult HasLineWith(const std::string& log, const Facts& facts) {
-    std::istringstream lines(log);
-    for (std::string line; std::getline(lines, line);) {
-        std::size_t at = 0;
-        bool all = true;
-        for (const std::string& fact : facts) {
-            at = line.find(fact, at);
-            if (at == std::string::npos) {
-                all = false;
-                break;
-            }
-            at += fact.size();
-        }
-        if (all) return testing::AssertionSuccess();
-    }
-    testing::AssertionResult failure = testing::AssertionFailure() << "no line holds";
-    for (const std::string& fact : facts) failure << " \"" << fact << "\"";
-    return failure << " in\n" << log;
-}
 
 std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
@@ -202,6 +179,7 @@ TEST(DiagnosticLog, EveryDecisionOfAWholeSessionIsThere) {
              {"serving", "connected"},
              {"serving", "closed the request pipe", "4 requests", "id 3 x1", "id 23 x2", "higher ids x1",
               "1 without an entry", "bytes in " + std::to_string(bytesIn), "out " + std::to_string(bytesOut)},
+             {"chain", "an in-process UI library is in the chain", "the answers are combined"},
              {"InitializeEmbeddedUI answers 0", "UI level 5"},
              {"start-up", "PrepareDlg answered 1", "start-up-done answered 0"},
              {"Lib.dll", "EmbeddedUIHandler", "ACTIONSTART 1"},
