@@ -167,7 +167,8 @@ TEST(DiagnosticLog, EveryDecisionOfAWholeSessionIsThere) {
     for (const std::string& reply : installation.Replies()) bytesOut += FromHex(reply).size();
     ASSERT_EQ(3u, installation.Replies().size());
     for (const Facts& line : std::vector<Facts>{
-             {"InitializeEmbeddedUI", "install handle " + std::to_string(installation.Handle())},
+             {"InitializeEmbeddedUI", "install handle " + std::to_string(installation.Handle()),
+              "running in process " + std::to_string(GetCurrentProcessId()), "CLIENTPROCESSID " + id},
              {"Lib.dll", "refreshed", "Binary row"},
              {"Lib.dll", "loaded", "InitializeEmbeddedUI yes", "EmbeddedUIHandler yes", "ShutdownEmbeddedUI yes"},
              {"Lib.dll", "InitializeEmbeddedUI answered 0"},
@@ -192,6 +193,27 @@ TEST(DiagnosticLog, EveryDecisionOfAWholeSessionIsThere) {
     // Each line: date, time, thread id, text.
     EXPECT_TRUE(std::regex_search(log, std::regex(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} \[\d+\] InitializeEmbeddedUI: )")))
         << log;
+}
+
+// The installer runs the DLL in a process of its own, apart from the client
+// that CLIENTPROCESSID names: the first line names both.
+TEST(DiagnosticLog, TheFirstLineNamesTheProcessOfTheDLLAndTheClient) {
+    TempFolder logFolder;
+    const std::wstring logPath = logFolder.Path() + L"proxy.log";
+    Package package =
+        PackageBuilder().Property(L"CLIENTPROCESSID", L"4242").Property(L"EMBEDDEDUIPROXYLOG", logPath).Open();
+    TempFolder resources;
+    EmbeddedUIHost proxy(resources.Path());
+    DWORD level = 5;
+    EXPECT_EQ(5u, proxy.Initialize(package.Handle(), resources.Path().c_str(), &level));
+    EXPECT_EQ(0u, proxy.Shutdown());
+    const Bytes bytes = ReadFileBytes(logPath);
+    const std::string log(bytes.begin(), bytes.end());
+    EXPECT_TRUE(HasLineWith(
+        log, {"InitializeEmbeddedUI: ", "running in process " + std::to_string(GetCurrentProcessId()),
+              "CLIENTPROCESSID 4242"}));
+    EXPECT_TRUE(
+        HasLineWith(log, {"no handler can be the UI", "answers the given level 5", "leaves the level unchanged"}));
 }
 
 TEST(DiagnosticLog, SecretsTheProgramSetsAppearNowhere) {
