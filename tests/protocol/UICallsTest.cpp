@@ -410,3 +410,42 @@ TEST(MessageRecordCall, AskedForOnlyByAWholePairNamingItWithOne) {
         EXPECT_EQ(proxy::AsksForMessageRecords(reply), c.asks);
     }
 }
+
+namespace {
+
+TEST(PreparationAsk, TheLastWholePairNamingItGivesTheNamesInOrder) {
+    using proxy::WideTextList;
+    struct Case {
+        std::string name;
+        PropertyList properties;
+        std::size_t completePairs;
+        WideTextList asked;
+    };
+    const std::vector<Case> cases{
+        {"no pairs", {}, 0, {}},
+        {"the pair", {{W("EmbeddedUIPrepare"), W("AppSearch;CostFinalize")}}, 1, {W("AppSearch"), W("CostFinalize")}},
+        {"empty names left out", {{W("EmbeddedUIPrepare"), W(";FileCost;;Format;")}}, 1, {W("FileCost"), W("Format")}},
+        {"empty value", {{W("EmbeddedUIPrepare"), W("")}}, 1, {}},
+        {"the later pair wins", {{W("EmbeddedUIPrepare"), W("A")}, {W("X"), W("y")}, {W("EmbeddedUIPrepare"), W("B")}},
+         3, {W("B")}},
+        {"other case", {{W("embeddeduiprepare"), W("A")}}, 1, {}},
+        {"pair that broke off", {{W("EmbeddedUIPrepare"), W("A")}}, 0, {}},
+        {"a later pair that broke off", {{W("EmbeddedUIPrepare"), W("A")}, {W("EmbeddedUIPrepare"), W("B")}}, 1,
+         {W("A")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HandshakeResult reply;
+        reply.properties = c.properties;
+        reply.completePairs = c.completePairs;
+        EXPECT_EQ(proxy::AskedPreparation(reply), c.asked);
+    }
+    // The kit's value of the pair is read back as it was made.
+    HandshakeResult made;
+    made.properties = {{W("EmbeddedUIPrepare"), proxy::PreparationAsk({W("CCPSearch"), W("FileCost")})}};
+    made.completePairs = 1;
+    EXPECT_EQ(made.properties[0].value, W("CCPSearch;FileCost"));
+    EXPECT_EQ(proxy::AskedPreparation(made), (WideTextList{W("CCPSearch"), W("FileCost")}));
+}
+
+}  // namespace
