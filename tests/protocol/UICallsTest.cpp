@@ -387,6 +387,18 @@ TEST(MessageRecordCall, CountsOverTheBoundsFailBeforeAnyAllocation) {
     }
 }
 
+namespace {
+
+// A reply whose first completePairs pairs arrived whole.
+HandshakeResult ReplyWith(PropertyList properties, std::size_t completePairs) {
+    HandshakeResult reply;
+    reply.properties = std::move(properties);
+    reply.completePairs = completePairs;
+    return reply;
+}
+
+}  // namespace
+
 TEST(MessageRecordCall, AskedForOnlyByAWholePairNamingItWithOne) {
     struct Case {
         std::string name;
@@ -404,14 +416,11 @@ TEST(MessageRecordCall, AskedForOnlyByAWholePairNamingItWithOne) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        HandshakeResult reply;
-        reply.properties = c.properties;
-        reply.completePairs = c.completePairs;
-        EXPECT_EQ(proxy::AsksForMessageRecords(reply), c.asks);
+        EXPECT_EQ(proxy::AsksForMessageRecords(ReplyWith(c.properties, c.completePairs)), c.asks);
     }
 }
 
-namespace {
+// ---- the preparation's ask -------------------------------------------------------------
 
 TEST(PreparationAsk, TheLastWholePairNamingItGivesTheNamesInOrder) {
     using proxy::WideTextList;
@@ -435,17 +444,11 @@ TEST(PreparationAsk, TheLastWholePairNamingItGivesTheNamesInOrder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        HandshakeResult reply;
-        reply.properties = c.properties;
-        reply.completePairs = c.completePairs;
-        EXPECT_EQ(proxy::AskedPreparation(reply), c.asked);
+        EXPECT_EQ(proxy::AskedPreparation(ReplyWith(c.properties, c.completePairs)), c.asked);
     }
     // The kit's value of the pair is read back as it was made.
-    HandshakeResult made;
-    made.properties = {{W("EmbeddedUIPrepare"), proxy::PreparationAsk({W("CCPSearch"), W("FileCost")})}};
-    made.completePairs = 1;
-    EXPECT_EQ(made.properties[0].value, W("CCPSearch;FileCost"));
-    EXPECT_EQ(proxy::AskedPreparation(made), (WideTextList{W("CCPSearch"), W("FileCost")}));
+    const WideText made = proxy::PreparationAsk({W("CCPSearch"), W("FileCost")});
+    EXPECT_EQ(made, W("CCPSearch;FileCost"));
+    EXPECT_EQ(proxy::AskedPreparation(ReplyWith({{W("EmbeddedUIPrepare"), made}}, 1)),
+              (WideTextList{W("CCPSearch"), W("FileCost")}));
 }
-
-}  // namespace
