@@ -7,8 +7,9 @@
 namespace wizard {
 
 namespace {
-// The Upgrade table's Attributes bit "only detect": the product found is not removed.
-constexpr std::int64_t kOnlyDetect = 2;
+// The Upgrade table's Attributes bits: "migrate features" (the new product takes the
+// found one's feature states) and "only detect" (the product found is not removed).
+constexpr std::int64_t kMigrateFeatures = 1, kOnlyDetect = 2;
 
 bool SameText(const std::wstring& a, const wchar_t* b) {
     std::size_t i = 0;
@@ -22,7 +23,9 @@ UpgradeProperties ReadUpgradeRows(const std::vector<std::vector<std::wstring>>& 
     UpgradeProperties properties;
     for (const std::vector<std::wstring>& row : rows) {
         if (row.size() < 2 || row[0].empty()) continue;
-        (Number(row[1]) & kOnlyDetect ? properties.detected : properties.replaced).push_back(row[0]);
+        const std::int64_t attributes = Number(row[1]);
+        (attributes & kOnlyDetect ? properties.detected : properties.replaced).push_back(row[0]);
+        if ((attributes & kMigrateFeatures) && !(attributes & kOnlyDetect)) properties.migrated.push_back(row[0]);
     }
     return properties;
 }

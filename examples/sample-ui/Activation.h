@@ -23,6 +23,7 @@ enum class Path {
 struct UpgradeProperties {
     std::vector<std::wstring> replaced;  // older products this package removes
     std::vector<std::wstring> detected;  // products it only detects (a newer version, say)
+    std::vector<std::wstring> migrated;  // of the replaced, those whose feature states the new product takes
 };
 UpgradeProperties ReadUpgradeRows(const std::vector<std::vector<std::wstring>>& rows);
 

@@ -10,6 +10,16 @@ namespace {
 
 enum Cell : std::size_t { kId, kParent, kTitle, kDescription, kDisplay, kLevel, kAttributes, kCellCount };
 
+// The Feature table's attribute bits.
+constexpr std::uint32_t kFavorSource = 1, kFavorAdvertise = 4, kDisallowAbsent = 16;
+
+bool Installs(FeatureState state) {
+    return state == FeatureState::Local || state == FeatureState::Source || state == FeatureState::Default ||
+           state == FeatureState::Advertised;
+}
+
+constexpr std::uint32_t Bit(FeatureState state) { return 1u << static_cast<int>(state); }
+
 }  // namespace
 
 const std::vector<std::wstring>& FeatureTree::Columns() {
@@ -29,6 +39,7 @@ void FeatureTree::Build(const std::vector<std::vector<std::wstring>>& rows) {
         feature.description = row[kDescription];
         feature.display = static_cast<int>(Number(row[kDisplay]));
         feature.attributes = static_cast<std::uint32_t>(Number(row[kAttributes]));
+        feature.level = Number(row[kLevel]);
         features_.push_back(std::move(feature));
     }
     std::map<std::wstring, std::size_t> byId;
@@ -50,10 +61,58 @@ void FeatureTree::SetState(std::size_t index, FeatureState installed, FeatureSta
 
 void FeatureTree::SetCost(std::size_t index, std::int32_t costKb) { features_.at(index).costKb = costKb; }
 
-bool FeatureTree::WillInstall(std::size_t index) const {
-    const FeatureState state = features_.at(index).state;
-    return state == FeatureState::Local || state == FeatureState::Source || state == FeatureState::Default ||
-           state == FeatureState::Advertised;
+void FeatureTree::KeepAsInitial() {
+    for (Feature& feature : features_) feature.initial = feature.state;
+}
+
+void FeatureTree::SetLevel(std::size_t index, std::int64_t level) { features_.at(index).level = level; }
+
+void FeatureTree::SetInstalled(std::size_t index, FeatureState installed) { features_.at(index).installed = installed; }
+
+void FeatureTree::AssumeStates(bool productInstalled, std::int64_t installLevel) {
+    const auto selected = [&](const Feature& feature) { return feature.level >= 1 && feature.level <= installLevel; };
+    for (std::size_t i = 0; i < features_.size(); ++i) {
+        Feature& feature = features_[i];
+        feature.validStates =
+            Bit(FeatureState::Local) | (feature.attributes & kDisallowAbsent ? 0 : Bit(FeatureState::Absent));
+        if (productInstalled) {
+            SetState(i, feature.installed, FeatureState::Unknown);
+            continue;
+        }
+        feature.state = !selected(feature)                     ? FeatureState::Absent
+                        : feature.attributes & kFavorSource    ? FeatureState::Source
+                        : feature.attributes & kFavorAdvertise ? FeatureState::Advertised
+                                                               : FeatureState::Local;
+        // A feature is installed only with its parents. Bounded by the count: a parent loop cannot spin.
+        std::size_t at = feature.parentIndex;
+        for (std::size_t steps = 0; at != SIZE_MAX && steps < features_.size(); ++steps, at = features_[at].parentIndex)
+            if (!selected(features_[at])) feature.state = FeatureState::Absent;
+    }
+    KeepAsInitial();
+}
+
+void FeatureTree::Switch(std::size_t index) {
+    const FeatureState target = ToggleTarget(index);
+    for (std::size_t i = 0; i < features_.size(); ++i)
+        if (Within(i, index) || (target == FeatureState::Local && Within(index, i) && !WillInstall(i)))
+            features_[i].state = target;
+}
+
+void FeatureTree::RevertSwitches() {
+    for (Feature& feature : features_) feature.state = feature.initial;
+}
+
+bool FeatureTree::WillInstall(std::size_t index) const { return Installs(features_.at(index).state); }
+
+bool FeatureTree::Switched(std::size_t index) const {
+    const Feature& feature = features_.at(index);
+    return Installs(feature.state) != Installs(feature.initial);
+}
+
+bool FeatureTree::AnySwitched() const {
+    for (std::size_t i = 0; i < features_.size(); ++i)
+        if (Switched(i)) return true;
+    return false;
 }
 
 bool FeatureTree::IsInstalled(std::size_t index) const {
@@ -71,27 +130,24 @@ bool FeatureTree::CanToggle(std::size_t index) const {
     if ((feature.validStates >> static_cast<int>(target)) & 1u) return true;
     // An installer that answers "local only" for every feature has not worked the states out
     // (an installer quirk, WineQuirks.h); then the feature's own authoring decides: the "may not be absent" bit.
-    constexpr std::uint32_t kLocalOnly = 1u << static_cast<int>(FeatureState::Local);
-    constexpr std::uint32_t kDisallowAbsent = 16;
+    constexpr std::uint32_t kLocalOnly = Bit(FeatureState::Local);
     return target == FeatureState::Absent && feature.validStates == kLocalOnly &&
            !(feature.attributes & kDisallowAbsent);
 }
 
 std::vector<std::size_t> FeatureTree::MovedBy(std::size_t index) const {
     std::vector<std::size_t> moved;
+    // Everything below it, and its parents.
     for (std::size_t i = 0; i < features_.size(); ++i)
-        if (Related(i, index)) moved.push_back(i);
+        if (Within(i, index) || Within(index, i)) moved.push_back(i);
     return moved;
 }
 
-bool FeatureTree::Related(std::size_t index, std::size_t family) const {
+bool FeatureTree::Within(std::size_t index, std::size_t family) const {
     // Bounded by the count: a parent loop the table should not hold cannot spin.
     std::size_t at = index;
     for (std::size_t steps = 0; at != SIZE_MAX && steps <= features_.size(); ++steps, at = features_[at].parentIndex)
-        if (at == family) return true;  // family is index itself or one of its parents
-    at = family;
-    for (std::size_t steps = 0; at != SIZE_MAX && steps <= features_.size(); ++steps, at = features_[at].parentIndex)
-        if (at == index) return true;  // index is one of family's parents
+        if (at == family) return true;
     return false;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // The rules of the Features page, apart from the requests that feed them: the
 // Feature table's rows built into their tree, what a feature's state means,
-// whether the installer lets a feature switch, and which features a switch
-// can move. Plain C++ without Windows (the kit's headers are), so that it is
-// also tested natively.
+// whether the installer lets a feature switch, which features a switch can
+// move, and what the user switched. Without a costed installation (nothing
+// answers feature states) the tree works the states out itself, as the
+// installer's costing would. Plain C++ without Windows (the kit's headers
+// are), so that it is also tested natively.
 
 #include "uikit/RequestClient.h"
 
@@ -22,8 +24,10 @@ struct Feature {
     std::wstring id, parent, title, description;
     int display = 0;               // 0: hidden; odd: shown expanded; even: shown collapsed
     std::uint32_t attributes = 0;  // the Feature table's bits (16: may not be absent)
+    std::int64_t level = 0;        // the Feature table's, or the Condition table's that applies
     FeatureState state = FeatureState::Unknown;  // what the installation will do
     FeatureState installed = FeatureState::Unknown;  // what is on this computer now
+    FeatureState initial = FeatureState::Unknown;    // what it would do had the user switched nothing
     std::uint32_t validStates = 0;               // bit n: FeatureState n is allowed
     std::int32_t costKb = 0;
     std::size_t parentIndex = SIZE_MAX;  // SIZE_MAX: a top-level feature
@@ -48,6 +52,25 @@ public:
     // there; an installer quirk, WineQuirks.h).
     void SetState(std::size_t index, FeatureState installed, FeatureState action);
     void SetCost(std::size_t index, std::int32_t costKb);
+    // The states read so far are what the installation does unless the user switches something.
+    void KeepAsInitial();
+
+    // Without a costed installation: the Condition table's level of a
+    // feature, and what is on this computer (as the installer registered it).
+    void SetLevel(std::size_t index, std::int64_t level);
+    void SetInstalled(std::size_t index, FeatureState installed);
+    // Then works out what the installation does, as costing would: an
+    // installed product stays as it is; on a first install a feature of
+    // level 1 to installLevel is installed (from source or advertised when
+    // its attributes favour that) unless a parent is not; and the states
+    // the feature's attributes allow. Keeps them as the initial states.
+    void AssumeStates(bool productInstalled, std::int64_t installLevel);
+    // A switch the tree makes itself (nothing answers for the installer), as
+    // the installer's own switch does: the feature and everything below it
+    // take the target; switched on, its parents are switched on too.
+    void Switch(std::size_t index);
+    // Every feature back to its initial state (the tree's own switches undone).
+    void RevertSwitches();
 
     bool WillInstall(std::size_t index) const;
     // Whether the feature's files are on this computer now (local or run from source).
@@ -60,9 +83,14 @@ public:
     // itself and everything below it.
     std::vector<std::size_t> MovedBy(std::size_t index) const;
 
+    // Whether the user's switches change what the installation does with the feature.
+    bool Switched(std::size_t index) const;
+    bool AnySwitched() const;
+
 private:
-    // Whether the feature at index lies on the path from the top to family, or below it.
-    bool Related(std::size_t index, std::size_t family) const;
+    // Whether the feature at index is family or lies below it.
+    bool Within(std::size_t index, std::size_t family) const;
+
 
     std::vector<Feature> features_;
 };

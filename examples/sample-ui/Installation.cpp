@@ -1,8 +1,12 @@
 #include "Installation.h"
 
-#include "WineQuirks.h"
+#include "InstalledProduct.h"
+#include "LaunchConditions.h"
 
 #include <windows.h>
+
+#include <algorithm>
+#include <set>
 
 namespace wizard {
 
@@ -10,6 +14,18 @@ namespace {
 
 bool WillRun(uikit::InstallState state) {
     return state == uikit::InstallState::Local || state == uikit::InstallState::Source;
+}
+
+std::wstring StateName(uikit::InstallState state) {
+    switch (state) {
+    case uikit::InstallState::Unknown: return L"unknown";
+    case uikit::InstallState::Advertised: return L"advertised";
+    case uikit::InstallState::Absent: return L"absent";
+    case uikit::InstallState::Local: return L"local";
+    case uikit::InstallState::Source: return L"from source";
+    case uikit::InstallState::Default: return L"installed";
+    default: return std::to_wstring(static_cast<int>(state));
+    }
 }
 
 }  // namespace
@@ -31,13 +47,28 @@ void Installation::ReadProduct() {
     productName_ = Property(L"ProductName");
     version_ = Property(L"ProductVersion");
     manufacturer_ = Property(L"Manufacturer");
-    // The folder the package lets the user choose: the one its authoring names, else the usual ones.
+    productCode_ = Property(L"ProductCode");
+    productInstalled_ = !Property(L"Installed").empty();
+    if (!requests_) return;
+    if (auto database = requests_->GetActiveDatabase(install_)) database_ = *database;
+
+    uikit::Result<std::vector<uikit::PreparedAction>> report = requests_->Preparation(install_);
+    prepared_ = ReadPreparedFacts(report ? *report : std::vector<uikit::PreparedAction>{});
+    log_.Line(L"the installer prepared: " + prepared_.text +
+              (report ? L"" : L" (its report could not be read: " + report.error().message + L")"));
+    if (!prepared_.costed)
+        log_.Line(L"the installation is not costed: the pages show no costs and no Disk space page; the folder "
+                  L"and the features go to the installation as properties only");
+
+    // The folder the package lets the user choose: the one its authoring names, else the usual ones it has.
+    std::set<std::wstring> directories;
+    if (auto rows = requests_->SelectRows(database_, L"Directory", {L"Directory"}, {}, L""))
+        for (const uikit::Row& row : *rows)
+            if (!row.empty()) directories.insert(row[0]);
     folderProperty_ = Property(L"WIXUI_INSTALLDIR");
     for (const wchar_t* name : {L"INSTALLDIR", L"INSTALLFOLDER", L"APPLICATIONFOLDER", L"TARGETDIR"})
-        if (folderProperty_.empty() && !Property(name).empty()) folderProperty_ = name;
-    if (!folderProperty_.empty()) folder_ = Property(folderProperty_);
-    if (requests_)
-        if (auto database = requests_->GetActiveDatabase(install_)) database_ = *database;
+        if (folderProperty_.empty() && (directories.count(name) || !Property(name).empty())) folderProperty_ = name;
+    if (!folderProperty_.empty()) packageFolder_ = folder_ = Property(folderProperty_);
 }
 
 std::optional<uikit::Error> Installation::Failed() const {
@@ -57,7 +88,38 @@ Path Installation::ReadPath() {
     if (requests_)
         if (auto rows = requests_->SelectRows(database_, L"Upgrade", {L"ActionProperty", L"Attributes"}, {}, L""))
             for (const std::wstring& name : ReadUpgradeRows(*rows).replaced) facts.replaced += Property(name);
+    if (!prepared_.relatedFound && facts.installed.empty())
+        log_.Line(L"FindRelatedProducts has not run: an older version this package replaces is not known, "
+                  L"so an upgrade shows as a first install");
     return FirstPath(facts);
+}
+
+std::optional<std::wstring> Installation::UnmetLaunchCondition() {
+    if (!requests_) return std::nullopt;
+    auto rows = requests_->SelectRows(database_, L"LaunchCondition", {L"Condition", L"Description"}, {}, L"");
+    const std::vector<LaunchCondition> conditions =
+        ReadLaunchConditionRows(rows ? *rows : std::vector<uikit::Row>{});
+    if (conditions.empty()) return std::nullopt;
+    // A condition reads what FindRelatedProducts and the searches found: without them it cannot be judged here.
+    if (!prepared_.relatedFound || !prepared_.searched) {
+        log_.Line(std::to_wstring(conditions.size()) +
+                  L" launch condition(s) not judged: FindRelatedProducts, AppSearch and CCPSearch have not all "
+                  L"run; the installation's own LaunchConditions action judges them");
+        return std::nullopt;
+    }
+    for (const LaunchCondition& condition : conditions) {
+        auto result = requests_->EvaluateCondition(install_, condition.condition);
+        const uikit::Condition met = result ? *result : uikit::Condition::Error;
+        log_.Line(L"launch condition " + condition.condition + L": " +
+                  (met == uikit::Condition::True    ? L"true"
+                   : met == uikit::Condition::False ? L"false"
+                   : met == uikit::Condition::None  ? L"empty"
+                                                    : L"not valid"));
+        if (LetsInstall(met)) continue;
+        auto text = requests_->FormatText(install_, condition.description);
+        return text && !text->empty() ? *text : condition.description;
+    }
+    return std::nullopt;
 }
 
 std::optional<std::wstring> Installation::PageSwitchedOff(const wchar_t* property) {
@@ -69,6 +131,11 @@ std::optional<std::wstring> Installation::PageSwitchedOff(const wchar_t* propert
 std::uint32_t Installation::SetFolder(const std::wstring& typed) {
     if (typed == folder_ || folderProperty_.empty()) return 0;
     if (!requests_) return ERROR_FUNCTION_FAILED;
+    if (!features_.Costed()) {
+        // No directory is resolved before costing: the folder goes to the installation as its property only.
+        folder_ = typed;
+        return 0;
+    }
     auto answer = requests_->SetTargetPath(install_, folderProperty_, typed);
     const std::uint32_t code = answer ? *answer : ERROR_FUNCTION_FAILED;
     if (code != 0) return code;
@@ -79,7 +146,31 @@ std::uint32_t Installation::SetFolder(const std::wstring& typed) {
 }
 
 void Installation::LoadFeatures() {
-    if (requests_) features_.Load(*requests_, install_, database_);
+    if (!requests_) return;
+    if (!prepared_.costed) {
+        features_.Assume(*requests_, install_, database_, productCode_, productInstalled_);
+        return;
+    }
+    features_.Load(*requests_, install_, database_);
+    if (prepared_.migrated || productInstalled_) return;
+    // MigrateFeatureStates did not run (Wine's installer does not: WineQuirks.h): the older products' feature
+    // states are taken here, so that the pages show them and the choice hands them over.
+    std::vector<std::wstring> older;
+    if (auto rows = requests_->SelectRows(database_, L"Upgrade", {L"ActionProperty", L"Attributes"}, {}, L""))
+        for (const std::wstring& name : ReadUpgradeRows(*rows).migrated) {
+            const std::wstring codes = Property(name);  // product codes separated by ';'
+            for (std::size_t at = 0; at < codes.size();) {
+                const std::size_t end = std::min(codes.find(L';', at), codes.size());
+                if (end > at) older.push_back(codes.substr(at, end - at));
+                at = end + 1;
+            }
+        }
+    if (older.empty()) return;
+    std::wstring line = L"MigrateFeatureStates has not run: the features take the states of the older product";
+    for (const std::wstring& product : older) line += L" " + product;
+    const std::vector<std::wstring> migrated = features_.Migrate(*requests_, install_, older);
+    for (const std::wstring& feature : migrated) line += L"; " + feature;
+    log_.Line(line + (migrated.empty() ? L"; none differs" : L""));
 }
 
 std::uint32_t Installation::ToggleFeature(std::size_t index) {
@@ -88,19 +179,12 @@ std::uint32_t Installation::ToggleFeature(std::size_t index) {
 }
 
 void Installation::RevertFeatureChanges() {
-    if (!requests_) return;
-    // The features the user did not switch were never touched.
-    for (std::size_t i = 0; i < features_.All().size(); ++i) {
-        if (features_.WillInstall(i) == features_.IsInstalled(i)) continue;
-        (void)requests_->SetFeatureState(install_, features_.All()[i].id,
-                                         features_.IsInstalled(i) ? uikit::InstallState::Local : uikit::InstallState::Absent);
-    }
-    features_.Refresh(*requests_, install_);
+    if (requests_) features_.Revert(*requests_, install_);
 }
 
 std::map<std::wstring, std::int64_t> Installation::RequiredSpace() {
     std::map<std::wstring, std::int64_t> required;  // drive -> kilobytes
-    if (!requests_) return required;
+    if (!requests_ || !features_.Costed()) return required;
     auto components = requests_->SelectRows(database_, L"Component", {L"Component"}, {}, L"");
     if (!components) return required;
     for (const uikit::Row& row : *components) {
@@ -117,27 +201,64 @@ std::map<std::wstring, std::int64_t> Installation::RequiredSpace() {
     return required;
 }
 
+void Installation::HandOver(const Properties& properties) {
+    if (!requests_) return;
+    for (const auto& [name, value] : properties) {
+        auto set = requests_->SetProperty(install_, name, value);
+        if (!set || *set != 0)
+            log_.Line(L"the installer refused the property " + name + L" (" +
+                      (set ? std::to_wstring(*set) : set.error().message) + L")");
+    }
+    log_.Line(L"the choice handed to the installation: " + PropertiesText(properties));
+    EndServing();
+}
+
 void Installation::Begin(Path path, Path firstPath) {
     if (!requests_) return;
-    if (path == Path::Remove) {
-        AskForRemoval(*requests_, install_, features_);
-    } else if (path == Path::Repair && firstPath != Path::Repair) {
-        // A repair the command line asked for keeps its own REINSTALLMODE.
-        (void)requests_->SetProperty(install_, L"REINSTALL", L"ALL");
-        (void)requests_->SetProperty(install_, L"REINSTALLMODE", L"omus");
-    }
-    EndServing();
+    // The whole product goes: in a costed installation every feature's state says so too.
+    if (path == Path::Remove && features_.Costed()) features_.SwitchAllOff(*requests_, install_);
+    std::optional<FolderChoice> folder;
+    if (!folderProperty_.empty() && !folder_.empty() && folder_ != packageFolder_) folder = {folderProperty_, folder_};
+    HandOver(ChoiceProperties(path, firstPath, features_.Tree(), folder));
 }
 
 void Installation::CancelBeforeInstall(bool wasInstalled) {
     if (!requests_) return;
-    if (wasInstalled) RevertFeatureChanges();
-    else MakeInstallationHarmless(*requests_, install_, features_);
-    EndServing();
+    if (wasInstalled) {
+        // Nothing switched, nothing asked: the installed product stays as it is.
+        RevertFeatureChanges();
+        HandOver({});
+        return;
+    }
+    // The installer may ignore the cancel (Wine's does, WineQuirks.h): then it is to install no feature.
+    features_.SwitchAllOff(*requests_, install_);
+    HandOver(ChoiceProperties(Path::Install, Path::Install, features_.Tree(), std::nullopt));
+}
+
+void Installation::Refuse() {
+    // Nothing was chosen; an installation that goes on all the same (its own
+    // LaunchConditions action judges them again) is to do nothing.
+    LoadFeatures();
+    CancelBeforeInstall(productInstalled_);
 }
 
 void Installation::EndServing() {
     if (requests_) requests_->EndServing();
+}
+
+Shortfall Installation::CheckClaim(Path path) const {
+    const uikit::InstallState product = RegisteredProductState(productCode_);
+    std::vector<uikit::InstallState> registered(features_.All().size(), uikit::InstallState::Unknown);
+    std::wstring checked = L"checked the installer's registration: product " + productCode_ + L" " + StateName(product);
+    for (std::size_t i = 0; i < registered.size(); ++i) {
+        if (!ClaimRestsOn(path, features_.Tree(), i)) continue;
+        registered[i] = RegisteredFeatureState(productCode_, features_.All()[i].id);
+        checked += L", feature " + features_.All()[i].id + L" " + StateName(registered[i]) + L" (asked: " +
+                   (features_.WillInstall(i) ? L"installed" : L"not installed") + L")";
+    }
+    const Shortfall shortfall = wizard::CheckClaim(path, features_.Tree(), product, registered);
+    log_.Line(checked + (shortfall.None() ? L": as the path claims" : L": NOT as the path claims"));
+    return shortfall;
 }
 
 }  // namespace wizard

@@ -1,11 +1,22 @@
 #pragma once
 // The live installation as the wizard reads and changes it through the
-// session's requests: the product's facts, the path it is on, the folder,
-// the features, the disk space they need, and what the chosen path asks of
-// the installer before it begins. Every call runs on the window's thread.
+// session's requests: what the installer prepared, the product's facts, its
+// launch conditions, the path it is on, the folder, the features, the disk
+// space they need, and the choice the chosen path hands to the installation.
+// Every call runs on the window's thread.
+//
+// The choice survives an execution in a session of its own: it goes to the
+// installer as public properties (ChoiceProperties.h). When the installer
+// has costed the installation, the feature states and the folder's target
+// path are set too, for the costs the pages show, and so that the feature
+// states, which the installer hands to the execution as well, say the same.
 
 #include "Activation.h"
+#include "ChoiceProperties.h"
 #include "FeatureList.h"
+#include "FinishCheck.h"
+#include "PreparedFacts.h"
+#include "WizardLog.h"
 
 #include "uikit/UIKit.h"
 
@@ -18,6 +29,8 @@ namespace wizard {
 
 class Installation {
 public:
+    explicit Installation(const WizardLog& log) : log_(log) {}
+
     // What the installer's first call said.
     void Initialize(const uikit::InitializeCall& call);
     uikit::InstallHandle handle() const noexcept { return install_; }
@@ -29,13 +42,14 @@ public:
     // Opens the requests; the error when they cannot be opened. The
     // installer waits until they are closed (EndServing).
     std::optional<uikit::Error> Open(uikit::Session& session);
-    // Reads the product, its folder and its database.
+    // Reads what the installer prepared, the product, its folder and its database.
     void ReadProduct();
     bool Serving() const noexcept { return requests_.has_value(); }
     // The error that failed the requests, if they did.
     std::optional<uikit::Error> Failed() const;
     // An installer property; empty when it is not set or cannot be read.
     std::wstring Property(const std::wstring& name);
+    const PreparedFacts& prepared() const noexcept { return prepared_; }
 
     const std::wstring& productName() const noexcept { return productName_; }
     const std::wstring& version() const noexcept { return version_; }
@@ -43,38 +57,60 @@ public:
 
     // The path the properties say the installation is on.
     Path ReadPath();
+    // The text of the first launch condition that is not met, formatted by
+    // the installer; nothing when all are met, or when they cannot be judged
+    // because the searches they rest on did not run (logged).
+    std::optional<std::wstring> UnmetLaunchCondition();
     // Why a page's switch-off property (CORVELUI_NO...PAGE) leaves it out; nothing when it does not.
     std::optional<std::wstring> PageSwitchedOff(const wchar_t* property);
 
+    // The folder the files go to; empty when the package chooses it and the
+    // installer has not said which (not costed).
     const std::wstring& folder() const noexcept { return folder_; }
-    // Asks the installer for the folder typed: 0 when it takes it, else its error code.
+    // Whether the package's folder is known before the installation (costed, or set by a property).
+    bool FolderKnown() const noexcept { return !packageFolder_.empty(); }
+    // Takes the folder typed (empty: the package's, where it is not known):
+    // 0 when the installer takes it, else its error code.
     std::uint32_t SetFolder(const std::wstring& typed);
 
     void LoadFeatures();
     const FeatureList& features() const noexcept { return features_; }
     // The installer's error code of switching a feature.
     std::uint32_t ToggleFeature(std::size_t index);
-    // Each feature the user switched goes back to what is installed.
+    // Each feature the user switched goes back to what it was.
     void RevertFeatureChanges();
 
-    // The kilobytes the installation needs on each drive it touches.
+    // The kilobytes the installation needs on each drive it touches (costed only).
     std::map<std::wstring, std::int64_t> RequiredSpace();
 
-    // Asks of the installer what path asks, and lets the installation begin.
+    // Hands the installer what path chose, and lets the installation begin.
     void Begin(Path path, Path firstPath);
     // The user cancelled before the installation began: it goes on doing nothing.
     void CancelBeforeInstall(bool wasInstalled);
+    // A launch condition refused the installation: it goes on doing nothing.
+    void Refuse();
     // Closing the request connection lets InitializeEmbeddedUI return: the installation begins.
     void EndServing();
 
+    // After the installer reported success: what did not happen of what path
+    // claims, from what the installer registered (asked of msi.dll; logged).
+    Shortfall CheckClaim(Path path) const;
+
 private:
+    void HandOver(const Properties& properties);
+
+    const WizardLog& log_;
     uikit::InstallHandle install_;
     uikit::DatabaseHandle database_;
     uikit::UILevel uiLevel_ = uikit::UILevel::Full;
     std::wstring resourceFolder_;
     std::optional<uikit::RequestClient> requests_;
-    std::wstring productName_, version_, manufacturer_;
-    std::wstring folderProperty_, folder_;
+    PreparedFacts prepared_;
+    std::wstring productName_, version_, manufacturer_, productCode_;
+    bool productInstalled_ = false;
+    std::wstring folderProperty_;
+    std::wstring packageFolder_;  // as first read: what the package chose
+    std::wstring folder_;
     FeatureList features_;
 };
 

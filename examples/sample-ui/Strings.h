@@ -45,6 +45,11 @@ inline constexpr wchar_t kFolderText[] = L"Setup installs the files into this fo
 inline constexpr wchar_t kFolderLabel[] = L"&Folder:";
 inline constexpr wchar_t kFolderRefused[] = L"The installer refused this folder (error %1): %2";
 inline constexpr wchar_t kFolderEmpty[] = L"Please enter a folder.";
+// Without the installer's costing the package's folder is not known before the installation.
+inline constexpr wchar_t kFolderChosenByPackageText[] =
+    L"Setup installs the files into the folder the package chooses. To choose another, type it or click Browse; "
+    L"leave the field empty to keep the package's.";
+inline constexpr wchar_t kFolderChosenByPackage[] = L"the folder the package chooses";
 inline constexpr wchar_t kBrowseCaption[] = L"Choose the install folder";
 
 inline constexpr wchar_t kFeaturesTitle[] = L"Features";
@@ -112,6 +117,16 @@ inline constexpr wchar_t kLostTitle[] = L"Setup ended";
 inline constexpr wchar_t kLostText[] = L"Setup ended before it finished: %1.";
 inline constexpr wchar_t kLostAfterSuccess[] = L"Before it ended, the installer had reported success.";
 inline constexpr wchar_t kLostClosing[] = L"This window closes by itself in %1 seconds.";
+inline constexpr wchar_t kRefusedTitle[] = L"Setup cannot continue";
+inline constexpr wchar_t kRefusedText[] =
+    L"%1\n\nNothing was chosen, and the installer has been asked not to go on. Click Finish to close this wizard.";
+inline constexpr wchar_t kNotDoneTitle[] = L"Not done as reported";
+inline constexpr wchar_t kStillRegisteredText[] =
+    L"The installer reported success, but %1 is still registered on this computer: it has not been removed.";
+inline constexpr wchar_t kNotRegisteredText[] =
+    L"The installer reported success, but %1 is not registered on this computer.";
+inline constexpr wchar_t kFeaturesNotAsChosenText[] =
+    L"The installer reported success, but these features are not as you chose: %1.";
 
 // The texts that name what a path does, by Path (Activation.h): Install,
 // Upgrade, Maintenance, Change, Repair, Remove.
@@ -179,6 +194,8 @@ inline constexpr TextKey kTextKeys[] = {
     {"FolderLabel", kFolderLabel},
     {"FolderRefused", kFolderRefused},
     {"FolderEmpty", kFolderEmpty},
+    {"FolderChosenByPackageText", kFolderChosenByPackageText},
+    {"FolderChosenByPackage", kFolderChosenByPackage},
     {"BrowseCaption", kBrowseCaption},
     {"FeaturesTitle", kFeaturesTitle},
     {"NoFeatures", kNoFeatures},
@@ -226,6 +243,12 @@ inline constexpr TextKey kTextKeys[] = {
     {"LostText", kLostText},
     {"LostAfterSuccess", kLostAfterSuccess},
     {"LostClosing", kLostClosing},
+    {"RefusedTitle", kRefusedTitle},
+    {"RefusedText", kRefusedText},
+    {"NotDoneTitle", kNotDoneTitle},
+    {"StillRegisteredText", kStillRegisteredText},
+    {"NotRegisteredText", kNotRegisteredText},
+    {"FeaturesNotAsChosenText", kFeaturesNotAsChosenText},
     {"Install.ReadyTitle", kPathTexts[0].readyTitle},
     {"Install.ReadyButton", kPathTexts[0].readyButton},
     {"Install.ProgressTitle", kPathTexts[0].progressTitle},

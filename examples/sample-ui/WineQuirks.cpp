@@ -8,15 +8,4 @@ std::wstring ReadableActionName(std::wstring title) {
     return title;
 }
 
-void AskForRemoval(uikit::RequestClient& requests, uikit::InstallHandle install, const FeatureList& features) {
-    for (const Feature& feature : features.All())
-        (void)requests.SetFeatureState(install, feature.id, uikit::InstallState::Absent);
-    (void)requests.SetProperty(install, L"REMOVE", L"ALL");
-}
-
-void MakeInstallationHarmless(uikit::RequestClient& requests, uikit::InstallHandle install, const FeatureList& features) {
-    for (const Feature& feature : features.All())
-        (void)requests.SetFeatureState(install, feature.id, uikit::InstallState::Absent);
-}
-
 }  // namespace wizard

@@ -10,7 +10,9 @@ int ExitCodeOf(Outcome outcome, int lostCode) {
     case Outcome::CancelledBeforeInstall:
     case Outcome::Cancelled: return kUserExit;
     case Outcome::Failed:
-    case Outcome::Unknown: return kInstallFailure;
+    case Outcome::Unknown:
+    case Outcome::NotDone:
+    case Outcome::Refused: return kInstallFailure;
     case Outcome::Lost: return lostCode;
     default: return 0;
     }
@@ -55,6 +57,13 @@ void WizardFlow::Start(Path first, PageSet pages, bool compact) {
     }
     phase_ = Phase::Choosing;
     page_ = Pages().front();
+}
+
+void WizardFlow::Refuse(std::wstring text, bool compact) {
+    if (phase_ != Phase::Starting) return;
+    refusal_ = std::move(text);
+    compact_ = compact;
+    Finish(Outcome::Refused);
 }
 
 bool WizardFlow::Next() {
@@ -113,6 +122,10 @@ void WizardFlow::EndInstall(bool succeeded) {
     else if (cancelledBeforeInstall_) Finish(Outcome::CancelledBeforeInstall);
     else if (phase_ == Phase::CancelSent) Finish(Outcome::NotStopped);
     else Finish(Outcome::Succeeded);
+}
+
+void WizardFlow::FallShort() {
+    if (outcome_ == Outcome::Succeeded) outcome_ = Outcome::NotDone;
 }
 
 void WizardFlow::Shutdown() {

@@ -8,6 +8,7 @@
 //   phase        move                  next phase
 //   Starting     Start (full UI)       Choosing, on the path's first page
 //   Starting     Start (compact)       Installing (reduced and basic UI: no choices)
+//   Starting     Refuse                Finished with Refused (a launch condition is false); Closed at once in a compact run
 //   Choosing     Next                  Choosing, on the next page; Maintenance's Next takes the chosen path
 //   Choosing     Next on Ready         Installing
 //   Choosing     Back                  Choosing, on the page before; back to Maintenance undoes the choice
@@ -24,7 +25,9 @@
 //   not Closed   Lose                  Finished with Lost (the installer went away, or its requests failed)
 //
 // GiveUp (the user answered Cancel or Abort to one of the installer's
-// questions) changes no phase; it makes a failure a cancellation.
+// questions) changes no phase; it makes a failure a cancellation. FallShort
+// (what the installer registered afterwards is not what the path claims)
+// changes no phase either; it makes a success NotDone.
 
 #include "Activation.h"
 
@@ -41,13 +44,15 @@ enum class Phase { Starting, Choosing, Installing, CancelAsked, CancelSent, Fini
 // How the run ended, as the Finish page and the exit code tell it.
 enum class Outcome {
     None,                    // not over yet
-    Succeeded,               // the installer reported success
+    Succeeded,               // the installer reported success, and registered what the path claims
+    NotDone,                 // the installer reported success, but did not register what the path claims
     NotStopped,              // the user cancelled, but the installer went on and reported success
     CancelledBeforeInstall,  // the user cancelled before anything began
     Cancelled,               // the installation was cancelled while it ran
     Failed,                  // the installer reported a failure
     Unknown,                 // the installer ended without saying how the installation went
     Lost,                    // the installer went away, or its requests failed
+    Refused,                 // a launch condition of the package is false: the installation may not begin
 };
 
 // How long the Finish page that says the installer went away stays before
@@ -66,7 +71,8 @@ struct PageSet {
 // the failure behind Lost.
 //   0     the installation succeeded (also when a cancel came too late), or nothing is over yet
 //   1602  the user cancelled
-//   1603  the installer reported a failure, or did not say how it went
+//   1603  the installer reported a failure, or did not say how it went, or
+//         did not do what it reported; a launch condition refused the installation
 int ExitCodeOf(Outcome outcome, int lostCode);
 
 class WizardFlow {
@@ -90,9 +96,13 @@ public:
     std::optional<bool> reported() const noexcept { return succeeded_; }
     // What Lose was told, for the Finish page.
     const std::wstring& lostReason() const noexcept { return lostReason_; }
+    // What Refuse was told: the launch condition's text.
+    const std::wstring& refusal() const noexcept { return refusal_; }
     int ExitCode() const { return ExitCodeOf(outcome_, lostCode_); }
 
     void Start(Path first, PageSet pages, bool compact);
+    // A launch condition is false: the run ends before any choice, with its text.
+    void Refuse(std::wstring text, bool compact);
     // Maintenance's choice, taken by the next Next.
     void Choose(Path path) noexcept { chosen_ = path; }
     // True when the installation is to begin (Next on Ready).
@@ -106,6 +116,7 @@ public:
     bool AnswerMessage();
     void GiveUp();
     void EndInstall(bool succeeded);
+    void FallShort();
     void Shutdown();
     void Close();
     void EndConnection();
@@ -127,6 +138,7 @@ private:
     std::optional<bool> succeeded_;
     Outcome outcome_ = Outcome::None;
     std::wstring lostReason_;
+    std::wstring refusal_;
     int lostCode_ = 0;
 };
 

@@ -23,7 +23,15 @@ uikit::HandshakeAnswer WizardHandler::OnInitialize(const uikit::InitializeCall& 
     // This program is the UI at every level, basic too: the installer shows
     // nothing of its own. Basic would add the installer's basic dialogs beside
     // the wizard's progress window.
-    return uikit::HandshakeAnswer::TakeOver(uikit::UILevel::None);
+    uikit::HandshakeAnswer answer = uikit::HandshakeAnswer::TakeOver(uikit::UILevel::None);
+    // What a UI sequence runs before its first dialog, for the pages: the
+    // older products, the searches, the costs and the migrated feature states.
+    // Basic UI reads nothing of them. CORVELUI_NOPREPARE in the environment
+    // leaves the ask out, for trying what an installer that does not prepare
+    // gives (nothing is reported then either).
+    if (call.uiLevel != uikit::UILevel::Basic && !GetEnvironmentVariableW(L"CORVELUI_NOPREPARE", nullptr, 0))
+        return std::move(answer).Prepare(uikit::HandshakeAnswer::PreparationBeforeFirstDialog());
+    return answer;
 }
 
 bool WizardHandler::ConnectionEnded() const {
@@ -52,6 +60,11 @@ uikit::Answer WizardHandler::OnMessage(const uikit::Message& message) {
     case MessageKind::InstallEnd:
         // Field 3: 1 when the installation succeeded, 0 when it failed or was cancelled.
         flow.EndInstall(Number(Field(message, 3)) == 1);
+        // Success is claimed only for what the installer registered.
+        if (flow.outcome() == Outcome::Succeeded) {
+            model_.shortfall = model_.installation.CheckClaim(flow.path());
+            if (!model_.shortfall.None()) flow.FallShort();
+        }
         window_.Refresh();
         break;
     default:
@@ -62,10 +75,12 @@ uikit::Answer WizardHandler::OnMessage(const uikit::Message& message) {
         if (*message.answered == uikit::Answer::Cancel) (void)flow.AnswerMessage();
         return *message.answered;
     }
-    // The cancel the user confirmed answers the first message after the confirmation.
-    if (message.kind != MessageKind::InstallEnd && model_.cancelToSend.exchange(false)) {
-        (void)flow.AnswerMessage();
-        return uikit::Answer::Cancel;
+    // The cancel the user confirmed (or the refusal) answers the first message after it.
+    if (message.kind != MessageKind::InstallEnd) {
+        if (const uikit::Answer stop = model_.TakeStop(message); stop != uikit::Answer::NotHandled) {
+            (void)flow.AnswerMessage();
+            return stop;
+        }
     }
     if (!AsksUser(message) || flow.phase() == Phase::CancelSent) return uikit::Answer::NotHandled;
     wchar_t caption[512] = {};

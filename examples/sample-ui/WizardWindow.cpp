@@ -194,6 +194,10 @@ void WizardWindow::Start() {
                                 ? model_.T(text::kAppTitle)
                                 : (installation.productName() + model_.T(text::kTitleSuffix)).c_str());
     const Path first = installation.ReadPath();
+    if (std::optional<std::wstring> unmet = installation.UnmetLaunchCondition()) {
+        Refuse(*unmet);
+        return;
+    }
     if (installation.Compact()) {
         // Reduced UI: no choices; the installation goes on at once.
         installation.EndServing();
@@ -210,10 +214,29 @@ void WizardWindow::Start() {
         *on = !off;
         if (off) model_.log.Line(*off);
     }
+    // Without costs there is nothing for the Disk space page to say.
+    pages.disk = pages.disk && installation.features().Costed();
     if (std::optional<License> license = LoadLicense(installation.resourceFolder(), model_.log))
         pages.license = static_cast<LicensePage&>(PageAt(Page::License)).Show(*license);
     pictures_->Start(installation.resourceFolder(), font_.units(), ClientWidth(), model_.log);
     model_.flow.Start(first, pages, false);
+    ShowPage();
+    ShowWindow(window_, SW_SHOW);
+    SetForegroundWindow(window_);
+}
+
+void WizardWindow::Refuse(const std::wstring& text) {
+    Installation& installation = model_.installation;
+    model_.log.Line(L"a launch condition is false, the installation may not begin: " + text);
+    const bool compact = installation.Compact();
+    // Reduced UI shows no pages, only the installer's messages: the text is one. The wait is for the user's answer.
+    if (compact) MessageBoxW(window_, text.c_str(), model_.Product().c_str(), MB_OK | MB_ICONERROR);
+    // The installation's first message is answered Abort, which fails it; it is to do nothing meanwhile.
+    model_.stopToSend = uikit::Answer::Abort;
+    installation.Refuse();
+    model_.flow.Refuse(text, compact);
+    if (compact) return;
+    pictures_->Start(installation.resourceFolder(), font_.units(), ClientWidth(), model_.log);
     ShowPage();
     ShowWindow(window_, SW_SHOW);
     SetForegroundWindow(window_);
@@ -355,7 +378,7 @@ void WizardWindow::OnCancel() {
         return;
     // While the question was up the installation may have moved on (ended, say): then there is nothing to cancel.
     if (!flow.ConfirmCancel()) return;
-    model_.cancelToSend = true;
+    model_.stopToSend = uikit::Answer::Cancel;
     if (flow.CancelledBeforeInstall() && beforeInstall) model_.installation.CancelBeforeInstall(flow.WasInstalled());
     ShowPage();
     progress().ShowCancelling();

@@ -57,6 +57,8 @@ private:
 
     void Start();
     void StartCompact();
+    // A launch condition is false: its text is shown, and the installation is to fail.
+    void Refuse(const std::wstring& text);
     void ApplyTexts();
     void Resize(int clientHeight);  // in dialog units, centred on the screen
     void ShowPage();

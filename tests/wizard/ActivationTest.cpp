@@ -45,11 +45,15 @@ TEST(Activation, UpgradeRowsThatOnlyDetectAreNotReplaced) {
         {L"WIX_DOWNGRADE_DETECTED", L"2"},
         {L"OLDER_DETECTED", L"258"},  // only detect, among other bits
         {L"OLDER_REPLACED", L"768"},  // inclusive bounds, removed
+        {L"DETECTED_ONLY", L"3"},     // migrate features, but only detected
         {L"", L"1"},
         {L"SHORT"},
     });
     EXPECT_EQ((std::vector<std::wstring>{L"WIX_UPGRADE_DETECTED", L"OLDER_REPLACED"}), properties.replaced);
-    EXPECT_EQ((std::vector<std::wstring>{L"WIX_DOWNGRADE_DETECTED", L"OLDER_DETECTED"}), properties.detected);
+    EXPECT_EQ((std::vector<std::wstring>{L"WIX_DOWNGRADE_DETECTED", L"OLDER_DETECTED", L"DETECTED_ONLY"}),
+              properties.detected);
+    // Bit 1 migrates the features of a product replaced; one only detected migrates nothing.
+    EXPECT_EQ((std::vector<std::wstring>{L"WIX_UPGRADE_DETECTED"}), properties.migrated);
 }
 
 }  // namespace

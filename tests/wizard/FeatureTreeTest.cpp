@@ -264,4 +264,118 @@ TEST(FeatureTree, AChainOfHundredsIsWalkedWhole) {
     EXPECT_EQ(400u, tree.MovedBy(200).size());
 }
 
+// Without a costed installation the tree works out what the installation
+// does, as costing would, from the levels (after the Condition table) and
+// INSTALLLEVEL on a first install, from what is registered otherwise.
+TEST(FeatureTree, WithoutCostingTheLevelsOrTheRegistrationDecideTheStates) {
+    // Core, Docs (level 3) { Guides }, Extra (level 5), Src (favours source), Ads (favours advertising),
+    // Fixed (may not be absent)
+    const Rows rows{
+        Shown(L"Core"),
+        Row({{L"Feature", L"Docs"}, {L"Display", L"3"}, {L"Level", L"3"}}),
+        Shown(L"Guides", L"Docs"),
+        Row({{L"Feature", L"Extra"}, {L"Display", L"5"}, {L"Level", L"5"}}),
+        Row({{L"Feature", L"Src"}, {L"Display", L"7"}, {L"Level", L"1"}, {L"Attributes", L"1"}}),
+        Row({{L"Feature", L"Ads"}, {L"Display", L"9"}, {L"Level", L"1"}, {L"Attributes", L"4"}}),
+        Row({{L"Feature", L"Fixed"}, {L"Display", L"11"}, {L"Level", L"1"}, {L"Attributes", L"16"}}),
+    };
+    using S = FeatureState;
+    struct Case {
+        const char* name;
+        bool installed;
+        std::int64_t installLevel;
+        std::map<std::wstring, std::int64_t> levels;   // the Condition table's
+        std::map<std::wstring, S> registered;          // for an installed product
+        std::vector<S> states;                         // Core, Docs, Guides, Extra, Src, Ads, Fixed
+    };
+    const Case cases[] = {
+        {"first install at level 1", false, 1, {}, {}, {S::Local, S::Absent, S::Absent, S::Absent, S::Source, S::Advertised, S::Local}},
+        {"first install at level 3: the child follows its parent", false, 3, {}, {},
+         {S::Local, S::Local, S::Local, S::Absent, S::Source, S::Advertised, S::Local}},
+        {"first install at level 5", false, 5, {}, {}, {S::Local, S::Local, S::Local, S::Local, S::Source, S::Advertised, S::Local}},
+        {"a condition raises a level out of reach", false, 1, {{L"Core", 4}}, {},
+         {S::Absent, S::Absent, S::Absent, S::Absent, S::Source, S::Advertised, S::Local}},
+        {"a condition brings a level within reach", false, 1, {{L"Extra", 1}}, {},
+         {S::Local, S::Absent, S::Absent, S::Local, S::Source, S::Advertised, S::Local}},
+        {"a condition's level 0 disables", false, 5, {{L"Docs", 0}}, {},
+         {S::Local, S::Absent, S::Absent, S::Local, S::Source, S::Advertised, S::Local}},
+        {"an installed product stays as registered", true, 1, {},
+         {{L"Core", S::Local}, {L"Docs", S::Absent}, {L"Guides", S::Absent}, {L"Extra", S::Local}, {L"Src", S::Source},
+          {L"Ads", S::Unknown}, {L"Fixed", S::Local}},
+         {S::Local, S::Absent, S::Absent, S::Local, S::Source, S::Unknown, S::Local}},
+        {"advertised after a removal counts as absent", true, 1, {}, {{L"Core", S::Advertised}},
+         {S::Absent, S::Unknown, S::Unknown, S::Unknown, S::Unknown, S::Unknown, S::Unknown}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FeatureTree tree;
+        tree.Build(rows);
+        for (const auto& [id, level] : c.levels) tree.SetLevel(IndexOf(tree, id), level);
+        for (const auto& [id, state] : c.registered) tree.SetInstalled(IndexOf(tree, id), state);
+        tree.AssumeStates(c.installed, c.installLevel);
+        std::vector<S> states;
+        for (const Feature& feature : tree.All()) states.push_back(feature.state);
+        EXPECT_EQ(c.states, states);
+        EXPECT_FALSE(tree.AnySwitched()) << "what the tree worked out is the initial choice";
+        // The attributes decide what may be switched: every feature may be installed, all but Fixed removed.
+        for (std::size_t i = 0; i < tree.All().size(); ++i)
+            EXPECT_EQ(tree.All()[i].id != L"Fixed" || !tree.WillInstall(i), tree.CanToggle(i)) << i;
+    }
+}
+
+TEST(FeatureTree, ASwitchWithoutTheInstallerMovesWhatTheInstallersOwnWould) {
+    // Root { Mid { Leaf }, Sibling }, Other; all installed at first.
+    const Rows rows{Shown(L"Root"), Shown(L"Mid", L"Root"), Shown(L"Leaf", L"Mid"), Shown(L"Sibling", L"Root"),
+                    Shown(L"Other")};
+    struct Case {
+        const char* name;
+        std::vector<const wchar_t*> switches;  // in order
+        std::vector<bool> installs;            // Root, Mid, Leaf, Sibling, Other
+        std::vector<bool> switched;
+    };
+    const Case cases[] = {
+        {"a parent off takes everything below it", {L"Mid"}, {true, false, false, true, true},
+         {false, true, true, false, false}},
+        {"the top off takes the whole tree", {L"Root"}, {false, false, false, false, true},
+         {true, true, true, true, false}},
+        {"a child on brings its parents", {L"Root", L"Leaf"}, {true, true, true, false, true},
+         {false, false, false, true, false}},
+        {"a parent on brings everything below it", {L"Root", L"Root"}, {true, true, true, true, true},
+         {false, false, false, false, false}},
+        {"off and on again is no switch", {L"Other", L"Other"}, {true, true, true, true, true},
+         {false, false, false, false, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FeatureTree tree;
+        tree.Build(rows);
+        tree.AssumeStates(false, 1);
+        for (const wchar_t* id : c.switches) tree.Switch(IndexOf(tree, id));
+        std::vector<bool> installs, switched;
+        for (std::size_t i = 0; i < tree.All().size(); ++i) {
+            installs.push_back(tree.WillInstall(i));
+            switched.push_back(tree.Switched(i));
+        }
+        EXPECT_EQ(c.installs, installs);
+        EXPECT_EQ(c.switched, switched);
+        tree.RevertSwitches();
+        EXPECT_FALSE(tree.AnySwitched()) << "reverted, nothing is switched";
+    }
+}
+
+TEST(FeatureTree, WhatTheInstallerAnsweredAtFirstIsWhatASwitchIsMeasuredFrom) {
+    FeatureTree tree;
+    tree.Build({Shown(L"A"), Shown(L"B")});
+    tree.SetState(0, FeatureState::Absent, FeatureState::Local);
+    tree.SetState(1, FeatureState::Absent, FeatureState::Absent);
+    tree.KeepAsInitial();
+    EXPECT_FALSE(tree.AnySwitched());
+    // The installer moved A to source and B stays: neither is switched in what it installs.
+    tree.SetState(0, FeatureState::Absent, FeatureState::Source);
+    EXPECT_FALSE(tree.Switched(0)) << "from local to source still installs";
+    tree.SetState(1, FeatureState::Absent, FeatureState::Local);
+    EXPECT_TRUE(tree.Switched(1));
+    EXPECT_TRUE(tree.AnySwitched());
+}
+
 }  // namespace

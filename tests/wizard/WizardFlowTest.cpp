@@ -32,6 +32,8 @@ const Move kShutdown = [](WizardFlow& flow) { flow.Shutdown(); };
 const Move kClose = [](WizardFlow& flow) { flow.Close(); };
 const Move kEnd = [](WizardFlow& flow) { flow.EndConnection(); };
 const Move kLose = [](WizardFlow& flow) { flow.Lose(L"the pipe broke", 6); };
+const Move kFallShort = [](WizardFlow& flow) { flow.FallShort(); };
+const Move kRefuse = [](WizardFlow& flow) { flow.Refuse(L"A newer version is installed.", false); };
 Move Choose(Path path) {
     return [path](WizardFlow& flow) { flow.Choose(path); };
 }
@@ -40,6 +42,7 @@ struct Start {
     Path path = Path::Install;
     PageSet pages{};
     bool compact = false;
+    bool refused = false;  // a launch condition is false: Refuse instead of Start
 };
 
 struct Case {
@@ -54,7 +57,8 @@ struct Case {
 
 WizardFlow Play(const Case& c) {
     WizardFlow flow;
-    flow.Start(c.start.path, c.start.pages, c.start.compact);
+    if (c.start.refused) flow.Refuse(L"A newer version is installed.", c.start.compact);
+    else flow.Start(c.start.path, c.start.pages, c.start.compact);
     for (const Move& move : c.moves) move(flow);
     return flow;
 }
@@ -153,6 +157,30 @@ TEST(WizardFlow, EveryMoveEndsInTheStateTheTableSays) {
          Page::Finish, Outcome::Lost, Path::Install},
         {"nothing moves a page after the loss", {}, {kLose, kBack, kCancel}, Phase::Finished, Page::Finish,
          Outcome::Lost, Path::Install},
+
+        {"a success the registration does not bear out is not done", {Path::Install, bare},
+         {kNext, kNext, kSucceeded, kFallShort}, Phase::Finished, Page::Finish, Outcome::NotDone, Path::Install},
+        {"so in a compact run", {Path::Install, {}, true}, {kSucceeded, kFallShort}, Phase::Closed, Page::Finish,
+         Outcome::NotDone, Path::Install},
+        {"a removal's", {Path::Remove}, {kNext, kSucceeded, kFallShort}, Phase::Finished, Page::Finish,
+         Outcome::NotDone, Path::Remove},
+        {"a failure is no success to fall short of", {Path::Install, bare}, {kNext, kNext, kFailed, kFallShort},
+         Phase::Finished, Page::Finish, Outcome::Failed, Path::Install},
+        {"nor a cancel the installer ignored", {}, {kCancel, kAnswer, kSucceeded, kFallShort}, Phase::Finished,
+         Page::Finish, Outcome::CancelledBeforeInstall, Path::Install},
+        {"nor a run still choosing", {}, {kFallShort}, Phase::Choosing, Page::Welcome, Outcome::None, Path::Install},
+
+        {"a false launch condition ends the run before any choice", {Path::Install, {}, false, true}, {},
+         Phase::Finished, Page::Finish, Outcome::Refused, Path::Install},
+        {"in a compact run it closes at once", {Path::Install, {}, true, true}, {}, Phase::Closed, Page::Finish,
+         Outcome::Refused, Path::Install},
+        {"nothing the installer then does changes the refusal", {Path::Install, {}, false, true},
+         {kAnswer, kFailed, kShutdown, kBack, kCancel}, Phase::Finished, Page::Finish, Outcome::Refused,
+         Path::Install},
+        {"Next on its Finish page closes", {Path::Install, {}, false, true}, {kNext}, Phase::Closed, Page::Finish,
+         Outcome::Refused, Path::Install},
+        {"a refusal once the pages show changes nothing", {}, {kRefuse}, Phase::Choosing, Page::Welcome,
+         Outcome::None, Path::Install},
     };
     for (const Case& c : cases) {
         const WizardFlow flow = Play(c);
@@ -208,7 +236,7 @@ TEST(WizardFlow, TheExitCodeSaysHowTheRunEnded) {
     const Case cases[] = {
         {Outcome::None, 0},       {Outcome::Succeeded, 0},    {Outcome::NotStopped, 0},
         {Outcome::CancelledBeforeInstall, 1602}, {Outcome::Cancelled, 1602}, {Outcome::Failed, 1603},
-        {Outcome::Unknown, 1603}, {Outcome::Lost, 6},
+        {Outcome::Unknown, 1603}, {Outcome::Lost, 6}, {Outcome::NotDone, 1603}, {Outcome::Refused, 1603},
     };
     for (const Case& c : cases) EXPECT_EQ(ExitCodeOf(c.outcome, 6), c.code) << static_cast<int>(c.outcome);
 
@@ -217,6 +245,11 @@ TEST(WizardFlow, TheExitCodeSaysHowTheRunEnded) {
     flow.Lose(L"the installer went away", 6);
     EXPECT_EQ(flow.ExitCode(), 6) << "the kit's code for the failure behind the loss";
     EXPECT_EQ(flow.lostReason(), L"the installer went away");
+
+    WizardFlow refused;
+    refused.Refuse(L"A newer version is installed.", false);
+    EXPECT_EQ(refused.ExitCode(), 1603) << "a refused installation is a failed one";
+    EXPECT_EQ(refused.refusal(), L"A newer version is installed.") << "the condition's text, for the Finish page";
 }
 
 // What the Finish page of a lost run can still say: the end the installer

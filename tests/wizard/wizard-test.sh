@@ -24,6 +24,8 @@ start_display
 stop_wine
 
 has() { grep -qF -- "$2" <<<"$1"; }
+# has_log TEXT: the host's log (with the proxy's and the wizard's lines) holds the text.
+has_log() { tr -d '\r' <"$log" | grep -qF -- "$1"; }
 # A user exit, or under Wine 8 (whose installer ignores IDCANCEL) exit 0 with the host saying so.
 user_exit_or_ignored_cancel() { [ "$1" = 1602 ] || { [ "$1" = 0 ] && grep -q "but the installer did not stop" "$2"; }; }
 lacks() { ! grep -qF -- "$2" <<<"$1"; }
@@ -52,7 +54,7 @@ if [[ $case_name == life_* ]]; then
   product_code() { msiinfo export "$1" Property | tr -d '\r' | sed -n 's/^ProductCode\t//p'; }
   v1_code=$(product_code "$life/v1.msi") v2_code=$(product_code "$life/v2.msi")
   case $case_name in
-    life_upgrade|life_cancel_remove|life_remove) package=$life/v2.msi ;;
+    life_upgrade|life_change_on|life_cancel_remove|life_remove) package=$life/v2.msi ;;
     *) package=$life/v1.msi ;;
   esac
 fi
@@ -107,6 +109,8 @@ case $case_name in
   look_*|branded_run) properties=("LICENSE_ANSWERS=$(winpath "$answers")" LICENSE_RETRIES=1) ;;
   basic_run) properties=(/qb "INSTALLDIR=$target_win") ;;
   broken_branding) properties=(CORVELUI_NOFEATURESPAGE=1 CORVELUI_NODISKPAGE=yes) ;;
+  # The wizard asks for no preparation: its report is empty, as an installer that does not prepare leaves it.
+  unprepared_run) export CORVELUI_NOPREPARE=1 ;;
 esac
 # The wizard's own log, in the prefix's temporary folder, of this run only.
 rm -f "$WINEPREFIX"/drive_c/users/*/Temp/CorvelUI.log
@@ -297,6 +301,10 @@ case $case_name in
     check "readme.txt landed in the changed folder" [ -f "$target_unix/readme.txt" ]
     check "the switched-off feature's manual is not installed" [ ! -e "$target_unix/docs/manual.txt" ]
     check "nothing went to the default folder" [ ! -e "$default_unix/app.ini" ]
+    check "the wizard handed the folder and the features to the installation" \
+      has_log "the choice handed to the installation: INSTALLDIR=\"$target_win\" ADDLOCAL=\"Application\" REMOVE=\"Documentation,Guides\""
+    check "the Finish page's claim rests on the switched features' registration" \
+      has_log "feature Documentation absent (asked: not installed), feature Guides absent (asked: not installed): as the path claims"
     ;;
   cancel_before_install)
     page Welcome >/dev/null
@@ -312,6 +320,8 @@ case $case_name in
     # Wine's installer ignores IDCANCEL: it runs on, with every feature switched off.
     check "the host's exit code is 1602, or 0 with the installer's refusal logged" \
       user_exit_or_ignored_cancel "${install_code:-}" "$log"
+    check "the wizard handed the installation a choice of no feature" \
+      has_log 'the choice handed to the installation: REMOVE="Application,Documentation,Guides"'
     check "nothing was installed" [ ! -e "$default_unix/app.ini" ] 
     check "no manual was installed" [ ! -e "$default_unix/docs/manual.txt" ]
     ;;
@@ -455,11 +465,18 @@ case $case_name in
     finish=$(page "Installation complete")
     check "the Finish page reports the installation" has "$finish" "Corvel Sample has been installed"
     close_and_wait_for_success
+    check "the installer prepared the pages: related products, searches, costs, migrated states" \
+      has_log "wizard: the installer prepared: FindRelatedProducts="
+    check "the Finish page's claim rests on the registration: the product is installed" \
+      has_log "checked the installer's registration: product $v1_code installed: as the path claims"
     check "every file of version 1 is installed" [ "$(files)" = "./app.ini ./docs/guides/first-steps.txt ./docs/manual.txt ./readme.txt ./version.txt" ]
     check "version 1 is registered" registered "$v1_code"
     ;;
   life_change_off|life_change_on)
-    maintenance 1.0.0 "Change: add or remove features" "$([ "$case_name" = life_change_off ] && echo maintenance)"
+    # Guides goes in version 1 and comes back in version 2, which the upgrade installed without it.
+    version=1.0.0 code=$v1_code
+    [ "$case_name" = life_change_off ] || version=2.0.0 code=$v2_code
+    maintenance $version "Change: add or remove features" "$([ "$case_name" = life_change_off ] && echo maintenance)"
     features=$(page Features; drive features "$feature_info"); echo "$features"
     if [ "$case_name" = life_change_off ]; then
       shot maintenance-features
@@ -481,11 +498,17 @@ case $case_name in
     check "the Finish page reports the change" has "$finish" "The features of Corvel Sample have been changed: the installer reported success."
     close_and_wait_for_success
     if [ "$case_name" = life_change_off ]; then
+      check "the wizard handed the switch to the installation as REMOVE" has_log 'the choice handed to the installation: REMOVE="Guides"'
       check "the switched-off feature's file is gone, the rest stays" [ "$(files)" = "./app.ini ./docs/manual.txt ./readme.txt ./version.txt" ]
+      check "the Finish page's claim rests on the registration: Guides absent" \
+        has_log "feature Guides absent (asked: not installed): as the path claims"
     else
+      check "the wizard handed the switch to the installation as ADDLOCAL" has_log 'the choice handed to the installation: ADDLOCAL="Guides"'
       check "the switched-on feature's file is back" [ "$(files)" = "./app.ini ./docs/guides/first-steps.txt ./docs/manual.txt ./readme.txt ./version.txt" ]
+      check "the Finish page's claim rests on the registration: Guides local" \
+        has_log "feature Guides local (asked: installed): as the path claims"
     fi
-    check "version 1 is still registered" registered "$v1_code"
+    check "version $version is still registered" registered "$code"
     ;;
   life_repair)
     rm "$default_unix/readme.txt"
@@ -495,37 +518,54 @@ case $case_name in
     finish=$(page "Repair complete")
     check "the Finish page reports the repair" has "$finish" "Corvel Sample has been repaired: the installer reported success."
     close_and_wait_for_success
+    check "the wizard handed the repair to the installation" \
+      has_log 'the choice handed to the installation: REINSTALL="ALL" REINSTALLMODE="omus"'
     check "the deleted file is back" [ -f "$default_unix/readme.txt" ]
+    check "the feature switched off stays off" [ "$(files)" = "./app.ini ./docs/manual.txt ./readme.txt ./version.txt" ]
     ;;
   life_upgrade)
     welcome=$(page Welcome); echo "$welcome"
     check "version 2 opens on Welcome" has "$welcome" "Corvel Sample"
     check "Welcome names version 2" has "$welcome" "version 2.0.0"
     echo "observed: the Welcome page of version 2 over version 1 says: $(grep -o 'This wizard [a-z]* [^.]*' <<<"$welcome")"
-    # The host finds the related products before the wizard reads the installation.
+    # The preparation finds the related products before the wizard reads the installation.
     check "Welcome says it upgrades an older version" has "$welcome" "This wizard upgrades Corvel Sample from an older version"
-    install_to_default_folder
+    drive press Next wait-page "Install folder" press Next
+    features=$(page Features; drive features "$feature_info"); echo "$features"
+    # Version 2 takes the feature states of version 1, which had Guides removed.
+    check "the Features page keeps Guides off, as version 1 had it" has "$features" "feature: Guides | will not be installed | "
+    check "and the rest on" has "$features" "feature: Documentation | will be installed | "
+    drive press Next wait-page "Disk space" press Next wait-page Ready press Install
     page "Upgrade complete" >/dev/null
     close_and_wait_for_success
+    # Wine's MigrateFeatureStates does nothing (it answers 1626): the wizard takes version 1's states
+    # itself, and hands them over with every feature named.
+    check "the wizard took version 1's feature states" \
+      has_log "MigrateFeatureStates has not run: the features take the states of the older product $v1_code; Guides absent"
+    check "and handed them to the installation" \
+      has_log 'the choice handed to the installation: ADDLOCAL="Application,Documentation" REMOVE="Guides"'
     check "version 1 is unregistered" unregistered "$v1_code"
     check "version 2 is registered" registered "$v2_code"
     check "the files of version 2 are there" [ "$(tr -d '\r' <"$default_unix/version.txt" 2>/dev/null)" = "Corvel Sample 2.0.0" ]
-    check "every file of the product is there" [ "$(files)" = "./app.ini ./docs/guides/first-steps.txt ./docs/manual.txt ./readme.txt ./version.txt" ]
+    check "every file of the product but the Guides is there" [ "$(files)" = "./app.ini ./docs/manual.txt ./readme.txt ./version.txt" ]
     ;;
   life_downgrade)
-    page Welcome >/dev/null
-    install_to_default_folder
-    # Wine's installer fails the launch condition without a message to the UI (no ERROR
-    # message reaches the host); an installer that sends it gets the package's text shown as a question.
-    finish=$(page "Installation failed"); echo "$finish"
-    check "the Finish page says the installer reported a failure" has "$finish" "The installer reported a failure."
+    # The wizard judges the launch condition of the MajorUpgrade's downgrade text
+    # itself, before any choice: Wine's installer fails it without a message to the UI.
+    refused=$(page "Setup cannot continue"); echo "$refused"; shot refused
+    check "the refusal shows the package's text" has "$refused" "A newer version of Corvel Sample is already installed. Remove it before installing this one."
+    check "and nothing to choose: Finish only" has "$refused" "buttons: [< &Back (disabled)] [&Finish] [Cancel (disabled)]"
     drive press Finish wait-closed
     wait_install
-    check "the run ends with the installer's exit code 1603" [ "${install_code:-}" = 1603 ]
+    check "the run ends as a failed installation: exit code 1603" [ "${install_code:-}" = 1603 ]
+    check "the wizard's log names the false condition" has_log "launch condition NOT WIX_DOWNGRADE_DETECTED: false"
+    # Wine's installer ignores it, and its own LaunchConditions action fails the installation.
+    check "the installation's first message was answered IDABORT, which fails it" grep -qE 'EmbeddedUIHandler\(.*-> 3 \(IDABORT\)' "$log"
     echo "observed: the installer's messages of the refused downgrade: $(tr -d '\r' <"$log" | sed -n 's/^ *[0-9.]* messages: //p')"
     check "version 2 is still registered" registered "$v2_code"
     check "version 1 was not installed" unregistered "$v1_code"
     check "the files of version 2 are still there" [ "$(tr -d '\r' <"$default_unix/version.txt" 2>/dev/null)" = "Corvel Sample 2.0.0" ]
+    check "all of them" [ "$(files)" = "./app.ini ./docs/guides/first-steps.txt ./docs/manual.txt ./readme.txt ./version.txt" ]
     ;;
   life_cancel_remove)
     maintenance 2.0.0 "Remove: remove the product from this computer"
@@ -552,6 +592,9 @@ case $case_name in
     finish=$(page "Removal complete"); shot removal-complete
     check "the Finish page reports the removal" has "$finish" "Corvel Sample has been removed from this computer: the installer reported success."
     close_and_wait_for_success
+    check "the wizard handed the removal to the installation as REMOVE=ALL" has_log 'the choice handed to the installation: REMOVE="ALL"'
+    check "the Finish page's claim rests on the registration: the product is gone" \
+      has_log "checked the installer's registration: product $v2_code unknown: as the path claims"
     check "every file is gone" [ -z "$(files)" ]
     check "the registration is gone" unregistered "$v2_code"
     check "the product's registry value is gone" no_registry_value
@@ -660,6 +703,53 @@ case $case_name in
     done
     own_log=$(find "$WINEPREFIX/drive_c/users" -name CorvelUI.log | head -1)
     check "the wizard's own log says it too" grep -q "wizard: CorvelUI.texts: line 3: unknown key Nxet" "$own_log"
+    ;;
+  unprepared_run)
+    # Nothing is costed while the wizard chooses: no costs, no Disk space page,
+    # the folder and the features handed to the installation as properties only.
+    page Welcome >/dev/null
+    drive press Next
+    folder=$(page "Install folder"); echo "$folder"
+    check "the folder page says that the package chooses the folder" has "$folder" "the folder the package chooses"
+    drive type class:Edit "$target_win" press Next
+    features=$(page Features; drive features "$feature_info"); echo "$features"
+    check "the features show the package's choice, without costs" has "$features" "feature: Guides | will be installed |  | "
+    drive select-feature "$feature_info" Guides press "Do not install"
+    check "switching Guides off shows it" has "$(drive features "$feature_info")" "feature: Guides | will not be installed |  | "
+    drive press Next
+    ready=$(page Ready); echo "$ready"
+    check "no Disk space page: Next leads to Ready" has "$ready" "page: Ready to install"
+    check "Ready names the folder typed" has "$ready" "wizard-tests\\$case_name-$$"
+    check "and the features left on" has "$ready" "Features: Application, Documentation"
+    drive press Install
+    page "Installation complete" >/dev/null
+    close_and_wait_for_success
+    check "the wizard's log says that nothing was prepared" has_log "wizard: the installer prepared: nothing"
+    check "and what it leaves out" has_log "wizard: the installation is not costed: the pages show no costs and no Disk space page"
+    check "the folder and the features went to the installation as properties" \
+      has_log "the choice handed to the installation: INSTALLDIR=\"$target_win\" ADDLOCAL=\"Application,Documentation\" REMOVE=\"Guides\""
+    check "the files landed in the folder typed" [ "$(cd "$target_unix" && find . -type f | sort | paste -sd' ')" = "./app.ini ./docs/manual.txt ./readme.txt ./version.txt" ]
+    check "nothing went to the package's folder" [ ! -e "$default_unix/app.ini" ]
+    check "the installer registered Guides absent, as chosen" \
+      has_log "feature Guides absent (asked: not installed): as the path claims"
+
+    # The product installed: maintenance, again unprepared; the states come from its registration.
+    log=$work/host-change.log
+    start_install "$package" "$log"
+    maintenance 1.0.0 "Change: add or remove features"
+    features=$(page Features; drive features "$feature_info"); echo "$features"
+    check "the Features page shows the registered states" has "$features" "feature: Guides | not installed |  | "
+    check "Documentation installed" has "$features" "feature: Documentation | installed |  | "
+    drive select-feature "$feature_info" Documentation press "Remove this feature"
+    drive press Next; ready=$(page "Ready to change"); echo "$ready"
+    check "Ready lists only the switched feature" has "$ready" "Add: none | Remove: Documentation |"
+    drive press Change
+    page "Change complete" >/dev/null
+    close_and_wait_for_success
+    check "the switch went to the installation as REMOVE" has_log 'the choice handed to the installation: REMOVE="Documentation"'
+    check "its file is gone, the rest stays" [ "$(cd "$target_unix" && find . -type f | sort | paste -sd' ')" = "./app.ini ./readme.txt ./version.txt" ]
+    check "the installer registered Documentation absent" \
+      has_log "feature Documentation absent (asked: not installed): as the path claims"
     ;;
   basic_run)
     # Nothing is pressed: the run must end by itself.

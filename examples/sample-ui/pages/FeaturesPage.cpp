@@ -60,10 +60,17 @@ std::wstring FeaturesPage::StateText(std::size_t index) const {
     return will ? T(text::kWillBeAdded) : T(text::kNotInstalled);
 }
 
+std::wstring FeaturesPage::CostText(std::size_t index) const {
+    const FeatureList& features = model_.installation.features();
+    // Without the installer's costing no cost is known.
+    if (!features.Costed()) return {};
+    return Format(T(text::kFeatureCost), {std::to_wstring(features.All()[index].costKb)});
+}
+
 std::wstring FeaturesPage::Label(std::size_t index) const {
-    const Feature& feature = model_.installation.features().All()[index];
-    return feature.title + L" (" + StateText(index) + L", " +
-           Format(T(text::kFeatureCost), {std::to_wstring(feature.costKb)}) + L")";
+    const std::wstring cost = CostText(index);
+    return model_.installation.features().All()[index].title + L" (" + StateText(index) +
+           (cost.empty() ? L"" : L", " + cost) + L")";
 }
 
 void FeaturesPage::Fill() {
@@ -137,9 +144,9 @@ void FeaturesPage::ShowInfo() {
     const FeatureList& features = model_.installation.features();
     const Feature& feature = features.All().at(*index);
     // A multiline edit breaks lines at CR LF only.
-    std::wstring info = feature.title + L"\r\n" + StateText(*index) + L"\r\n" +
-                        Format(T(text::kFeatureCost), {std::to_wstring(feature.costKb)}) + L"\r\n\r\n" +
-                        feature.description;
+    const std::wstring cost = CostText(*index);
+    std::wstring info = feature.title + L"\r\n" + StateText(*index) + L"\r\n" + (cost.empty() ? L"" : cost + L"\r\n") +
+                        L"\r\n" + feature.description;
     if (!features.CanToggle(*index)) info += std::wstring(L"\r\n\r\n") + T(text::kFeatureFixed);
     SetText(IdFeatureInfo, info);
     const bool will = features.WillInstall(*index);

@@ -24,6 +24,8 @@ private:
     void Toggle();
     std::optional<std::size_t> Selected() const;
     std::wstring StateText(std::size_t index) const;
+    // The feature's cost; empty when the installer has not costed the installation.
+    std::wstring CostText(std::size_t index) const;
     std::wstring Label(std::size_t index) const;
     bool Changing() const { return model_.flow.path() == Path::Change; }
 

@@ -13,6 +13,8 @@ public:
 private:
     std::wstring Title() const;
     std::wstring Text() const;
+    // What did not happen of what the path claims.
+    std::wstring ShortfallText() const;
 };
 
 }  // namespace wizard

@@ -29,7 +29,10 @@ void FolderPage::Create(ControlSet& controls) {
     Own(controls.Add(WC_STATICW, L"", SS_LEFT | SS_NOPREFIX | SS_EDITCONTROL, IdFolderStatus, layout::kFolderStatus));
 }
 
-PageHeading FolderPage::Heading() const { return {T(text::kFolderTitle), T(text::kFolderText)}; }
+PageHeading FolderPage::Heading() const {
+    return {T(text::kFolderTitle),
+            T(model_.installation.FolderKnown() ? text::kFolderText : text::kFolderChosenByPackageText)};
+}
 
 void FolderPage::Enter() {
     SetText(IdFolderEdit, model_.installation.folder());
@@ -38,7 +41,8 @@ void FolderPage::Enter() {
 
 bool FolderPage::Leave() {
     const std::wstring typed = GetText(IdFolderEdit);
-    if (typed.empty()) {
+    // Empty keeps the package's folder only where it is not known yet.
+    if (typed.empty() && model_.installation.FolderKnown()) {
         SetText(IdFolderStatus, T(text::kFolderEmpty));
         return false;
     }

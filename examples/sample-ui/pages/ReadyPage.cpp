@@ -32,7 +32,8 @@ std::wstring ReadyPage::Text() const {
         if (++count <= kNamed) chosen += (chosen.empty() ? L"" : L", ") + features.All()[i].title;
     }
     if (count > kNamed) chosen += L", ... (" + std::to_wstring(count) + L")";
-    return Format(T(text::kReadyText), {model_.Product(), model_.installation.folder(),
+    const std::wstring& folder = model_.installation.folder();
+    return Format(T(text::kReadyText), {model_.Product(), folder.empty() ? T(text::kFolderChosenByPackage) : folder,
                                         chosen.empty() ? T(text::kNoFeatureChosen) : chosen});
 }
 
