@@ -238,7 +238,6 @@ void Installation::CancelBeforeInstall(bool wasInstalled) {
 void Installation::Refuse() {
     // Nothing was chosen; an installation that goes on all the same (its own
     // LaunchConditions action judges them again) is to do nothing.
-    LoadFeatures();
     CancelBeforeInstall(productInstalled_);
 }
 

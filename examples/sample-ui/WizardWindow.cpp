@@ -194,18 +194,21 @@ void WizardWindow::Start() {
                                 ? model_.T(text::kAppTitle)
                                 : (installation.productName() + model_.T(text::kTitleSuffix)).c_str());
     const Path first = installation.ReadPath();
+    // The features, also at reduced UI and for a refusal: what they are to be may differ from what the
+    // installer chose (an upgrade's migrated states, WineQuirks.h; none, when refused), which the choice
+    // then hands over.
+    installation.LoadFeatures();
     if (std::optional<std::wstring> unmet = installation.UnmetLaunchCondition()) {
         Refuse(*unmet);
         return;
     }
     if (installation.Compact()) {
-        // Reduced UI: no choices; the installation goes on at once.
-        installation.EndServing();
+        // Reduced UI: no choices; the installation goes on at once, on the path the command line gave.
+        installation.Begin(first, first);
         model_.flow.Start(first, {}, true);
         StartCompact();
         return;
     }
-    installation.LoadFeatures();
     PageSet pages;
     for (auto [property, on] : {std::pair{L"CORVELUI_NOFOLDERPAGE", &pages.folder},
                                 {L"CORVELUI_NOFEATURESPAGE", &pages.features},

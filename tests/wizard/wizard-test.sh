@@ -761,6 +761,7 @@ case $case_name in
     check "the wizard took over at level 3 and wrote back UI level 2 (none)" \
       grep -qE "InitializeEmbeddedUI\(.*UI level 3\) -> 0, UI level out 2," "$log"
     check "the wizard closed the request pipe itself" grep -qF "the program closed the request pipe" "$log"
+    check "it asked for no preparation: basic UI shows none of it" has_log "UI level 2, 1 properties set (EmbeddedUIMessageRecords)"
     check "the wizard's progress window appeared" grep -qF "wizard: UI level 3: the progress window is shown" "$log"
     check "the host's exit code is 0" [ "${install_code:-}" = 0 ]
     check "the files are installed" [ -f "$target_unix/app.ini" ]
@@ -779,6 +780,9 @@ case $case_name in
     wait_install
     check "the custom action got Retry, once" [ "$(answered)" = 4 ]
     check "the host's exit code is 0" [ "${install_code:-}" = 0 ]
+    check "the installer prepared at reduced UI too" has_log "wizard: the installer prepared: FindRelatedProducts="
+    check "no choice: nothing handed over" has_log "wizard: the choice handed to the installation: nothing"
+    check "the installation's success rests on the registration" has_log "installed: as the path claims"
     ;;
 esac
 
