@@ -57,7 +57,6 @@ type callbacks struct {
 // Values of the header.
 const (
 	statusOK         = 0
-	uiBasic          = 3
 	kindActionStart  = 0x08
 	kindError        = 0x01
 	kindWarning      = 0x02
@@ -122,11 +121,10 @@ func onInitialize(user uintptr, initialize *initializeCall, handshake uintptr) u
 	value, valueLength := utf16Of("Go")
 	call("uikit_handshake_add_property", handshake, uintptr(unsafe.Pointer(&name[0])), nameLength,
 		uintptr(unsafe.Pointer(&value[0])), valueLength)
-	if initialize.uiLevel == uiBasic {
-		// At basic UI the installer serves no requests: the program says it knows.
-		call("uikit_handshake_set_installer_level", handshake, uiBasic)
-	}
-	return 0 // takes over: the installer shows none of its own UI
+	// Takes over at every level with UI level none (the DLL's default): at
+	// basic, answering basic would show the installer's own progress window
+	// beside this program's.
+	return 0
 }
 
 func onMessage(user uintptr, m *message) uintptr {

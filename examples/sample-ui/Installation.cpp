@@ -24,6 +24,10 @@ std::optional<uikit::Error> Installation::Open(uikit::Session& session) {
     uikit::Result<uikit::RequestClient> opened = session.OpenRequests();
     if (!opened) return opened.error();
     requests_.emplace(std::move(*opened));
+    return std::nullopt;
+}
+
+void Installation::ReadProduct() {
     productName_ = Property(L"ProductName");
     version_ = Property(L"ProductVersion");
     manufacturer_ = Property(L"Manufacturer");
@@ -32,8 +36,8 @@ std::optional<uikit::Error> Installation::Open(uikit::Session& session) {
     for (const wchar_t* name : {L"INSTALLDIR", L"INSTALLFOLDER", L"APPLICATIONFOLDER", L"TARGETDIR"})
         if (folderProperty_.empty() && !Property(name).empty()) folderProperty_ = name;
     if (!folderProperty_.empty()) folder_ = Property(folderProperty_);
-    if (auto database = requests_->GetActiveDatabase(install_)) database_ = *database;
-    return std::nullopt;
+    if (requests_)
+        if (auto database = requests_->GetActiveDatabase(install_)) database_ = *database;
 }
 
 std::optional<uikit::Error> Installation::Failed() const {

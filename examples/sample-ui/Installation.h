@@ -26,9 +26,11 @@ public:
     // Reduced or basic UI: progress only, and the end closes the window.
     bool Compact() const noexcept { return uiLevel_ == uikit::UILevel::Reduced || uiLevel_ == uikit::UILevel::Basic; }
 
-    // Opens the requests and reads the product, its folder and its database;
-    // the error when the requests cannot be opened.
+    // Opens the requests; the error when they cannot be opened. The
+    // installer waits until they are closed (EndServing).
     std::optional<uikit::Error> Open(uikit::Session& session);
+    // Reads the product, its folder and its database.
+    void ReadProduct();
     bool Serving() const noexcept { return requests_.has_value(); }
     // The error that failed the requests, if they did.
     std::optional<uikit::Error> Failed() const;

@@ -20,10 +20,10 @@ uikit::HandshakeAnswer WizardHandler::OnInitialize(const uikit::InitializeCall& 
     // The requests cannot be opened inside a callback: the window reads the
     // installation once this answer is on its way.
     window_.PostStart();
-    // This program is the UI: the installer shows nothing of its own. At basic
-    // UI it says so, and the installer then serves no requests.
-    return uikit::HandshakeAnswer::TakeOver(call.uiLevel == uikit::UILevel::Basic ? uikit::UILevel::Basic
-                                                                                 : uikit::UILevel::None);
+    // This program is the UI at every level, basic too: the installer shows
+    // nothing of its own. Basic would add the installer's basic dialogs beside
+    // the wizard's progress window.
+    return uikit::HandshakeAnswer::TakeOver(uikit::UILevel::None);
 }
 
 bool WizardHandler::ConnectionEnded() const {

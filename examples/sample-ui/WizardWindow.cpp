@@ -172,14 +172,6 @@ void WizardWindow::PostStart() { PostMessageW(window_, kStartMessage, 0, 0); }
 
 void WizardWindow::Start() {
     Installation& installation = model_.installation;
-    if (installation.uiLevel() == uikit::UILevel::Basic) {
-        // No requests, so no language: only the plain texts file.
-        LoadTexts(installation.resourceFolder(), L"", model_.texts, model_.log);
-        controls_->ApplyTexts(model_.texts);
-        model_.flow.Start(Path::Install, {}, true);
-        StartCompact();
-        return;
-    }
     if (std::optional<uikit::Error> error = installation.Open(*model_.session)) {
         model_.flow.Lose(error->message, uikit::ExitCode(*error));
         Refresh();
@@ -189,6 +181,15 @@ void WizardWindow::Start() {
     model_.log.AlsoTo(installation.Property(L"EMBEDDEDUIPROXYLOG"));
     LoadTexts(installation.resourceFolder(), installation.Property(L"ProductLanguage"), model_.texts, model_.log);
     controls_->ApplyTexts(model_.texts);
+    if (installation.uiLevel() == uikit::UILevel::Basic) {
+        // Basic UI asks nothing of anyone: with its texts read, the requests
+        // close at once and the installation goes on without waiting.
+        installation.EndServing();
+        model_.flow.Start(Path::Install, {}, true);
+        StartCompact();
+        return;
+    }
+    installation.ReadProduct();
     SetWindowTextW(window_, installation.productName().empty()
                                 ? model_.T(text::kAppTitle)
                                 : (installation.productName() + model_.T(text::kTitleSuffix)).c_str());
@@ -226,6 +227,9 @@ void WizardWindow::StartCompact() {
     Resize(layout::kCompactHeight);
     ShowPage();
     ShowWindow(window_, SW_SHOW);
+    if (IsWindowVisible(window_))
+        model_.log.Line(L"UI level " + std::to_wstring(static_cast<std::uint32_t>(model_.installation.uiLevel())) +
+                        L": the progress window is shown");
 }
 
 void WizardWindow::Resize(int clientHeight) {

@@ -34,9 +34,9 @@ public:
     uikit::HandshakeAnswer OnInitialize(const uikit::InitializeCall& call) override {
         install = call.install;
         level = call.uiLevel;
-        // At basic UI the installer serves no requests; the program says it knows.
-        return uikit::HandshakeAnswer::TakeOver(level == uikit::UILevel::Basic ? uikit::UILevel::Basic
-                                                                               : uikit::UILevel::None);
+        // The program is the UI at every level, basic too: the installer shows
+        // none of its own (Basic would add its progress window beside yours).
+        return uikit::HandshakeAnswer::TakeOver(uikit::UILevel::None);
     }
 
     uikit::Answer OnMessage(const uikit::Message& message) override {
@@ -71,7 +71,9 @@ int wmain() {
 
     // While the requests are open the installer waits: this is where your
     // pages run, read the installation and set what the user chose
-    // (SetProperty, SetFeatureState, SetTargetPath).
+    // (SetProperty, SetFeatureState, SetTargetPath). At basic and reduced UI
+    // (program.level) there is nothing to choose: read what your progress
+    // window shows and end serving at once.
     if (uikit::Result<uikit::RequestClient> requests = session->OpenRequests()) {
         if (auto name = requests->GetProperty(program.install, L"ProductName"); name && !name->empty())
             program.productName = *name;

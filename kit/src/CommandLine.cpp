@@ -10,7 +10,10 @@ constexpr std::wstring_view kSwitch = L"/embeddedui";
 
 Error Bad(const std::wstring& what) {
     return Error{Failure::BadCommandLine,
-                 L"bad command line: " + what + L" (expected: <program> /embeddedui <installer process id>)", 0};
+                 L"bad command line: " + what +
+                     L" (expected: <program> /embeddedui <installer process id>; an installation's embedded UI "
+                     L"starts this program, not a person)",
+                 0};
 }
 
 bool IsSpace(wchar_t c) { return c == L' ' || c == L'\t'; }

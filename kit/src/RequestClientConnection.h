@@ -1,6 +1,6 @@
 #pragma once
 // What a RequestClient holds: the request pipe, a stream over it whose waits
-// end with the installer's process, and the failure that stopped it.
+// end with the installer's processes, and the failure that stopped it.
 
 #include "protocol/PipeTransport.h"
 #include "common/Holders.h"
@@ -13,10 +13,11 @@
 namespace uikit {
 
 struct RequestClient::Connection {
-    // installer: not owned; duplicated for the connection's own waits. Null when that fails.
-    static std::unique_ptr<Connection> Make(proxy::UniqueFile pipe, HANDLE installer) {
+    // installerGone: signalled once the installer's processes end; not owned,
+    // duplicated for the connection's own waits. Null when that fails.
+    static std::unique_ptr<Connection> Make(proxy::UniqueFile pipe, HANDLE installerGone) {
         proxy::UniqueHandle process;
-        if (!DuplicateHandle(GetCurrentProcess(), installer, GetCurrentProcess(), process.put(), SYNCHRONIZE, FALSE,
+        if (!DuplicateHandle(GetCurrentProcess(), installerGone, GetCurrentProcess(), process.put(), SYNCHRONIZE, FALSE,
                              0))
             return nullptr;
         return std::make_unique<Connection>(std::move(pipe), std::move(process));

@@ -10,7 +10,7 @@ constexpr DWORD kRetryPauseMs = 25;
 }  // namespace
 
 Result<proxy::UniqueFile> OpenRequestPipe(const std::wstring& name, unsigned long installerProcessId,
-                                          HANDLE installer, DWORD timeoutMs) {
+                                          HANDLE installerGone, DWORD timeoutMs) {
     const ULONGLONG deadline = GetTickCount64() + timeoutMs;
     for (;;) {
         proxy::UniqueFile pipe = proxy::OpenPipeClient(name);
@@ -19,7 +19,8 @@ Result<proxy::UniqueFile> OpenRequestPipe(const std::wstring& name, unsigned lon
             if (!GetNamedPipeServerProcessId(pipe.get(), &server) || server != installerProcessId)
                 return Error{Failure::ServerRefused,
                              L"the request pipe is served by process " + std::to_wstring(server) +
-                                 L", not by the installer's process " + std::to_wstring(installerProcessId),
+                                 L", not by the installer's process " + std::to_wstring(installerProcessId) +
+                                 L" that started this program",
                              0};
             DWORD mode = PIPE_READMODE_MESSAGE;
             SetNamedPipeHandleState(pipe.get(), &mode, nullptr, nullptr);
@@ -27,7 +28,7 @@ Result<proxy::UniqueFile> OpenRequestPipe(const std::wstring& name, unsigned lon
         }
         const DWORD error = GetLastError();
         // The pause is a wait on the installer, so it ends at once when the installer does.
-        if (WaitForSingleObject(installer, kRetryPauseMs) != WAIT_TIMEOUT)
+        if (WaitForSingleObject(installerGone, kRetryPauseMs) != WAIT_TIMEOUT)
             return Error{Failure::ConnectionEnded, L"the installer's process ended", 0};
         if (GetTickCount64() >= deadline)
             return Error{Failure::PipeFailed, L"cannot open the request pipe " + name, error};

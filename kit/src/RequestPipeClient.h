@@ -10,9 +10,9 @@ namespace uikit {
 
 // Opens name (overlapped, message read mode, identification level only, so
 // its server cannot act with our token) once it exists, for at most
-// timeoutMs; the wait ends when the installer's process (not owned) ends.
-// Refused (ServerRefused) when the server is not the installer's process.
+// timeoutMs; the wait ends when installerGone (not owned) is signalled.
+// Refused (ServerRefused) when the server is not the process installerProcessId.
 Result<proxy::UniqueFile> OpenRequestPipe(const std::wstring& name, unsigned long installerProcessId,
-                                          HANDLE installer, DWORD timeoutMs);
+                                          HANDLE installerGone, DWORD timeoutMs);
 
 }  // namespace uikit

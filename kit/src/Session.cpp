@@ -4,6 +4,7 @@
 #include "CallbackGate.h"
 #include "CallbackQueue.h"
 #include "EndWatch.h"
+#include "InstallerProcesses.h"
 #include "MessageParts.h"
 #include "RequestClientConnection.h"
 #include "RequestPipeClient.h"
@@ -40,6 +41,14 @@ void ServeSentMessages() {
     PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
 }
 
+// A program that takes over leaves the installer a level to show beside it:
+// "no change" or "default" would keep the installer's own full UI there.
+UILevel TakenOverLevel(const HandshakeAnswer& answer) {
+    const bool takesOver = answer.result == 0;
+    if (takesOver && (answer.uiLevel == UILevel::NoChange || answer.uiLevel == UILevel::Default)) return UILevel::None;
+    return answer.uiLevel;
+}
+
 Error NoSessionError() { return Error{Failure::NoSession, L"the session was moved from", 0}; }
 Error FromCallbackError(const wchar_t* what) {
     return Error{Failure::CalledFromCallback,
@@ -49,13 +58,16 @@ Error FromCallbackError(const wchar_t* what) {
 }  // namespace
 
 struct Session::State : std::enable_shared_from_this<Session::State> {
-    State(Handler& h, Options o, unsigned long id, proxy::UniqueHandle process, proxy::UniqueFile uiPipe)
-        : handler(h), options(std::move(o)), installerId(id), installer(std::move(process)), pipe(std::move(uiPipe)) {}
+    State(Handler& h, Options o, unsigned long id, std::unique_ptr<InstallerProcesses> watched,
+          proxy::UniqueFile uiPipe)
+        : handler(h), options(std::move(o)), clientId(id), installer(std::move(watched)), pipe(std::move(uiPipe)) {}
 
     Handler& handler;
     const Options options;
-    const unsigned long installerId;
-    const proxy::UniqueHandle installer;
+    // The installer's client, which the pipes are named after.
+    const unsigned long clientId;
+    // The peer of both pipes; its end, or the client's, ends the session.
+    const std::unique_ptr<InstallerProcesses> installer;
     const proxy::UniqueFile pipe;
     const proxy::UniqueHandle ended = ManualEvent();
     const proxy::UniqueHandle answered = ManualEvent();
@@ -142,7 +154,8 @@ struct Session::State : std::enable_shared_from_this<Session::State> {
 
     // The installer's end is the connection's end even while a callback holds the kit's thread.
     static void CALLBACK InstallerEnded(PVOID self, BOOLEAN) {
-        static_cast<State*>(self)->Signal(Error{Failure::ConnectionEnded, L"the installer's process ended", 0});
+        const State& state = *static_cast<State*>(self);
+        static_cast<State*>(self)->Signal(state.installer->WhyGone());
     }
 
     void Serve();
@@ -152,14 +165,21 @@ struct Session::State : std::enable_shared_from_this<Session::State> {
 };
 
 void Session::State::Serve() {
-    proxy::PipeTransport pipeTransport(pipe.get(), installer.get());
+    proxy::PipeTransport pipeTransport(pipe.get(), installer->Gone());
     const DWORD connectMs = Milliseconds(options.connectTimeout);
-    if (!pipeTransport.AcceptClient(installerId, connectMs)) {
-        const bool installerEnded = WaitForSingleObject(installer.get(), 0) == WAIT_OBJECT_0;
-        End(Error{Failure::ProxyNeverCame,
-                  installerEnded ? L"the installer's process ended before it connected"
-                                 : L"the installer did not connect within " + std::to_wstring(connectMs) + L" ms",
-                  0});
+    if (!pipeTransport.AcceptClient(installer->PeerId(), connectMs)) {
+        const bool installerEnded = WaitForSingleObject(installer->Gone(), 0) == WAIT_OBJECT_0;
+        std::wstring why = installerEnded ? installer->WhyGone().message + L" before it connected"
+                                          : L"the process that started this program (" +
+                                                std::to_wstring(installer->PeerId()) + L") did not connect within " +
+                                                std::to_wstring(connectMs) +
+                                                L" ms: a UI program is started by an installation's embedded UI, "
+                                                L"not by hand or by another program";
+        if (pipeTransport.TurnedAway())
+            why += L"; " + std::to_wstring(pipeTransport.TurnedAway()) +
+                   L" other processes connected and were turned away, the last " +
+                   std::to_wstring(pipeTransport.LastTurnedAway());
+        End(Error{Failure::ProxyNeverCame, std::move(why), 0});
         return;
     }
     EndWatch watch(pipeTransport);
@@ -174,14 +194,18 @@ void Session::State::Serve() {
             }
         }
         if (!call) {
-            if (watch.Ended())
+            if (WaitForSingleObject(installer->Gone(), 0) == WAIT_OBJECT_0)
+                End(installer->WhyGone());
+            else if (watch.Ended())
                 End(Error{Failure::ConnectionEnded, L"the installer closed the UI connection", 0});
             else
                 End(Error{Failure::ProtocolError, L"the installer sent a call the kit cannot read", 0});
             return;
         }
         if (!Answer(stream, *call)) {
-            End(Error{Failure::ConnectionEnded, L"the installer closed the UI connection", 0});
+            End(WaitForSingleObject(installer->Gone(), 0) == WAIT_OBJECT_0
+                    ? installer->WhyGone()
+                    : Error{Failure::ConnectionEnded, L"the installer closed the UI connection", 0});
             return;
         }
         if (call->id == proxy::UICall::Shutdown) {
@@ -200,7 +224,7 @@ bool Session::State::Answer(proxy::ByteStream& stream, const proxy::ReceivedUICa
         const HandshakeAnswer answer = Call([&] { return handler.OnInitialize(received); }, HandshakeAnswer{});
         proxy::HandshakeResult reply;
         reply.result = answer.result;
-        reply.uiLevel = static_cast<std::uint32_t>(answer.uiLevel);
+        reply.uiLevel = static_cast<std::uint32_t>(TakenOverLevel(answer));
         for (const auto& [name, value] : answer.properties) reply.properties.push_back({name, value});
         if (options.messageRecords)
             reply.properties.push_back(
@@ -267,7 +291,7 @@ void Session::State::Stop() {
 }
 
 Result<Session> Session::Start(const CommandLine& commandLine, Handler& handler, Options options) {
-    Result<proxy::UniqueHandle> installer = OpenInstallerProcess(commandLine.installerProcessId);
+    Result<std::unique_ptr<InstallerProcesses>> installer = InstallerProcesses::Open(commandLine.installerProcessId);
     if (!installer) return installer.error();
     Result<proxy::UniqueFile> pipe =
         CreateUIPipe(proxy::UIPipeName(std::to_wstring(commandLine.installerProcessId)));
@@ -279,7 +303,7 @@ Result<Session> Session::Start(const CommandLine& commandLine, Handler& handler,
     } catch (...) {
         return Error{Failure::ThreadFailed, L"cannot start the kit's callback thread", 0};
     }
-    if (!RegisterWaitForSingleObject(&state->installerWatch, state->installer.get(), &State::InstallerEnded,
+    if (!RegisterWaitForSingleObject(&state->installerWatch, state->installer->Gone(), &State::InstallerEnded,
                                      state.get(), INFINITE, WT_EXECUTEONLYONCE))
         state->installerWatch = nullptr;
     try {
@@ -348,10 +372,10 @@ Result<RequestClient> Session::OpenRequests(std::chrono::milliseconds timeout) {
     }
     const ULONGLONG spent = GetTickCount64() - started;
     const DWORD left = spent >= timeoutMs ? 0 : static_cast<DWORD>(timeoutMs - spent);
-    Result<proxy::UniqueFile> pipe = OpenRequestPipe(proxy::RequestPipeName(std::to_wstring(state_->installerId)),
-                                                     state_->installerId, state_->installer.get(), left);
+    Result<proxy::UniqueFile> pipe = OpenRequestPipe(proxy::RequestPipeName(std::to_wstring(state_->clientId)),
+                                                     state_->installer->PeerId(), state_->installer->Gone(), left);
     if (!pipe) return pipe.error();
-    auto connection = RequestClient::Connection::Make(std::move(*pipe), state_->installer.get());
+    auto connection = RequestClient::Connection::Make(std::move(*pipe), state_->installer->Gone());
     if (!connection) return Error{Failure::PipeFailed, L"cannot hold the request connection", GetLastError()};
     return RequestClient(std::move(connection));
 }

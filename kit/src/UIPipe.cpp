@@ -35,12 +35,4 @@ Result<proxy::UniqueFile> CreateUIPipe(const std::wstring& name) {
     return pipe;
 }
 
-Result<proxy::UniqueHandle> OpenInstallerProcess(unsigned long processId) {
-    proxy::UniqueHandle process(OpenProcess(SYNCHRONIZE, FALSE, processId));
-    if (!process)
-        return Error{Failure::ProxyNeverCame, L"the installer's process " + std::to_wstring(processId) + L" does not run",
-                     GetLastError()};
-    return process;
-}
-
 }  // namespace uikit

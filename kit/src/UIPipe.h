@@ -1,5 +1,5 @@
 #pragma once
-// The server end of the UI pipe, and the installer's process it serves.
+// The server end of the UI pipe.
 
 #include "common/Holders.h"
 #include "uikit/Result.h"
@@ -13,8 +13,5 @@ namespace uikit {
 // FILE_FLAG_FIRST_PIPE_INSTANCE. Byte mode, overlapped, local clients only,
 // owner-only access list.
 Result<proxy::UniqueFile> CreateUIPipe(const std::wstring& name);
-
-// The installer's process, opened to wait for its end.
-Result<proxy::UniqueHandle> OpenInstallerProcess(unsigned long processId);
 
 }  // namespace uikit

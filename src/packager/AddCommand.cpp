@@ -192,6 +192,7 @@ PackagerExit RunAdd(const PackagerOptions& options) {
         if (row.attributes & host::kEmbeddedUIAttribute) oldDll = row.key;
     if (oldDll.empty()) oldDll = keys.Replaced(proxyName);
     const int dllAttributes = host::kEmbeddedUIAttribute | (options.basicUI ? host::kHandlesBasicAttribute : 0);
+    // The DLL row always carries a filter: the table's documentation says it should not be null.
     planned.push_back({{keys.Fresh(L"EmbeddedUIProxy"), proxyName, dllAttributes, options.messageFilter}, proxy, oldDll});
     planned.push_back({{keys.Fresh(L"CorvelUI"), kUIProgramName, 0, std::nullopt}, options.uiProgram,
                        keys.Replaced(kUIProgramName)});

@@ -60,7 +60,12 @@ void CheckDllRow(MSIHANDLE database, const EmbeddedUIRow& row, Findings& finding
     if (!(row.attributes & host::kHandlesBasicAttribute))
         findings.Warning(where, L"the DLL row lacks Attributes bit 2: at basic UI (/qb) the package installs with no UI",
                          L"set Attributes to 3 (EmbeddedUIPackage add --basic-ui, the default)");
-    if (row.messageFilter) {
+    if (!row.messageFilter) {
+        // The host passes such a DLL every message; what Windows Installer does with it is not documented.
+        findings.Error(where, L"the DLL row's MessageFilter is null, which the MsiEmbeddedUI table's documentation "
+                              L"says it should not be",
+                       L"set MessageFilter to 0x0E007FEF (234913775): EmbeddedUIPackage add writes it");
+    } else {
         std::wstring missing;
         for (const auto& [kind, name] : kNeededKinds)
             if (!(*row.messageFilter & (std::uint32_t{1} << kind))) missing += (missing.empty() ? L"" : L", ") + std::wstring(name);

@@ -1,6 +1,7 @@
 #pragma once
-// check: every rule the host refuses a package for (errors) and what
-// installs but is probably wrong (warnings), one line per finding:
+// check: every rule the host refuses a package for and every rule the
+// MsiEmbeddedUI table's documentation sets (errors), and what installs but
+// is probably wrong (warnings), one line per finding:
 //   error: <where>: <what is wrong>; fix: <how>
 //   warning: <where>: <what is wrong>; fix: <how>
 // <where> is "row <key>" or "table MsiEmbeddedUI" or "package".

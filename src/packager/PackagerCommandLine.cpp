@@ -94,8 +94,9 @@ std::wstring PackagerUsage() {
            L"add writes the proxy row (default: EmbeddedUIProxy.dll beside this program, Attributes 3,\n"
            L"MessageFilter 0x0E007FEF), the UI program as CorvelUI.exe and each resource under its file name;\n"
            L"it replaces these rows when run again and keeps every other row.\n"
-           L"Exit codes: 0 done or clean, 1 warnings, 2 refused by the host's rules, 3 command line,\n"
-           L"4 an input file, 5 the package cannot be used, 6 not written (the package is unchanged).\n";
+           L"Exit codes: 0 done or clean, 1 warnings, 2 errors (the host's rules, a null MessageFilter on the\n"
+           L"DLL row), 3 command line, 4 an input file, 5 the package cannot be used, 6 not written (the package\n"
+           L"is unchanged).\n";
 }
 
 }  // namespace packager

@@ -11,7 +11,7 @@ namespace packager {
 enum class PackagerExit : int {
     Done = 0,            // add or list done; check found nothing
     Warnings = 1,        // check: the package installs, but probably not as meant
-    Refused = 2,         // the host refuses the package (its exit 1620), or would after add
+    Refused = 2,         // the host refuses the package (its exit 1620), or would after add; check: a null filter on the DLL row
     BadCommandLine = 3,  // an unknown switch, a missing value, a value that is no number
     BadInput = 4,        // add: a UI program, proxy or resource that is missing, no PE image or badly named
     BadPackage = 5,      // missing, not an installer database, read-only, open elsewhere, a foreign MsiEmbeddedUI table

@@ -138,6 +138,104 @@ TEST(KitProgram, ARequestServerOtherThanTheInstallerIsRefused) {
 const std::wstring kInitialize =
     Sent(UICall::Initialize, std::uint32_t{1}, std::wstring(), std::uint32_t{5}, std::uint8_t{0});
 
+// A named event that FaultyProxy's signal and wait steps reach.
+struct NamedEvent {
+    NamedEvent() : name(L"KitPeerTest-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++made)) {
+        handle.reset(CreateEventW(nullptr, TRUE, FALSE, name.c_str()));
+        if (!handle) throw std::runtime_error("cannot make a named event");
+    }
+    bool Wait(DWORD timeoutMs = 20000) const { return WaitForSingleObject(handle.get(), timeoutMs) == WAIT_OBJECT_0; }
+    static inline int made = 0;
+    std::wstring name;
+    proxy::UniqueHandle handle;
+};
+
+// Where Windows runs the embedded UI: the DLL's process starts the program,
+// and the client that the command line names is another process. The client
+// (played by a FaultyProxy that only waits), a sibling of the program and the
+// client's own connection are turned away; the parent (this process) is
+// served; the client's end ends the session.
+TEST(KitProgram, ItsParentIsItsOnlyPeerAndTheClientsEndEndsTheSession) {
+    const NamedEvent clientRefused;
+    // Connects to the pipe of its own id, which names the program's pipe, and is turned away.
+    const StartedProgram client = StartFaultyProxy(
+        {L"connect", L"read-fails", L"4", L"signal", clientRefused.name, L"sleep", L"60000"});
+    const std::wstring clientId = std::to_wstring(client.processId);
+    ProgramFolder program;
+    program.WriteScenario({"handshake 0 3", "answer-shutdown 8"});
+    const StartedProgram started = program.Start(clientId);
+    ASSERT_TRUE(program.WaitForLog("ui-pipe-created"));
+    EXPECT_TRUE(clientRefused.Wait()) << "the client named by the command line is not the program's peer";
+    const StartedProgram sibling = StartFaultyProxy({L"connect-of", clientId, L"read-fails", L"4"});
+    EXPECT_EQ(WaitForExitCode(sibling), 0u) << "it connected and was turned away";
+
+    const auto connection =
+        proxy::UIConnection::Connect(proxy::UIPipeName(clientId), started.processId, started.process.get(), 10000);
+    ASSERT_TRUE(connection);
+    const proxy::HandshakeResult handshake = connection->Initialize(1, L"", 5, false);
+    EXPECT_EQ(handshake.result, 0u);
+    EXPECT_EQ(handshake.uiLevel, 3u);
+
+    TerminateProcess(client.process.get(), 0);
+    EXPECT_EQ(WaitForExitCode(started), 6u) << "the client's end is the installation's end";
+    EXPECT_TRUE(AnyLogLineStartsWith(program, "end-reason 6 0 the installer's client process " +
+                                                  std::string(clientId.begin(), clientId.end()) + " ended"));
+}
+
+// The DLL's process is a FaultyProxy that starts the program for this
+// process as the client; another child of this process, a sibling of the
+// program's parent, comes first and is turned away; the parent is served to
+// the end.
+TEST(KitProgram, ASiblingOfItsParentIsTurnedAwayAndTheParentIsServed) {
+    const std::wstring clientId = UniqueClientProcessId();
+    const NamedEvent siblingRefused;
+    ProgramFolder program;
+    program.WriteScenario({"handshake 0 3", "answer-shutdown 8"});
+    const StartedProgram parent = StartFaultyProxy(
+        {L"start-for", clientId, program.ProgramPath(), L"wait", siblingRefused.name, L"connect-of", clientId, L"send",
+         kInitialize, L"read", L"12", L"send", Sent(UICall::Shutdown), L"read", L"4"});
+    const StartedProgram sibling =
+        StartFaultyProxy({L"connect-of", clientId, L"read-fails", L"4", L"signal", siblingRefused.name});
+    EXPECT_EQ(WaitForExitCode(sibling), 0u) << "it connected and was turned away";
+    EXPECT_EQ(WaitForExitCode(parent), 0u) << "every step of the parent was answered";
+    ASSERT_TRUE(program.WaitForLog("exit"));
+    EXPECT_THAT(program.Events("ui-call"),
+                ElementsAre(Hex(Encode(UICall::Initialize, std::uint32_t{1}, std::wstring(), std::uint32_t{5},
+                                       std::uint8_t{0})),
+                            Hex(Encode(UICall::Shutdown))))
+        << "nothing of the sibling's call was read";
+}
+
+// Started by a process that is gone, or by one that never connects (a
+// person's shell): the program says so and ends.
+TEST(KitProgram, StartedByAnythingButAnEmbeddedUIItSaysSoAndEnds) {
+    const std::wstring clientId = UniqueClientProcessId();
+    {
+        SCOPED_TRACE("its parent ended at once");
+        ProgramFolder program;
+        program.WriteScenario({"handshake 0 3"});
+        const StartedProgram parent = StartFaultyProxy({L"start-for", clientId, program.ProgramPath(), L"die"});
+        EXPECT_EQ(WaitForExitCode(parent), 3u);
+        // Either Start found the parent gone, or the parent went before it connected.
+        bool told = false;
+        for (int attempt = 0; attempt < 400 && !told; ++attempt) {
+            told = AnyLogLineStartsWith(program, "ui-pipe-failed 5 ") ||
+                   AnyLogLineStartsWith(program, "end-reason 5 0 the installer's process");
+            if (!told) Sleep(50);
+        }
+        EXPECT_TRUE(told);
+    }
+    {
+        SCOPED_TRACE("its parent never connects");
+        ProgramFolder program;
+        program.WriteScenario({"handshake 0 3", "connect-timeout 500"});
+        EXPECT_EQ(WaitForExitCode(program.Start(clientId)), 5u);
+        EXPECT_TRUE(AnyLogLineStartsWith(
+            program, "end-reason 5 0 the process that started this program (" + std::to_string(GetCurrentProcessId()) +
+                         ") did not connect within 500 ms: a UI program is started by an installation's embedded UI"));
+    }
+}
+
 TEST(KitProgram, AnInstallerThatFailsOrEndsMidWayEndsTheProgramWithinItsBound) {
     struct Case {
         std::string name;

@@ -350,6 +350,41 @@ INSTANTIATE_TEST_SUITE_P(
                  }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The MsiEmbeddedUI table's documentation says a DLL row's filter should not
+// be null. On a package whose rows msibuild wrote so, check says it as its
+// only finding, an error; add, which always writes the DLL row's filter,
+// mends it, and writes 0 as 0, not as null.
+TEST(Packager, ANullFilterOnTheDllRowIsAnErrorThatAddMends) {
+    PackageCopy package(L"nullfilter.msi");
+    std::map<std::wstring, Row> rows = ReadRows(package.Path());
+    ASSERT_EQ(rows.size(), 3u);
+    ASSERT_TRUE(rows[L"EmbeddedUIProxy.dll"].filterNull);
+    Tool tool;
+    const HostRun checked = tool.Run({L"check", package.Path()});
+    EXPECT_EQ(checked.exitCode, Refused) << checked.output << checked.errors;
+    EXPECT_EQ(checked.output,
+              "error: row EmbeddedUIProxy: the DLL row's MessageFilter is null, which the MsiEmbeddedUI table's "
+              "documentation says it should not be; fix: set MessageFilter to 0x0E007FEF (234913775): "
+              "EmbeddedUIPackage add writes it\n");
+
+    const HostRun added = tool.Run({L"add", package.Path(), L"--ui", Bin(L"SampleWizard.exe")});
+    ASSERT_EQ(added.exitCode, Done) << added.output << added.errors;
+    EXPECT_TRUE(Has(added.output, "clean")) << added.output;
+    rows = ReadRows(package.Path());
+    EXPECT_EQ(rows.size(), 3u);
+    ASSERT_FALSE(rows[L"EmbeddedUIProxy.dll"].filterNull);
+    EXPECT_EQ(rows[L"EmbeddedUIProxy.dll"].filter, 0x0E007FEF);
+    EXPECT_EQ(tool.Run({L"check", package.Path()}).exitCode, Done);
+
+    // The lowest filter the tool takes is a filter too: no message at all, which check warns of.
+    const HostRun zero = tool.Run({L"add", package.Path(), L"--ui", Bin(L"SampleWizard.exe"), L"--message-filter", L"0"});
+    ASSERT_EQ(zero.exitCode, Done) << zero.output << zero.errors;
+    rows = ReadRows(package.Path());
+    ASSERT_FALSE(rows[L"EmbeddedUIProxy.dll"].filterNull);
+    EXPECT_EQ(rows[L"EmbeddedUIProxy.dll"].filter, 0);
+    EXPECT_EQ(tool.Run({L"check", package.Path()}).exitCode, Warnings);
+}
+
 // A package another program holds open is left alone: by a plain handle
 // (an editor) and by the installer's own database handle.
 TEST(Packager, APackageOpenElsewhereIsRefusedAndUnchanged) {
@@ -477,6 +512,8 @@ INSTANTIATE_TEST_SUITE_P(
                   ASSERT_EQ(tool.Run({L"add", p.Path(), L"--ui", Bin(L"SampleWizard.exe"), L"--resource", banner}).exitCode,
                             Done);
               }},
+        Fault{"NullFilterOnTheDllRow", Refused, "error: row EmbeddedUIProxy: ", "the DLL row's MessageFilter is null",
+              [](PackageCopy& p, Tool&) { WriteFileBytes(p.Path(), ReadFileBytes(PackagesFolder() + L"nullfilter.msi")); }},
         Fault{"ForeignSchema", Refused, "error: table MsiEmbeddedUI: ", "has another schema",
               [](PackageCopy& p, Tool&) { WriteFileBytes(p.Path(), ReadFileBytes(PackagesFolder() + L"foreign.msi")); }},
         Fault{"TwoDllRows", Refused, "error: table MsiEmbeddedUI: ", "2 rows carry the embedded-UI bit",

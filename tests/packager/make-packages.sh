@@ -4,11 +4,15 @@
 #   idt.msi     a database made by msibuild from .idt files alone, with a
 #               Binary row named banner.bmp (a resource of that name collides)
 #   foreign.msi idt.msi with an MsiEmbeddedUI table of another schema
+#   nullfilter.msi idt.msi with the sample's MsiEmbeddedUI.idt rows (the
+#               proxy, the sample wizard, its scenario) written by msibuild,
+#               the DLL row's MessageFilter cell left empty: null
 # and the sample's CorvelUI.scenario, a resource for them.
-# Usage: make-packages.sh <output folder>
+# Usage: make-packages.sh <output folder> <folder of the Windows build's binaries>
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 out=$(realpath -m "$1")
+bin=$(realpath "$2")
 rm -rf "$out"
 mkdir -p "$out/work"
 cd "$out/work"
@@ -25,6 +29,17 @@ msibuild idt.msi -s "Idt Product" Corvel "Intel;1033" "{0D3E5F60-1A2B-4C3D-8E9F-
 msibuild idt.msi -i Property.idt
 msibuild idt.msi -i Binary.idt
 cp idt.msi "$out/idt.msi"
+
+cp idt.msi nullfilter.msi
+mkdir -p null/MsiEmbeddedUI
+cp "$bin/EmbeddedUIProxy.dll" null/MsiEmbeddedUI/EmbeddedUIProxy.dll
+cp "$bin/SampleWizard.exe" null/MsiEmbeddedUI/CorvelUI.exe
+cp "$root/examples/sample-package/CorvelUI.scenario" null/MsiEmbeddedUI/
+sed 's/^\(EmbeddedUIProxy\tEmbeddedUIProxy\.dll\t3\t\)234913775\t/\1\t/' \
+  "$root/examples/sample-package/MsiEmbeddedUI.idt" >null/MsiEmbeddedUI.idt
+grep -q "$(printf 'EmbeddedUIProxy.dll\t3\t\t')" null/MsiEmbeddedUI.idt
+(cd null && msibuild ../nullfilter.msi -i MsiEmbeddedUI.idt)
+mv nullfilter.msi "$out/nullfilter.msi"
 
 printf 'MsiEmbeddedUI\tSource\r\ns72\ts72\r\nMsiEmbeddedUI\tMsiEmbeddedUI\r\nUI\tsomewhere\r\n' >MsiEmbeddedUI.idt
 msibuild idt.msi -i MsiEmbeddedUI.idt

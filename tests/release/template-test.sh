@@ -7,7 +7,7 @@
 # says; the packaging tool alone puts the program into a package that wixl
 # made and that knows nothing of embedded UIs, and finds it clean; the
 # released host installs the signed package through the released proxy and
-# the template's program.
+# the template's program, at full UI and at basic UI (/qb).
 # Usage: template-test.sh <release> <out>
 set -euo pipefail
 release=$1 out=$2
@@ -83,5 +83,18 @@ for arch in i686 x86_64; do
   # The path's word depends on what earlier tests left installed in the prefix (install or upgrade).
   check "$arch: the host's summary line" grep -qxE 'EmbeddedUIHost: [a-z/]+, embedded UI EmbeddedUIProxy\.dll, exit code 0' \
     <(sed -n 's/^ *[0-9.]* //p' <<<"$lines")
+
+  # At basic UI too the program is the whole UI: it writes back UI level 2
+  # (none), so the installer adds no basic dialogs of its own, and it lets the
+  # installation go on by itself.
+  log=$out/host-basic-$arch.log
+  code=$(host_install "$release/bin" "$signed/template.msi" "$log" /qb)
+  check "$arch: at /qb the released host installed the package (exit ${code:-none})" test "${code:-}" = 0
+  lines=$(tr -d '\r' <"$log")
+  check "$arch: at /qb the program took over and wrote back UI level 2 (none)" \
+    grep -qE 'InitializeEmbeddedUI\(.*, UI level 3\) -> 0, UI level out 2,' <<<"$lines"
+  check "$arch: at /qb it closed the request pipe itself" grep -qF 'the program closed the request pipe' <<<"$lines"
+  check "$arch: at /qb it ended with exit code 0 after the shutdown call" \
+    grep -qE 'shutdown: the program ended .*, exit code 0$' <<<"$lines"
 done
 finish

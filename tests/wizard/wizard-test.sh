@@ -667,7 +667,11 @@ case $case_name in
     wait_install
     echo "${seen:-observed: the basic window came and went before the driver looked}"
     check "the embedded UI was used at basic UI level" grep -q "embedded UI .* used" "$log"
-    check "the wizard took over at level 3" grep -qE "InitializeEmbeddedUI\(.*UI level 3\) -> 0, UI level out 3" "$log"
+    # None written back: the installer shows no basic dialogs of its own beside the wizard's window.
+    check "the wizard took over at level 3 and wrote back UI level 2 (none)" \
+      grep -qE "InitializeEmbeddedUI\(.*UI level 3\) -> 0, UI level out 2," "$log"
+    check "the wizard closed the request pipe itself" grep -qF "the program closed the request pipe" "$log"
+    check "the wizard's progress window appeared" grep -qF "wizard: UI level 3: the progress window is shown" "$log"
     check "the host's exit code is 0" [ "${install_code:-}" = 0 ]
     check "the files are installed" [ -f "$target_unix/app.ini" ]
     check "the wizard's window is gone" drive wait-closed
@@ -680,6 +684,7 @@ case $case_name in
     shown=$(drive print); echo "$shown"; shot reduced
     check "the window shows the progress" has "$shown" "progress bar:"
     check "and no choice: Cancel is its only button" has "$shown" "buttons: [Cancel]"
+    check "the wizard says it showed its progress window" grep -qF "wizard: UI level 4: the progress window is shown" "$log"
     drive press-box Retry wait-closed
     wait_install
     check "the custom action got Retry, once" [ "$(answered)" = 4 ]

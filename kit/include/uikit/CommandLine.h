@@ -8,7 +8,10 @@
 namespace uikit {
 
 struct CommandLine {
-    // The installer's process: only it may connect, and only it may serve requests.
+    // The installer's client process (its CLIENTPROCESSID): the pipes are
+    // named after it, and its end ends the session. The peer on both pipes
+    // is the process that started the program, wherever the installer runs
+    // its embedded UI (on Windows, not in the client).
     unsigned long installerProcessId = 0;
 };
 

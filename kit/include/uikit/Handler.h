@@ -50,7 +50,9 @@ struct InitializeCall {
 // The answer to the initialize call. Make it with one of the functions below.
 struct HandshakeAnswer {
     // The program is the installation's UI; the installer shows installerLevel
-    // of its own (None: nothing). Requests follow, unless installerLevel is Basic.
+    // of its own (None: nothing; Basic: its basic dialogs beside the
+    // program's). Requests follow, unless installerLevel is Basic. NoChange
+    // and Default are sent as None.
     static HandshakeAnswer TakeOver(UILevel installerLevel = UILevel::None) { return {0, installerLevel, {}}; }
     // The installation fails (InitializeEmbeddedUI answers ERROR_INSTALL_FAILURE).
     static HandshakeAnswer Fail() { return {1603, UILevel::None, {}}; }

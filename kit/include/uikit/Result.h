@@ -15,10 +15,10 @@ enum class Failure : int {
     BadCommandLine = 2,   // the command line is not "<program> /embeddedui <process id>"
     PipeNameTaken = 3,    // another process already holds the UI pipe's name
     PipeFailed = 4,       // a pipe could not be created or opened
-    ProxyNeverCame = 5,   // the installer's process did not connect within the bound, or does not run
+    ProxyNeverCame = 5,   // the process that started the program did not connect within the bound, or has ended
     ConnectionEnded = 6,  // the UI connection ended before the installer's shutdown call
     ProtocolError = 7,    // the installer sent a call the kit cannot read (unknown call, count over the bounds)
-    ServerRefused = 8,    // the request pipe is served by a process other than the installer's
+    ServerRefused = 8,    // the request pipe is served by a process other than the one that started the program
     RequestFailed = 9,    // a request's reply did not arrive whole; the request client stays failed
     NotServing = 10,      // no request connection: UI level 3 was answered, or serving has ended
     TimedOut = 11,        // a wait's bound passed

@@ -64,10 +64,14 @@ public:
     static constexpr std::chrono::milliseconds kStopBound = 5s;
 
     // Creates the UI pipe for the installer of commandLine and starts serving
-    // it. Fails with PipeNameTaken when another process already holds the
-    // name, PipeFailed when it cannot be created, ProxyNeverCame when the
-    // installer's process does not run, ThreadFailed when the kit's thread
-    // cannot start. handler (and the dispatcher) must outlive the session.
+    // it. The peer is the process that started the program: only it may
+    // connect and serve requests; its end, or the end of the client that
+    // commandLine names, ends the session. Fails with PipeNameTaken when
+    // another process already holds the name, PipeFailed when it cannot be
+    // created, ProxyNeverCame when the program's parent has ended (or its id
+    // was reused) or the client does not run, ThreadFailed when the kit's
+    // thread cannot start. handler (and the dispatcher) must outlive the
+    // session.
     static Result<Session> Start(const CommandLine& commandLine, Handler& handler, Options options = {});
 
     Session(Session&&) noexcept;

@@ -38,7 +38,12 @@
  * - After uikit_session_free has returned no callback runs. A session must
  *   not be freed while another thread still uses it.
  *
- * Waits: every wait ends when the installer's process ends. uikit_wait_for_end
+ * Peers: only the process that started the program (the embedded-UI DLL's
+ * process, which on Windows is not the client that the command line names)
+ * may connect to the UI pipe and serve the requests.
+ *
+ * Waits: every wait ends when that process, or the installer's client that
+ * the command line names, ends. uikit_wait_for_end
  * has no bound because the installation waits for a person's answers;
  * uikit_wait_for_end_within and uikit_open_requests have one.
  */
@@ -94,10 +99,10 @@ typedef enum uikit_status_e {
     UIKIT_BAD_COMMAND_LINE = 2,   /* not "<program> /embeddedui <process id>" */
     UIKIT_PIPE_NAME_TAKEN = 3,    /* another process holds the UI pipe's name */
     UIKIT_PIPE_FAILED = 4,        /* a pipe could not be created or opened */
-    UIKIT_PROXY_NEVER_CAME = 5,   /* the installer did not connect in time, or does not run */
+    UIKIT_PROXY_NEVER_CAME = 5,   /* the process that started the program did not connect in time, or has ended */
     UIKIT_CONNECTION_ENDED = 6,   /* the UI connection ended before the installer's shutdown call */
     UIKIT_PROTOCOL_ERROR = 7,     /* the installer sent a call the kit cannot read */
-    UIKIT_SERVER_REFUSED = 8,     /* the request pipe is served by another process than the installer */
+    UIKIT_SERVER_REFUSED = 8,     /* the request pipe is served by another process than the one that started the program */
     UIKIT_REQUEST_FAILED = 9,     /* a reply did not arrive whole; every later request fails too */
     UIKIT_NOT_SERVING = 10,       /* no requests: UI level Basic was answered, or they were closed */
     UIKIT_TIMED_OUT = 11,         /* a wait's bound passed */

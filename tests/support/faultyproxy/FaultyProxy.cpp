@@ -3,15 +3,21 @@
 // as arguments, on raw pipes. Ending the process mid-way is the fault.
 //
 //   start PATH        start the program at PATH
+//   start-for ID PATH start the program at PATH for the installer client ID (its
+//                     command line names ID; this process is still its parent)
 //   connect           open the program's UI pipe as its client
 //   connect-of ID     open the UI pipe of installer ID (played by another process)
 //   send HEX          write bytes to the UI pipe
 //   read N            read N bytes from the UI pipe
+//   read-fails N      done when reading N bytes from the UI pipe fails (the program
+//                     turned this process away)
 //   request-pipe      create the request pipe of this installer
 //   request-pipe-of ID  create the request pipe of installer ID (played by another process)
 //   accept            wait until the program has connected to the request pipe
 //   read-request N    read N bytes from the request pipe
 //   sleep MS
+//   signal NAME       set the named event NAME (made by the test)
+//   wait NAME         wait, at most 20 s, until the named event NAME is set
 //   die               end now (exit code 3)
 // Exit code 0 when every step was done, 1 when a step failed.
 
@@ -52,12 +58,16 @@ int wmain(int argc, wchar_t** argv) {
         const std::wstring step = argv[i];
         const std::wstring argument = i + 1 < argc ? argv[i + 1] : L"";
         bool done = true;
-        if (step == L"start") {
-            std::wstring commandLine = UIProgramCommandLine(ownId);
+        if (step == L"start" || step == L"start-for") {
+            const bool forAnother = step == L"start-for";
+            if (forAnother) ++i;
+            if (i + 1 >= argc) return 1;
+            std::wstring commandLine = UIProgramCommandLine(forAnother ? argument : ownId);
+            const std::wstring path = argv[i + 1];
             STARTUPINFOW startup = {};
             startup.cb = sizeof startup;
             PROCESS_INFORMATION started = {};
-            done = CreateProcessW(argument.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+            done = CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                                   &startup, &started);
             if (done) {
                 CloseHandle(started.hThread);
@@ -80,9 +90,9 @@ int wmain(int argc, wchar_t** argv) {
             PipeTransport transport(ui.get(), program.get());
             done = transport.WriteAll(bytes.data(), bytes.size());
             ++i;
-        } else if (step == L"read") {
+        } else if (step == L"read" || step == L"read-fails") {
             PipeTransport transport(ui.get(), program.get());
-            done = ReadExactly(transport, std::stoul(argument));
+            done = ReadExactly(transport, std::stoul(argument)) == (step == L"read");
             ++i;
         } else if (step == L"request-pipe" || step == L"request-pipe-of") {
             const std::wstring id = step == L"request-pipe" ? ownId : argument;
@@ -98,6 +108,11 @@ int wmain(int argc, wchar_t** argv) {
             ++i;
         } else if (step == L"sleep") {
             Sleep(std::stoul(argument));
+            ++i;
+        } else if (step == L"signal" || step == L"wait") {
+            const UniqueHandle event(OpenEventW(EVENT_MODIFY_STATE | SYNCHRONIZE, FALSE, argument.c_str()));
+            done = event && (step == L"signal" ? SetEvent(event.get()) != FALSE
+                                               : WaitForSingleObject(event.get(), 20000) == WAIT_OBJECT_0);
             ++i;
         } else if (step == L"die") {
             ExitProcess(3);

@@ -20,6 +20,7 @@
 //   exit-after-shutdown MS       wait MS after answering the shutdown call; -1: never end
 //   message-records              ask for the record's texts with every message (logged as ui-message,
 //                                with an ActionStart message's action name and description)
+//   connect-timeout MS           how long the kit waits for the installer to connect
 // Request script, run in order on the main thread once the initialize call is answered
 // (not at all for UI level 3):
 //   no-request-connect           never connect; the script still runs
@@ -41,8 +42,8 @@
 // After the script the request pipe is closed; the program ends when the UI
 // connection ends (after the shutdown call's answer) or, with no-ui, at once.
 
+#include "InstallerProcesses.h"
 #include "RequestPipeClient.h"
-#include "UIPipe.h"
 #include "protocol/PipeNames.h"
 #include "support/HexText.h"
 #include "support/TypedText.h"
@@ -99,6 +100,7 @@ struct Scenario {
     int holdMessage = 0;
     int holdMessageMs = 0;
     int exitAfterShutdown = 0;
+    int connectTimeoutMs = 0;  // 0: the kit's default
     std::vector<std::string> script;
 };
 
@@ -136,6 +138,7 @@ Scenario LoadScenario() {
         else if (word == "withhold-message") words >> s.withholdMessage;
         else if (word == "hold-message") words >> s.holdMessage >> s.holdMessageMs;
         else if (word == "exit-after-shutdown") words >> s.exitAfterShutdown;
+        else if (word == "connect-timeout") words >> s.connectTimeoutMs;
         else if (!word.empty() && word[0] != '#') s.script.push_back(line);
     }
     return s;
@@ -259,12 +262,14 @@ public:
     bool Connect() {
         if (pipe_) return true;
         everConnected_ = true;
-        Result<proxy::UniqueHandle> installer = uikit::OpenInstallerProcess(installerId_);
+        Result<std::unique_ptr<uikit::InstallerProcesses>> installer = uikit::InstallerProcesses::Open(installerId_);
         if (!installer) {
             Log("request-connect-failed " + Describe(installer.error()));
             return false;
         }
-        Result<proxy::UniqueFile> pipe = uikit::OpenRequestPipe(name_, installerId_, installer->get(), 5000);
+        installer_ = std::move(*installer);
+        Result<proxy::UniqueFile> pipe =
+            uikit::OpenRequestPipe(name_, installer_->PeerId(), installer_->Gone(), 5000);
         if (!pipe) {
             Log((pipe.error().failure == uikit::Failure::ServerRefused ? "request-refused " : "request-connect-failed ") +
                 Describe(pipe.error()));
@@ -324,6 +329,8 @@ private:
 
     std::wstring name_;
     unsigned long installerId_;
+    // Outlives the pipe, whose waits end with its processes.
+    std::unique_ptr<uikit::InstallerProcesses> installer_;
     proxy::UniqueFile pipe_;
     proxy::UniqueHandle event_{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
     OVERLAPPED overlapped_{};
@@ -495,6 +502,7 @@ int wmain() {
     ScenarioHandler handler(s);
     uikit::Options options;
     options.messageRecords = s.messageRecords;
+    if (s.connectTimeoutMs) options.connectTimeout = std::chrono::milliseconds(s.connectTimeoutMs);
     options.traceCall = [](std::span<const std::uint8_t> bytes, bool complete) {
         Log((complete ? "ui-call " : "ui-call-partial ") + Hex(std::vector<std::uint8_t>(bytes.begin(), bytes.end())));
     };
@@ -518,6 +526,7 @@ int wmain() {
         Log("exit");
         return 0;
     }
+    Log("end-reason " + Describe(ended.error()));
     Log("done");
     return uikit::ExitCode(ended.error());
 }
