@@ -115,6 +115,7 @@ Result<std::uint32_t> RunInstallationProcess(const std::vector<std::wstring>& ar
     std::wstring commandLine = QuotedArgument(program) + L" " + InstallationProcessSwitch(handoff);
     if (!arguments.empty()) commandLine += L" " + JoinedArguments(arguments);
     const proxy::UniqueHandle job = ClientJob();
+    DWORD jobError = job ? 0 : GetLastError();
     PROCESS_INFORMATION info = {};
     if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
                         CREATE_SUSPENDED | EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr, &startup.StartupInfo,
@@ -122,7 +123,7 @@ Result<std::uint32_t> RunInstallationProcess(const std::vector<std::wstring>& ar
         return NotStarted(program);
     const proxy::UniqueHandle process(info.hProcess), thread(info.hThread);
     const bool inJob = job && AssignProcessToJobObject(job.get(), process.get());
-    const DWORD jobError = inJob ? 0 : GetLastError();
+    if (job && !inJob) jobError = GetLastError();
 
     // Both ids, before the installation's process writes its first line.
     log.Line(L"client process " + std::to_wstring(GetCurrentProcessId()) + L", installation process " +
