@@ -48,7 +48,7 @@ int Run(const HostOptions& options, DWORD clientProcessId, HostLog& log) {
 }
 
 // The client: the installation in a process of its own, or with /oneprocess in this one.
-int RunClient(const HostOptions& options, const std::vector<std::wstring>& arguments, HostLog& log) {
+int RunAsClient(const HostOptions& options, const std::vector<std::wstring>& arguments, HostLog& log) {
     log.Line(L"command line: " + std::wstring(GetCommandLineW()));
     const std::wstring self = std::to_wstring(GetCurrentProcessId());
     if (options.layout == ProcessLayout::OneProcess) {
@@ -72,7 +72,7 @@ int RunClient(const HostOptions& options, const std::vector<std::wstring>& argum
 
 // The installation's process: started by the client with the switch before
 // the user's words, which the client has already read.
-int RunInstallationProcess(const std::vector<std::wstring>& arguments) {
+int RunAsInstallationProcess(const std::vector<std::wstring>& arguments) {
     HostLog noLog;
     const Result<InstallationProcessHandoff> handoff = ReadInstallationProcessSwitch(arguments.front());
     if (!handoff) return Exit(handoff.error(), noLog);
@@ -94,7 +94,7 @@ int RunInstallationProcess(const std::vector<std::wstring>& arguments) {
 
 int wmain(int argc, wchar_t** argv) {
     const std::vector<std::wstring> arguments(argv + 1, argv + argc);
-    if (!arguments.empty() && IsInstallationProcessSwitch(arguments.front())) return RunInstallationProcess(arguments);
+    if (!arguments.empty() && IsInstallationProcessSwitch(arguments.front())) return RunAsInstallationProcess(arguments);
     const Result<HostOptions> options = ParseCommandLine(arguments);
     HostLog noLog;
     if (!options) return Exit(options.error(), noLog, {}, Usage::Shown);
@@ -102,8 +102,8 @@ int wmain(int argc, wchar_t** argv) {
         PrintLine(UsageText());
         return static_cast<int>(ExitCode::Success);
     }
-    if (!options->logPath) return RunClient(*options, arguments, noLog);
+    if (!options->logPath) return RunAsClient(*options, arguments, noLog);
     Result<HostLog> log = HostLog::Open(*options->logPath);
     if (!log) return Exit(log.error(), noLog);
-    return RunClient(*options, arguments, *log);
+    return RunAsClient(*options, arguments, *log);
 }
