@@ -66,7 +66,8 @@ HandshakeResult UIConnection::Initialize(std::uint32_t installHandle, WideTextVi
     if (!whole && transport_.TimedOut())
         LogEvent(L"handshake: no answer within ", answerMs, L" ms; it counts as unreadable");
     else if (!whole)
-        LogEvent(L"handshake: the answer could not be read whole (the program closed its pipe or ended)");
+        LogEvent(L"handshake: the answer could not be read whole (the program closed its pipe or ended before it "
+                 L"answered, or its answer broke off or held a count beyond the protocol's bounds)");
     messageRecords_ = AsksForMessageRecords(reply);
     return reply;
 }

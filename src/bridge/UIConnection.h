@@ -53,6 +53,10 @@ public:
     std::optional<std::int32_t> Shutdown();
     // Whether a call's answer did not come within its bound.
     bool TimedOut() const noexcept { return transport_.TimedOut(); }
+    // Whether an answer could not be read whole: the connection stays
+    // failed. Asked on the installer's thread while no other makes calls
+    // (right after the initialize call).
+    bool Broken() const noexcept { return !stream_.Good(); }
 
 private:
     // Holds the call's lock; bounds the answer, then lifts the bound again.

@@ -18,23 +18,19 @@ void LogProgramStart(const std::wstring& path, const std::wstring& commandLine, 
     const DWORD error = GetLastError();
     LogEvent(L"program: cannot start ", path, L" (system error ", error,
              error == ERROR_BAD_EXE_FORMAT ? L": not a program this system can run" : L"",
-             L"); this handler answers 0 from now on");
+             L"); it is no UI, and this handler answers 0 from now on");
 }
 
 void LogHandshake(const HandshakeResult& handshake, bool limitUi) noexcept {
     if (!DiagnosticLogOn()) return;
     try {
         std::wstring names;
-        const std::size_t whole = std::min(handshake.completePairs, handshake.properties.size());
-        for (std::size_t i = 0; i < whole; ++i) names += (names.empty() ? L"" : L", ") + handshake.properties[i].name;
+        for (const PropertyPair& pair : handshake.properties) names += (names.empty() ? L"" : L", ") + pair.name;
         // Compared, never written: the values may be secrets.
         const bool messageRecords = AsksForMessageRecords(handshake);
         LogEvent(L"handshake: LIMITUI flag ", limitUi, L"; result ", handshake.result, L", UI level ",
-                 handshake.uiLevel, L", ", whole, L" properties set (", names.empty() ? std::wstring(L"none") : names,
-                 L"), message-record call asked for: ", messageRecords);
-        if (handshake.properties.size() > whole)
-            LogEvent(L"handshake: the answer broke off inside property ", whole + 1,
-                     L"; only the whole pairs before it were set");
+                 handshake.uiLevel, L", ", handshake.properties.size(), L" properties set (",
+                 names.empty() ? std::wstring(L"none") : names, L"), message-record call asked for: ", messageRecords);
     } catch (...) {
     }
 }

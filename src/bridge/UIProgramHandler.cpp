@@ -112,24 +112,13 @@ void UIProgramHandler::ServeRequests(MSIHANDLE hInstall, HANDLE requestPipe) {
 UINT UIProgramHandler::Initialize(MSIHANDLE hInstall, LPCWSTR wzResourcePath, LPDWORD pdwInternalUILevel) {
     const std::wstring clientProcessId = GetProperty(hInstall, L"CLIENTPROCESSID");
     const bool limitUi = !GetProperty(hInstall, L"LIMITUI").empty();
-    // Without its program this handler is no UI at all: answering 0 would tell
-    // the installer that the UI took over, and the installation would run
-    // unseen. The level it proposed means "not initialised, go on with your
-    // own UI at this level".
-    const UINT notTakenOver = pdwInternalUILevel ? *pdwInternalUILevel : INSTALLUILEVEL_DEFAULT;
-    if (!Start(clientProcessId)) {
-        LogEvent(L"initialize: no UI program, so InitializeEmbeddedUI leaves the UI to the installer at level ",
-                 notTakenOver);
-        return notTakenOver;
-    }
+    // Until the program's answer has been read whole it is no UI: each way
+    // out below adds 0, leaves the UI level alone, and lets the chain decide.
+    if (!Start(clientProcessId)) return 0;
     connection_ = UIConnection::Connect(UIPipeName(clientProcessId), processId_, process_.get(), limits_.connectMs);
     if (!connection_) {
-        // Given up on: a program left running would wait for us forever.
-        LogEvent(L"connect: no connection; the program is ended, InitializeEmbeddedUI leaves the UI to the installer "
-                 L"at level ",
-                 notTakenOver, L", and this handler answers 0 from now on");
-        StopProgram(0);
-        return notTakenOver;
+        GiveUp(L"connect: no connection");
+        return 0;
     }
 
     // Made before the program hears of the installation, so a program that
@@ -138,19 +127,21 @@ UINT UIProgramHandler::Initialize(MSIHANDLE hInstall, LPCWSTR wzResourcePath, LP
     const HandshakeResult handshake =
         connection_->Initialize(hInstall, wzResourcePath ? wzResourcePath : L"",
                                 pdwInternalUILevel ? *pdwInternalUILevel : 0, limitUi, limits_.initializeAnswerMs);
-    if (DiagnosticLogOn()) LogHandshake(handshake, limitUi);
-    // Only pairs that arrived whole: a cut-off name or value must not be written.
-    for (std::size_t i = 0; i < handshake.completePairs && i < handshake.properties.size(); ++i)
-        MsiSetPropertyW(hInstall, handshake.properties[i].name.c_str(), handshake.properties[i].value.c_str());
-    if (pdwInternalUILevel) *pdwInternalUILevel = handshake.uiLevel;
-    if (connection_->TimedOut()) {
-        // Unreadable, as if the program had closed its pipe; a program that
-        // does not answer would not serve either, so nobody is waited for.
-        EndStalledProgram(L"handshake: no answer");
-        LogEvent(L"handshake: InitializeEmbeddedUI answers ", handshake.result, L" with UI level ", handshake.uiLevel,
-                 L"; messages answer 0 from now on");
-        return handshake.result;
+    if (connection_->Broken()) {
+        // The pairs that arrived whole are the program's words to the
+        // installation, and are set as from any answer; the rest of a broken
+        // answer counts for nothing: a program that said half of it would not
+        // serve either.
+        for (std::size_t i = 0; i < handshake.completePairs && i < handshake.properties.size(); ++i)
+            MsiSetPropertyW(hInstall, handshake.properties[i].name.c_str(), handshake.properties[i].value.c_str());
+        GiveUp(connection_->TimedOut() ? L"handshake: no answer" : L"handshake: no whole answer");
+        return 0;
     }
+    answered_ = true;
+    if (DiagnosticLogOn()) LogHandshake(handshake, limitUi);
+    for (const PropertyPair& pair : handshake.properties)
+        MsiSetPropertyW(hInstall, pair.name.c_str(), pair.value.c_str());
+    if (pdwInternalUILevel) *pdwInternalUILevel = handshake.uiLevel;
     if (handshake.uiLevel == INSTALLUILEVEL_BASIC) {
         LogEvent(L"handshake: UI level 3 (basic), so no request pipe and no start-up messages");
         return handshake.result;
@@ -159,6 +150,8 @@ UINT UIProgramHandler::Initialize(MSIHANDLE hInstall, LPCWSTR wzResourcePath, LP
     ServeRequests(hInstall, requestPipe.get());
     return handshake.result;
 }
+
+UIRole UIProgramHandler::Role() const noexcept { return answered_ ? UIRole::Program : UIRole::None; }
 
 INT UIProgramHandler::HandleMessage(UINT uiMessageType, MSIHANDLE hRecord) {
     if (!connection_) return 0;
@@ -183,7 +176,7 @@ INT UIProgramHandler::HandleMessage(UINT uiMessageType, MSIHANDLE hRecord) {
 
 DWORD UIProgramHandler::Shutdown() {
     if (!connection_) {
-        LogEvent(L"shutdown: the program was never connected; answers 0");
+        LogEvent(L"shutdown: no program to shut down (it never started, or was given up on); answers 0");
         return 0;
     }
     if (DiagnosticLogOn()) LogEvent(L"messages: forwarded ", tally_.Summary());
@@ -194,6 +187,24 @@ DWORD UIProgramHandler::Shutdown() {
     StopProgram(limits_.exitWaitMs);
     return static_cast<DWORD>(answer.value_or(0));
 }
+void UIProgramHandler::GiveUp(const wchar_t* why) noexcept {
+    connection_.reset();
+    bool endedItself = true;
+    DWORD exitCode = 0;
+    if (process_) {
+        endedItself = WaitForSingleObject(process_.get(), 0) == WAIT_OBJECT_0;
+        if (!endedItself) {
+            TerminateProcess(process_.get(), ERROR_TIMEOUT);
+            WaitForSingleObject(process_.get(), kThreadWaitMs);
+        }
+        GetExitCodeProcess(process_.get(), &exitCode);
+        process_.reset();
+    }
+    LogEvent(why, endedItself ? L"; the program ended by itself" : L"; the program is ended at once", L" (exit code ",
+             exitCode, L") and is no UI: this handler adds 0 to InitializeEmbeddedUI's answer, leaves the UI level "
+                       L"alone, and answers 0 from now on");
+}
+
 void UIProgramHandler::EndStalledProgram(const wchar_t* why) noexcept {
     LogEvent(why, L" within its bound; the program is ended");
     if (process_) {

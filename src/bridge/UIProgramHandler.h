@@ -31,7 +31,7 @@ struct UIProgramLimits {
     DWORD connectMs = 30000;
     // The initialize call's answer. The program is running and connected and
     // answers from its own data; past the bound the answer counts as
-    // unreadable (UI level 0, the installer's own UI).
+    // unreadable and the program is given up on.
     DWORD initializeAnswerMs = kInitializeAnswerMs;
     // The program opening the request pipe after its answer; the kit opens it
     // at once, even with nothing to ask.
@@ -58,11 +58,16 @@ public:
     UINT Initialize(MSIHANDLE hInstall, LPCWSTR wzResourcePath, LPDWORD pdwInternalUILevel) override;
     INT HandleMessage(UINT uiMessageType, MSIHANDLE hRecord) override;
     DWORD Shutdown() override;
+    // The UI once its answer to the initialize call has been read whole.
+    UIRole Role() const noexcept override;
 
 private:
     bool Start(const std::wstring& clientProcessId);
     void ServeRequests(MSIHANDLE hInstall, HANDLE requestPipe);
     bool StartPrepareDialogThread();
+    // Lets go of a program that can no longer be the UI (no connection, no
+    // whole answer): ends it at once, and every later call answers 0.
+    void GiveUp(const wchar_t* why) noexcept;
     // Ends the program that let a bound pass: with its answers no longer
     // awaited, it would only wait for us.
     void EndStalledProgram(const wchar_t* why) noexcept;
@@ -77,6 +82,7 @@ private:
     // Shared with the start-up thread, which may still be making its calls.
     std::shared_ptr<UIConnection> connection_;
     UniqueHandle prepareThread_;
+    bool answered_ = false;
     // Kept only while the diagnostic log is on.
     MessageTally tally_;
 };

@@ -9,6 +9,7 @@
 #include "services/StateServices.h"
 
 #include <memory>
+#include <string>
 
 namespace {
 std::unique_ptr<proxy::HandlerChain> chain;
@@ -28,9 +29,16 @@ extern "C" UINT WINAPI InitializeEmbeddedUI(MSIHANDLE hInstall, LPCWSTR wzResour
     try {
         // Read once per installation; while it is unset this is all the log costs.
         proxy::OpenDiagnosticLog(proxy::GetProperty(hInstall, proxy::kDiagnosticLogProperty));
-        proxy::LogEvent(L"InitializeEmbeddedUI: install handle ", hInstall, L", resource folder \"",
-                        wzResourcePath ? wzResourcePath : L"(none)", L"\", UI level ",
-                        pdwInternalUILevel ? static_cast<long long>(*pdwInternalUILevel) : -1LL);
+        // The installer runs this DLL in a process of its own, apart from the
+        // client that CLIENTPROCESSID names: the line names both.
+        if (proxy::DiagnosticLogOn()) {
+            const std::wstring client = proxy::GetProperty(hInstall, L"CLIENTPROCESSID");
+            proxy::LogEvent(L"InitializeEmbeddedUI: install handle ", hInstall, L", resource folder \"",
+                            wzResourcePath ? wzResourcePath : L"(none)", L"\", UI level ",
+                            pdwInternalUILevel ? static_cast<long long>(*pdwInternalUILevel) : -1LL,
+                            L"; running in process ", GetCurrentProcessId(), L", CLIENTPROCESSID ",
+                            client.empty() ? std::wstring(L"(not set)") : client);
+        }
         // Held until the scan is done, so a scan that raises leaves no chain
         // and no loaded library behind.
         auto created = std::make_unique<proxy::HandlerChain>(hInstall, wzResourcePath);
@@ -41,8 +49,12 @@ extern "C" UINT WINAPI InitializeEmbeddedUI(MSIHANDLE hInstall, LPCWSTR wzResour
                         pdwInternalUILevel ? static_cast<long long>(*pdwInternalUILevel) : -1LL);
         return answer;
     } catch (...) {
-        proxy::LogEvent(L"InitializeEmbeddedUI: stopped by an internal error (such as no memory); answers 0");
-        return 0;
+        // Raised only before any handler was initialised: there is no UI.
+        const UINT answer = proxy::OwnUIAnswer(pdwInternalUILevel);
+        proxy::LogEvent(L"InitializeEmbeddedUI: stopped by an internal error (such as no memory) before any UI "
+                        L"started; answers level ",
+                        answer, L", the installer's own UI");
+        return answer;
     }
 }
 

@@ -61,4 +61,8 @@ DWORD UILibraryHandler::Shutdown() {
     return answer;
 }
 
+UIRole UILibraryHandler::Role() const noexcept {
+    return module_ && entries_.handler ? UIRole::InProcessLibrary : UIRole::None;
+}
+
 }  // namespace proxy

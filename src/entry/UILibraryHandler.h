@@ -19,6 +19,10 @@ public:
     UINT Initialize(MSIHANDLE hInstall, LPCWSTR wzResourcePath, LPDWORD pdwInternalUILevel) override;
     INT HandleMessage(UINT uiMessageType, MSIHANDLE hRecord) override;
     DWORD Shutdown() override;
+    // A library may be the UI once it is loaded and takes messages; a data
+    // file refreshed from the Binary table, or a library that cannot load,
+    // is none.
+    UIRole Role() const noexcept override;
 
 private:
     UniqueModule module_;

@@ -4,6 +4,7 @@
 // author runs into is diagnosed by one line of the log.
 
 #include "protocol/PipeNames.h"
+#include "support/LogLines.h"
 #include "support/PackageBuilder.h"
 #include "support/ProxyInstallation.h"
 #include "support/ProgramFolder.h"
@@ -17,7 +18,6 @@
 #include <memory>
 #include <optional>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -49,29 +49,6 @@ private:
     std::wstring PathFor(const wchar_t* logPath) const { return logPath ? logPath : folder.Path() + L"proxy.log"; }
     std::wstring logPath_;
 };
-
-// A line of the log that holds every fact, in this order: what an author
-// reads in it (names, numbers, the decision), not the sentence around them.
-using Facts = std::vector<std::string>;
-testing::AssertionResult HasLineWith(const std::string& log, const Facts& facts) {
-    std::istringstream lines(log);
-    for (std::string line; std::getline(lines, line);) {
-        std::size_t at = 0;
-        bool all = true;
-        for (const std::string& fact : facts) {
-            at = line.find(fact, at);
-            if (at == std::string::npos) {
-                all = false;
-                break;
-            }
-            at += fact.size();
-        }
-        if (all) return testing::AssertionSuccess();
-    }
-    testing::AssertionResult failure = testing::AssertionFailure() << "no line holds";
-    for (const std::string& fact : facts) failure << " \"" << fact << "\"";
-    return failure << " in\n" << log;
-}
 
 std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
@@ -190,7 +167,8 @@ TEST(DiagnosticLog, EveryDecisionOfAWholeSessionIsThere) {
     for (const std::string& reply : installation.Replies()) bytesOut += FromHex(reply).size();
     ASSERT_EQ(3u, installation.Replies().size());
     for (const Facts& line : std::vector<Facts>{
-             {"InitializeEmbeddedUI", "install handle " + std::to_string(installation.Handle())},
+             {"InitializeEmbeddedUI", "install handle " + std::to_string(installation.Handle()),
+              "running in process " + std::to_string(GetCurrentProcessId()), "CLIENTPROCESSID " + id},
              {"Lib.dll", "refreshed", "Binary row"},
              {"Lib.dll", "loaded", "InitializeEmbeddedUI yes", "EmbeddedUIHandler yes", "ShutdownEmbeddedUI yes"},
              {"Lib.dll", "InitializeEmbeddedUI answered 0"},
@@ -202,6 +180,7 @@ TEST(DiagnosticLog, EveryDecisionOfAWholeSessionIsThere) {
              {"serving", "connected"},
              {"serving", "closed the request pipe", "4 requests", "id 3 x1", "id 23 x2", "higher ids x1",
               "1 without an entry", "bytes in " + std::to_string(bytesIn), "out " + std::to_string(bytesOut)},
+             {"chain", "an in-process UI library is in the chain", "the answers are combined"},
              {"InitializeEmbeddedUI answers 0", "UI level 5"},
              {"start-up", "PrepareDlg answered 1", "start-up-done answered 0"},
              {"Lib.dll", "EmbeddedUIHandler", "ACTIONSTART 1"},
@@ -214,6 +193,27 @@ TEST(DiagnosticLog, EveryDecisionOfAWholeSessionIsThere) {
     // Each line: date, time, thread id, text.
     EXPECT_TRUE(std::regex_search(log, std::regex(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} \[\d+\] InitializeEmbeddedUI: )")))
         << log;
+}
+
+// The installer runs the DLL in a process of its own, apart from the client
+// that CLIENTPROCESSID names: the first line names both.
+TEST(DiagnosticLog, TheFirstLineNamesTheProcessOfTheDLLAndTheClient) {
+    TempFolder logFolder;
+    const std::wstring logPath = logFolder.Path() + L"proxy.log";
+    Package package =
+        PackageBuilder().Property(L"CLIENTPROCESSID", L"4242").Property(L"EMBEDDEDUIPROXYLOG", logPath).Open();
+    TempFolder resources;
+    EmbeddedUIHost proxy(resources.Path());
+    DWORD level = 5;
+    EXPECT_EQ(5u, proxy.Initialize(package.Handle(), resources.Path().c_str(), &level));
+    EXPECT_EQ(0u, proxy.Shutdown());
+    const Bytes bytes = ReadFileBytes(logPath);
+    const std::string log(bytes.begin(), bytes.end());
+    EXPECT_TRUE(HasLineWith(
+        log, {"InitializeEmbeddedUI: ", "running in process " + std::to_string(GetCurrentProcessId()),
+              "CLIENTPROCESSID 4242"}));
+    EXPECT_TRUE(
+        HasLineWith(log, {"no handler can be the UI", "answers the given level 5", "leaves the level unchanged"}));
 }
 
 TEST(DiagnosticLog, SecretsTheProgramSetsAppearNowhere) {

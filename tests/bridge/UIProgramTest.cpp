@@ -183,7 +183,6 @@ TEST(UIProgram, LeavesNoInstallerHandleBehindAfterAFullSession) {
 struct ProgramFault {
     const char* name;  // what the program does
     std::vector<std::string> scenario;
-    bool notAProgram;  // the program's file holds no program
     DWORD levelBefore;
     UINT initializeAnswer;
     std::optional<DWORD> levelAfter;  // none: not looked at
@@ -212,53 +211,34 @@ const Bytes kCutRequest = [] {
 }();
 
 const ProgramFault kProgramFaults[] = {
-    // Without its program the UI did not take over: the installer keeps its own UI at the level it proposed.
-    {"CannotBeStarted", {}, true, 5, 5, 5, {0}, 0, {}},
-    {"EndsBeforeItsPipe", {"exit-before-ui-pipe 0"}, false, 4, 4, 4, {0}, 0, {"exit-before-ui-pipe"}},
-    // The property in its scenario is never set: the handshake never came.
-    {"ClosesBeforeTheHandshake", {"close-before-handshake", "property KEEP changed"}, false, 5, 0, 0, {0}, 0,
-     {"closing-before-handshake"}},
-    {"NeverConnectsToTheRequestPipe", {"handshake 5 5", "no-request-connect", "sleep 300", "exit 0"}, false, 0, 5,
+    // The ways to fail before the initialize call is answered: MissingUITest.cpp.
+    {"NeverConnectsToTheRequestPipe", {"handshake 5 5", "no-request-connect", "sleep 300", "exit 0"}, 0, 5,
      std::nullopt, {}, 0, {"exit"}},
-    // The rows below stop answering and keep running; the bounds are the
-    // test's short ones. Ended past the bound: the answer is unreadable, so
-    // the installer's own UI applies (level 0), and nothing is set.
-    {"NeverAnswersTheHandshake", {"withhold-handshake", "property KEEP changed"}, false, 5, 0, 0, {0}, 0,
-     {"withholding-handshake"}, kShortBounds,
-     {"handshake: no answer within 1500 ms; it counts as unreadable",
-      "handshake: no answer within its bound; the program is ended"}},
-    // Unreadable as for ClosesBeforeTheHandshake, but the program runs on: the
-    // request pipe's bound ends the wait for it.
-    {"ClosesItsPipeUnansweredAndRunsOn", {"close-unanswered-and-run", "property KEEP changed"}, false, 5, 0, 0, {0}, 0,
-     {"closed-unanswered"}, kShortBounds,
-     {"handshake: the answer could not be read whole",
-      "the program did not connect to the request pipe within its bound",
-      "serving: the program did not open the request pipe within its bound; the program is ended"}},
     // It answered, so the installation goes on as for a program that ends there.
-    {"AnswersButNeverOpensTheRequestPipe", {"handshake 6 5", "no-request-connect", "sleep -1"}, false, 0, 6, 5, {0},
+    {"AnswersButNeverOpensTheRequestPipe", {"handshake 6 5", "no-request-connect", "sleep -1"}, 0, 6, 5, {0},
      0, {}, kShortBounds,
      {"the program did not connect to the request pipe within its bound",
       "serving: the program did not open the request pipe within its bound; the program is ended"}},
-    {"NeverAnswersStartupDone", {"handshake 0 5", "withhold-startup-done"}, false, 0, 0, 5, {0}, 0,
+    {"NeverAnswersStartupDone", {"handshake 0 5", "withhold-startup-done"}, 0, 0, 5, {0}, 0,
      {"withholding-startup-done"}, kShortBounds,
      {"start-up: no answer within 1500 ms; the program is ended, and messages answer 0 from now on"}},
-    {"DiesInARequest", {"handshake 0 5", SendLine(kCutRequest), "sleep 100", "die"}, false, 0, 0, std::nullopt, {0},
+    {"DiesInARequest", {"handshake 0 5", SendLine(kCutRequest), "sleep 100", "die"}, 0, 0, std::nullopt, {0},
      0, {"dying"}},
-    {"DiesBetweenMessages", {"handshake 0 3", "answer-message 1", "die-on-message 2"}, false, 0, 0, std::nullopt,
+    {"DiesBetweenMessages", {"handshake 0 3", "answer-message 1", "die-on-message 2"}, 0, 0, std::nullopt,
      {1, 0, 0}, 0, {"dying-on-message"}},
     // A report that gets no answer: the program is ended, and this and every
     // later message answer 0, as when it dies between messages.
-    {"NeverAnswersAReport", {"handshake 0 3", "answer-message 1", "withhold-message 2"}, false, 0, 0, 3, {1, 0, 0}, 0,
+    {"NeverAnswersAReport", {"handshake 0 3", "answer-message 1", "withhold-message 2"}, 0, 0, 3, {1, 0, 0}, 0,
      {"withholding-message"}, kShortBounds,
      {"messages: no answer to message type 0x04000000 (INFO, a report that asks no one) within 1500 ms; it counts as "
       "unreadable, and this and later messages answer 0",
       "messages: no answer within its bound; the program is ended"}},
     // No fault: a question waits for the person as long as they take, past
     // the reports' bound, and its answer and the next still arrive.
-    {"HoldsAQuestionPastTheReportsBound", {"handshake 0 3", "answer-message 6", "hold-message 1 4000"}, false, 0, 0, 3,
+    {"HoldsAQuestionPastTheReportsBound", {"handshake 0 3", "answer-message 6", "hold-message 1 4000"}, 0, 0, 3,
      {6, 6}, 0, {"held-message-answered"}, kShortBounds, {}, INSTALLMESSAGE_ERROR | MB_YESNO},
     // Shutdown ends it after the bound and still answers what it said.
-    {"NeverEndsAfterShutdown", {"handshake 0 3", "answer-shutdown 9", "exit-after-shutdown -1"}, false, 0, 0,
+    {"NeverEndsAfterShutdown", {"handshake 0 3", "answer-shutdown 9", "exit-after-shutdown -1"}, 0, 0,
      std::nullopt, {}, 9, {"shutdown-answered"}},
 };
 
@@ -272,8 +252,6 @@ TEST_P(UIProgramFault, LeavesTheInstallationRunningAndNoProgramBehind) {
     const ProgramFault& fault = GetParam();
     Installation installation(PackageBuilder().Property(L"KEEP", L"kept"));
     installation.Program().WriteScenario(fault.scenario);
-    if (fault.notAProgram)
-        WriteFileBytes(installation.Program().ProgramPath(), Bytes{'n', 'o', 't', ' ', 'a', 'n', ' ', 'e', 'x', 'e'});
     DWORD level = fault.levelBefore;
     if (fault.limits) {
         const TempFolder logFolder;
@@ -307,8 +285,7 @@ TEST_P(UIProgramFault, LeavesTheInstallationRunningAndNoProgramBehind) {
     EXPECT_EQ(L"kept", installation.Property(L"KEEP"));
     for (const std::string& line : fault.logged) EXPECT_TRUE(installation.Program().Logged(line)) << line;
     const std::vector<std::string> pids = installation.Program().Events("pid");
-    ASSERT_EQ(fault.notAProgram ? 0u : 1u, pids.size()) << "the program ran";
-    if (pids.empty()) return;
+    ASSERT_EQ(1u, pids.size()) << "the program ran";
     // Bounded only against a slow end: a program left running never ends.
     proxy::UniqueHandle process(OpenProcess(SYNCHRONIZE, FALSE, std::stoul(pids[0])));
     EXPECT_TRUE(!process || WaitForSingleObject(process.get(), 5000) == WAIT_OBJECT_0)

@@ -230,7 +230,9 @@ TEST(EntryPoints, AllLibrariesShareTheUILevelAndTheLastStoreWins) {
     EXPECT_EQ(0u, MsiCloseAllHandles());
 }
 
-TEST(EntryPoints, AChainWithoutHandlersAnswersZeroAndLeavesEverythingAlone) {
+// No handler is no UI: InitializeEmbeddedUI answers the level it was given
+// ("not initialised, go on with your own UI"), never 0 ("a UI took over").
+TEST(EntryPoints, AChainWithoutHandlersLeavesTheUIToTheInstallerAndEverythingAlone) {
     enum class Path { Folder, MissingFolder, Empty, Null };
     struct Case {
         const char* what;
@@ -265,7 +267,7 @@ TEST(EntryPoints, AChainWithoutHandlersAnswersZeroAndLeavesEverythingAlone) {
                                   : c.path == Path::Empty         ? L""
                                                                   : nullptr;
             DWORD level = INSTALLUILEVEL_FULL;
-            EXPECT_EQ(0u, proxy.Initialize(package.Handle(), path, &level));
+            EXPECT_EQ(UINT{INSTALLUILEVEL_FULL}, proxy.Initialize(package.Handle(), path, &level));
             EXPECT_EQ(DWORD{INSTALLUILEVEL_FULL}, level);
             EXPECT_EQ(0, proxy.Message(INSTALLMESSAGE_ERROR | MB_OK, 0));
             EXPECT_EQ(0u, proxy.Shutdown());

@@ -77,9 +77,10 @@ TEST(ResourceFolder, RewritesFilesWithARowAndMakesEachALibraryHandler) {
                     EXPECT_EQ(entry.refreshed ? *entry.row : Text("stale"), ReadFileBytes(path));
                 }
             }
-            // None of these files is a library: their handlers answer nothing.
+            // None of these files is a library: their handlers answer nothing
+            // and none can be the UI, so the installer keeps its own.
             DWORD level = INSTALLUILEVEL_FULL;
-            EXPECT_EQ(0u, chain.Initialize(&level));
+            EXPECT_EQ(UINT{INSTALLUILEVEL_FULL}, chain.Initialize(&level));
             EXPECT_EQ(DWORD{INSTALLUILEVEL_FULL}, level);
             EXPECT_EQ(0, chain.HandleMessage(INSTALLMESSAGE_INFO, 0));
             EXPECT_EQ(0u, chain.Shutdown());

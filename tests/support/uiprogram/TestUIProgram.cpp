@@ -7,8 +7,9 @@
 //   ui-pipe-delay MS             wait before creating the UI pipe
 //   close-before-handshake       read the initialize call, then close the pipe unanswered
 //   withhold-handshake           read the initialize call and never answer it, nor end
-//   close-unanswered-and-run     serve the UI pipe without the kit: read the initialize
-//                                call, close the pipe unanswered, and never end
+//   answer-raw-and-run [HEX]     serve the UI pipe without the kit: read the initialize
+//                                call, write HEX (none: nothing) as its answer, close the
+//                                pipe, and never end
 //   handshake RESULT LEVEL       the initialize reply's result and UI level
 //   property NAME VALUE          a property of the initialize reply (VALUE: rest of the line)
 //   answer-message N             the answer to installer messages (default 0)
@@ -84,7 +85,8 @@ struct Scenario {
     int uiPipeDelay = 0;
     bool closeBeforeHandshake = false;
     bool withholdHandshake = false;
-    bool closeUnansweredAndRun = false;
+    // Set: answer the initialize call with these bytes, close the pipe and run on.
+    std::optional<std::vector<std::uint8_t>> rawAnswer;
     bool withholdStartupDone = false;
     bool messageRecords = false;
     std::int32_t result = 0;
@@ -120,7 +122,11 @@ Scenario LoadScenario() {
         else if (word == "ui-pipe-delay") words >> s.uiPipeDelay;
         else if (word == "close-before-handshake") s.closeBeforeHandshake = true;
         else if (word == "withhold-handshake") s.withholdHandshake = true;
-        else if (word == "close-unanswered-and-run") s.closeUnansweredAndRun = true;
+        else if (word == "answer-raw-and-run") {
+            std::string hex;
+            words >> hex;
+            s.rawAnswer = testsupport::FromHex(hex);
+        }
         else if (word == "withhold-startup-done") s.withholdStartupDone = true;
         else if (word == "message-records") s.messageRecords = true;
         else if (word == "handshake") words >> s.result >> s.uiLevel;
@@ -452,8 +458,9 @@ void RunScript(const Scenario& s, const uikit::CommandLine& commandLine, uikit::
     client.Close();
 }
 
-// A program that lets its UI pipe go without a word and stays: the kit would end with it.
-[[noreturn]] void CloseUnansweredAndRun(const uikit::CommandLine& commandLine) {
+// A program that lets its UI pipe go after an answer of its own making (none
+// at all, cut off, unreadable) and stays: the kit would end with it.
+[[noreturn]] void AnswerRawAndRun(const uikit::CommandLine& commandLine, const std::vector<std::uint8_t>& answer) {
     proxy::UniqueFile pipe(CreateNamedPipeW(
         proxy::UIPipeName(std::to_wstring(commandLine.installerProcessId)).c_str(),
         PIPE_ACCESS_DUPLEX | FILE_FLAG_FIRST_PIPE_INSTANCE, PIPE_TYPE_BYTE | PIPE_READMODE_BYTE, 1, 4096, 4096, 0,
@@ -463,7 +470,10 @@ void RunScript(const Scenario& s, const uikit::CommandLine& commandLine, uikit::
         std::uint8_t call[4096];
         DWORD got = 0;
         ReadFile(pipe.get(), call, sizeof call, &got, nullptr);
-        Log("closed-unanswered");
+        DWORD written = 0;
+        if (!answer.empty()) WriteFile(pipe.get(), answer.data(), static_cast<DWORD>(answer.size()), &written, nullptr);
+        FlushFileBuffers(pipe.get());
+        Log("raw-answered " + std::to_string(written));
     }
     pipe.reset();
     Sleep(INFINITE);
@@ -497,7 +507,7 @@ int wmain() {
         return 0;
     }
     if (s.uiPipeDelay) Sleep(static_cast<DWORD>(s.uiPipeDelay));
-    if (s.closeUnansweredAndRun) CloseUnansweredAndRun(*commandLine);
+    if (s.rawAnswer) AnswerRawAndRun(*commandLine, *s.rawAnswer);
 
     ScenarioHandler handler(s);
     uikit::Options options;
