@@ -4,6 +4,7 @@
 
 #include "RequestCall.h"
 #include "RequestShapes.h"
+#include "protocol/PreparationReport.h"
 
 #include <algorithm>
 #include <array>
@@ -99,6 +100,16 @@ uikit_status UIKIT_CALL uikit_get_property(uikit_session session, uikit_uint32 i
     return TextReply(session, value, value_length, [&](RequestCall& call) {
         const auto property = call.Text(name, name_length, L"name");
         return call.Make([&](RequestClient& c) { return c.GetProperty(Install(install), property); });
+    });
+}
+
+// Not a request of its own: the property request for the report.
+uikit_status UIKIT_CALL uikit_preparation(uikit_session session, uikit_uint32 install, wchar_t** report,
+                                          uikit_uint32* length) {
+    return TextReply(session, report, length, [&](RequestCall& call) {
+        return call.Make([&](RequestClient& c) {
+            return c.GetProperty(Install(install), proxy::Widen(proxy::kPreparedProperty));
+        });
     });
 }
 

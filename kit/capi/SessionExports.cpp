@@ -4,6 +4,7 @@
 
 #include "HandedOut.h"
 #include "SessionCall.h"
+#include "protocol/UICalls.h"
 #include "uikit/CommandLine.h"
 #include "uikit/Version.h"
 
@@ -143,6 +144,22 @@ uikit_status UIKIT_CALL uikit_handshake_add_property(uikit_handshake handshake, 
         std::wstring text = call.Text(value, value_length, L"the property's value");
         if (call && property.empty()) call.Refuse(UIKIT_BAD_ARGUMENT, L"the property's name is empty");
         if (call) answer->answer.properties.emplace_back(std::move(property), std::move(text));
+        return call.Finish(SessionlessFailure());
+    });
+}
+
+uikit_status UIKIT_CALL uikit_handshake_prepare(uikit_handshake handshake, const wchar_t* names,
+                                                uikit_uint32 length) {
+    return Guard([&] {
+        ExportCall call;
+        const auto answer = LiveHandshakes().Find(handshake);
+        if (!answer) call.Refuse(UIKIT_BAD_ARGUMENT, L"the handshake is not the one of a running initialize callback");
+        const std::wstring text = call.Text(names, length, L"the action names");
+        if (call) {
+            std::vector<std::wstring> actions;
+            for (const std::wstring_view name : proxy::PreparationParts(text)) actions.emplace_back(name);
+            (void)std::move(answer->answer).Prepare(std::move(actions));
+        }
         return call.Finish(SessionlessFailure());
     });
 }

@@ -3,6 +3,7 @@
 #include "RequestClientConnection.h"
 #include "WireArgument.h"
 #include "protocol/Codec.h"
+#include "protocol/PreparationReport.h"
 #include "protocol/RequestContract.h"
 
 #include <tuple>
@@ -15,6 +16,15 @@ using Texts = std::vector<std::wstring>;
 
 InstallState State(std::int32_t value) { return static_cast<InstallState>(value); }
 std::uint32_t Status(std::int32_t value) { return static_cast<std::uint32_t>(value); }
+
+PreparedAction::Outcome OutcomeOf(proxy::PreparedEntry::Outcome outcome) {
+    switch (outcome) {
+    case proxy::PreparedEntry::Outcome::Skipped: return PreparedAction::Outcome::Skipped;
+    case proxy::PreparedEntry::Outcome::Refused: return PreparedAction::Outcome::Refused;
+    case proxy::PreparedEntry::Outcome::Ran: break;
+    }
+    return PreparedAction::Outcome::Ran;
+}
 
 }  // namespace
 
@@ -142,6 +152,18 @@ Result<std::uint32_t> RequestClient::RunCustomAction(InstallHandle install, cons
 
 Result<InstallHandle> RequestClient::GetInstallHandle() {
     return Then<InstallHandle>(Ask<IdOf<"GetInstallHandle">()>(), [](std::uint32_t h) { return InstallHandle{h}; });
+}
+
+Result<std::vector<PreparedAction>> RequestClient::Preparation(InstallHandle install) {
+    const Result<std::wstring> report = GetProperty(install, proxy::Widen(proxy::kPreparedProperty));
+    if (!report) return report.error();
+    const auto entries = proxy::ParsePreparationReport(*report);
+    if (!entries)
+        return Error{Failure::ProtocolError, L"the installer's preparation report cannot be read: \"" + *report + L"\"", 0};
+    std::vector<PreparedAction> actions;
+    for (const proxy::PreparedEntry& entry : *entries)
+        actions.push_back({entry.name, OutcomeOf(entry.outcome), entry.result});
+    return actions;
 }
 
 Result<DatabaseHandle> RequestClient::GetActiveDatabase(InstallHandle install) {

@@ -2,6 +2,7 @@
 
 #include "protocol/MessageAnswerWait.h"
 #include "protocol/PipeNames.h"
+#include "bridge/Preparation.h"
 #include "bridge/RequestPipe.h"
 #include "bridge/RequestServer.h"
 #include "bridge/UIConnection.h"
@@ -142,11 +143,16 @@ UINT UIProgramHandler::Initialize(MSIHANDLE hInstall, LPCWSTR wzResourcePath, LP
     for (const PropertyPair& pair : handshake.properties)
         MsiSetPropertyW(hInstall, pair.name.c_str(), pair.value.c_str());
     if (pdwInternalUILevel) *pdwInternalUILevel = handshake.uiLevel;
+    const WideTextList preparation = AskedPreparation(handshake);
     if (handshake.uiLevel == INSTALLUILEVEL_BASIC) {
-        LogEvent(L"handshake: UI level 3 (basic), so no request pipe and no start-up messages");
+        LogEvent(L"handshake: UI level 3 (basic), so no request pipe and no start-up messages",
+                 preparation.empty() ? L"" : L"; the preparation asked for is not run");
         return handshake.result;
     }
 
+    // Before the first request and the start-up messages, so that the first
+    // dialog finds what it shows; on this thread, which is the installer's.
+    Prepare(hInstall, preparation);
     ServeRequests(hInstall, requestPipe.get());
     return handshake.result;
 }

@@ -25,6 +25,38 @@ bool AsksForMessageRecords(const HandshakeResult& reply) {
     return false;
 }
 
+WideTextList AskedPreparation(const HandshakeResult& reply) {
+    const WideText name = Widen(kPrepareProperty);
+    const PropertyPair* asked = nullptr;
+    for (std::size_t i = 0; i < reply.completePairs && i < reply.properties.size(); ++i)
+        if (reply.properties[i].name == name) asked = &reply.properties[i];
+    WideTextList names;
+    if (!asked) return names;
+    for (const WideTextView name : PreparationParts(asked->value))
+        if (!name.empty()) names.emplace_back(name);
+    return names;
+}
+
+std::vector<WideTextView> PreparationParts(WideTextView text) {
+    std::vector<WideTextView> parts;
+    for (std::size_t begin = 0; begin <= text.size();) {
+        std::size_t end = text.find(static_cast<WideChar>(kPrepareSeparator), begin);
+        if (end == WideTextView::npos) end = text.size();
+        parts.push_back(text.substr(begin, end - begin));
+        begin = end + 1;
+    }
+    return parts;
+}
+
+WideText PreparationAsk(const WideTextList& names) {
+    WideText value;
+    for (const WideText& name : names) {
+        if (!value.empty()) value += static_cast<WideChar>(kPrepareSeparator);
+        value += name;
+    }
+    return value;
+}
+
 void WriteInitializeCall(ByteStream& stream, std::uint32_t installHandle, WideTextView resourceFolder,
                          std::uint32_t uiLevel, bool limitUiFlag) noexcept {
     // Every field is written whatever the state: a failed stream ignores them.

@@ -28,6 +28,11 @@ enum class UICall : std::uint32_t {
 // The handshake property pair by which a program asks for MessageRecord calls.
 inline constexpr char kMessageRecordsProperty[] = "EmbeddedUIMessageRecords";
 inline constexpr char kMessageRecordsOn[] = "1";
+// The handshake property pair by which a program asks the proxy to run
+// standard actions before it serves requests: the names, in the order to run
+// them, separated by ';'. An older proxy sets it as a plain property.
+inline constexpr char kPrepareProperty[] = "EmbeddedUIPrepare";
+inline constexpr char kPrepareSeparator = ';';
 
 struct PropertyPair {
     WideText name;
@@ -51,6 +56,16 @@ struct HandshakeResult {
 // Whether the reply asks for MessageRecord calls: a pair that arrived whole
 // names the property with the value 1.
 bool AsksForMessageRecords(const HandshakeResult& reply);
+
+// The action names the reply asks to have run, in order: those of the last
+// pair that arrived whole and names the property, empty names left out.
+// Empty when no such pair asks for anything.
+WideTextList AskedPreparation(const HandshakeResult& reply);
+// The value of the pair that asks for names, in their order.
+WideText PreparationAsk(const WideTextList& names);
+// The parts of a preparation text (the ask, or the report) between its
+// separators, empty ones included.
+std::vector<WideTextView> PreparationParts(WideTextView text);
 
 // ---- the proxy's side -----------------------------------------------------
 

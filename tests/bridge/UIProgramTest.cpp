@@ -6,8 +6,10 @@
 #include "common/DiagnosticLog.h"
 #include "protocol/PipeNames.h"
 #include "protocol/UICalls.h"
+#include "support/LogLines.h"
 #include "support/PackageBuilder.h"
 #include "support/ProxyInstallation.h"
+#include "support/RequestPackage.h"
 #include "support/WireBytes.h"
 
 #include <msidefs.h>
@@ -15,8 +17,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -24,6 +28,7 @@ using namespace testsupport;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
 using Bytes = std::vector<std::uint8_t>;
 
 namespace {
@@ -178,6 +183,166 @@ TEST(UIProgram, LeavesNoInstallerHandleBehindAfterAFullSession) {
         EXPECT_EQ(1u, MsiCloseAllHandles());
     }
 }
+
+// The preparation a program asks for in its answer, and what of it runs.
+struct PreparationCase {
+    const char* name;
+    std::vector<std::string> scenario;
+    // The installer costs before InitializeEmbeddedUI, as a host that costs first does.
+    bool costedBefore;
+    // Each asked name with its outcome: a result, "any" (ran, whatever it
+    // answered), "skipped" or "refused"; empty: no report at all.
+    std::vector<std::pair<std::string, std::string>> report;
+    // Main's own cost through the requests afterwards (kilobytes; 0 while not costed).
+    std::string featureCost;
+    std::vector<std::pair<std::wstring, std::wstring>> properties;  // as the installation holds them afterwards
+    std::vector<Facts> logged;
+    std::function<void(PackageBuilder&)> package = nullptr;
+};
+
+// The name's pattern in the DLL's report and in the kit's line for it.
+std::string ReportPattern(const std::pair<std::string, std::string>& entry) {
+    const auto& [name, outcome] = entry;
+    return name + "=" + (outcome == "any" ? "[0-9]+" : outcome);
+}
+std::string KitPattern(const std::pair<std::string, std::string>& entry) {
+    const auto& [name, outcome] = entry;
+    if (outcome == "skipped") return name + " Skipped 0";
+    if (outcome == "refused") return name + " Refused 0";
+    return name + " Ran " + (outcome == "any" ? "[0-9]+" : outcome);
+}
+
+const std::vector<std::pair<std::string, std::string>> kBeforeFirstDialog = {
+    {"FindRelatedProducts", "0"}, {"AppSearch", "0"},    {"CCPSearch", "0"},
+    {"CostInitialize", "0"},      {"FileCost", "0"},     {"CostFinalize", "0"},
+    // Wine 8 answers 1626 (not run) when no related product was found.
+    {"MigrateFeatureStates", "any"}};
+
+const PreparationCase kPreparations[] = {
+    {"TheAskedActionsRunInOrderAndCostsCanBeRead",
+     {"handshake 0 5", "prepare before-first-dialog", "typed-preparation Main"},
+     false,
+     kBeforeFirstDialog,
+     "1024",
+     {{L"CostingComplete", L"1"}},
+     {{"prepare: FindRelatedProducts ran, MsiDoActionW answered 0, ", " ms"},
+      {"prepare: CostFinalize ran, MsiDoActionW answered 0, ", " ms"},
+      {"prepare: 7 actions asked for; the report in EmbeddedUIPrepared: FindRelatedProducts=0;"}}},
+    {"ANameOutsideTheSetIsRefusedAndNeverRun",
+     {"handshake 0 5", "prepare CostInitialize;SetIt;costfinalize;FileCost;CostFinalize", "typed-preparation Main"},
+     false,
+     {{"CostInitialize", "0"}, {"SetIt", "refused"}, {"costfinalize", "refused"}, {"FileCost", "0"},
+      {"CostFinalize", "0"}},
+     "1024",
+     // SetIt, a custom action of the package, would set it.
+     {{L"SET_BY_ACTION", L""}},
+     {{"prepare: SetIt refused: only actions that change nothing on the system may be asked for; never run"}}},
+    {"AnActionWhoseEffectIsThereIsSkipped",
+     {"handshake 0 5", "prepare FindRelatedProducts;CCPSearch;CostInitialize;FileCost;CostFinalize;AppSearch;AppSearch",
+      "typed-preparation Main"},
+     true,
+     {{"FindRelatedProducts", "skipped"}, {"CCPSearch", "skipped"}, {"CostInitialize", "skipped"},
+      {"FileCost", "skipped"}, {"CostFinalize", "skipped"}, {"AppSearch", "0"}, {"AppSearch", "skipped"}},
+     // Costed once: a second FileCost would count the file twice.
+     "1024",
+     {},
+     {{"prepare: FindRelatedProducts skipped: a property of the Upgrade table's ActionProperty column is set"},
+      {"prepare: CCPSearch skipped: CCP_Success is set"},
+      {"prepare: CostInitialize skipped: CostingComplete is set: costing has begun"},
+      {"prepare: FileCost skipped: CostingComplete is 1: costing is finished"},
+      {"prepare: AppSearch skipped: this preparation has already run it"}},
+     [](PackageBuilder& builder) {
+         builder
+             .Table(L"Upgrade",
+                    {{L"UpgradeCode", L"CHAR(38) NOT NULL"}, {L"VersionMin", L"CHAR(20)"}, {L"VersionMax", L"CHAR(20)"},
+                     {L"Language", L"CHAR(255)"}, {L"Attributes", L"LONG NOT NULL"}, {L"Remove", L"CHAR(255)"},
+                     {L"ActionProperty", L"CHAR(72) NOT NULL"}},
+                    {L"UpgradeCode", L"VersionMin", L"VersionMax", L"Language", L"Attributes"})
+             .Row({NewGuid(), std::wstring(L"1.0.0"), Null{}, Null{}, 256, Null{}, std::wstring(L"OLDFOUND")})
+             // What the searches found before: a related product, a found qualifying product.
+             .Property(L"OLDFOUND", NewGuid())
+             .Property(L"CCP_Success", L"1");
+     }},
+    {"NoAskRunsNothingAndSetsNoReport",
+     {"handshake 0 5", "typed-preparation Main"},
+     false,
+     {},
+     "0",
+     {{L"CostingComplete", L""}, {L"EmbeddedUIPrepare", L""}},
+     {}},
+    {"AnAnswerAtTheBasicLevelPreparesNothing",
+     {"handshake 0 3", "prepare before-first-dialog"},
+     false,
+     {},
+     "",
+     // The pair is set as any property of the answer is.
+     {{L"CostingComplete", L""},
+      {L"EmbeddedUIPrepare",
+       L"FindRelatedProducts;AppSearch;CCPSearch;CostInitialize;FileCost;CostFinalize;MigrateFeatureStates"}},
+     {{"handshake: UI level 3 (basic), so no request pipe and no start-up messages; the preparation asked for is "
+       "not run"}}},
+};
+
+void PrintTo(const PreparationCase& c, std::ostream* out) { *out << c.name; }
+
+class UIProgramPreparation : public ::testing::TestWithParam<PreparationCase> {};
+
+// The actions run before the first request and the start-up messages, as the
+// program asked; the report names each one's outcome in the asked order, the
+// kit reads it, and the diagnostic log tells each action, its outcome and time.
+TEST_P(UIProgramPreparation, RunsWhatWasAskedForBeforeServing) {
+    const PreparationCase& c = GetParam();
+    const TempFolder logFolder;
+    const std::wstring logPath = logFolder.Path() + L"proxy.log";
+    PackageBuilder builder = RequestPackage();
+    builder.Property(L"EMBEDDEDUIPROXYLOG", logPath);
+    if (c.package) c.package(builder);
+    Installation installation(builder);
+    if (c.costedBefore) {
+        for (const wchar_t* action : {L"CostInitialize", L"FileCost", L"CostFinalize"})
+            ASSERT_EQ(0u, MsiDoActionW(installation.Handle(), action));
+    }
+    installation.Program().WriteScenario(c.scenario);
+    DWORD level = 5;
+    EXPECT_EQ(0u, installation.Initialize(level));
+    EXPECT_EQ(0u, installation.Shutdown());
+
+    std::string report;
+    std::vector<std::string> kitLines;
+    for (const auto& entry : c.report) {
+        report += (report.empty() ? "" : ";") + ReportPattern(entry);
+        kitLines.push_back(KitPattern(entry));
+    }
+    const std::wstring reported = installation.Property(L"EmbeddedUIPrepared");
+    EXPECT_TRUE(std::regex_match(std::string(reported.begin(), reported.end()), std::regex(report)))
+        << std::string(reported.begin(), reported.end());
+    for (const auto& [name, value] : c.properties)
+        EXPECT_EQ(installation.Property(name.c_str()), value) << std::string(name.begin(), name.end());
+
+    const std::vector<std::string> prepared = installation.Program().Events("prepared");
+    if (c.featureCost.empty()) {
+        EXPECT_THAT(prepared, IsEmpty()) << "no requests at the basic level";
+    } else {
+        if (kitLines.empty()) kitLines.push_back("none");
+        ASSERT_EQ(prepared.size(), kitLines.size());
+        for (std::size_t i = 0; i < prepared.size(); ++i)
+            EXPECT_TRUE(std::regex_match(prepared[i], std::regex(kitLines[i]))) << prepared[i];
+        EXPECT_THAT(installation.Program().Events("feature-cost"), ElementsAre(c.featureCost));
+    }
+
+    const Bytes bytes = ReadFileBytes(logPath);
+    const std::string log(bytes.begin(), bytes.end());
+    for (const Facts& facts : c.logged) EXPECT_TRUE(HasLineWith(log, facts));
+    if (c.report.empty()) {
+        EXPECT_THAT(log, Not(HasSubstr("prepare: "))) << "nothing prepared";
+    } else {
+        // Before the start-up messages, which come once serving has begun.
+        EXPECT_LT(log.rfind("prepare: "), log.find("start-up: show-dialog PrepareDlg")) << log;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(UIProgram, UIProgramPreparation, ::testing::ValuesIn(kPreparations),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A program that fails the proxy in one way, and what the installer sees of it.
 struct ProgramFault {

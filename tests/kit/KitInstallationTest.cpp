@@ -2,6 +2,10 @@
 // request through the typed client, and the record's texts with every
 // message of a real installation.
 
+#include "bridge/RequestPipe.h"
+#include "bridge/UIConnection.h"
+#include "protocol/PipeNames.h"
+#include "services/EchoServices.h"
 #include "services/RecordServices.h"
 #include "services/StateServices.h"
 #include "support/InstallablePackage.h"
@@ -238,6 +242,39 @@ TEST(KitMessageRecords, TheCallIsTheRecordCallOnlyForAProgramThatAsks) {
             EXPECT_EQ(calls[2], Hex(Encode(std::int32_t{2}, std::uint32_t{INSTALLMESSAGE_INITIALIZE}, std::uint32_t{0})));
         }
     }
+}
+
+// An installer whose proxy does not prepare: it sets every pair of the answer
+// as a property, the ask among them, and serves at once. This process plays
+// it, with the proxy's own connection and request server; the program learns
+// that nothing ran.
+TEST(KitPreparation, AnInstallerThatDoesNotPrepareIsToldApartByTheMissingReport) {
+    const std::wstring id = UniqueClientProcessId();
+    Package package = RequestPackage().Property(L"CLIENTPROCESSID", id).Open();
+    const MSIHANDLE install = package.Handle();
+    ProgramFolder program;
+    program.WriteScenario({"handshake 0 5", "prepare before-first-dialog", "typed-preparation Main"});
+    const proxy::UniqueFile requests = proxy::CreateRequestPipe(proxy::RequestPipeName(id));
+    ASSERT_TRUE(requests);
+    const StartedProgram started = program.Start(id);
+    const auto connection = proxy::UIConnection::Connect(proxy::UIPipeName(id), started.processId,
+                                                         started.process.get(), 20000);
+    ASSERT_TRUE(connection);
+    const proxy::HandshakeResult answer =
+        connection->Initialize(static_cast<std::uint32_t>(install), program.Folder(), 5, false);
+    for (const proxy::PropertyPair& pair : answer.properties)
+        MsiSetPropertyW(install, pair.name.c_str(), pair.value.c_str());
+    proxy::StoreInstallHandle(install);
+    EXPECT_TRUE(proxy::ServeRequestPipe(requests.get(), started.processId, started.process.get()));
+    EXPECT_EQ(connection->Shutdown(), std::optional<std::int32_t>(0));
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(started.process.get(), 20000));
+
+    EXPECT_EQ(PropertyOf(install, L"EmbeddedUIPrepare"),
+              L"FindRelatedProducts;AppSearch;CCPSearch;CostInitialize;FileCost;CostFinalize;MigrateFeatureStates");
+    EXPECT_EQ(program.Events("prepared"), std::vector<std::string>{"none"});
+    // Nothing costed: the feature has no state, so no cost.
+    EXPECT_EQ(program.Events("feature-cost"), std::vector<std::string>{"0"});
+    EXPECT_EQ(PropertyOf(install, L"CostingComplete"), L"");
 }
 
 }  // namespace

@@ -387,6 +387,18 @@ TEST(MessageRecordCall, CountsOverTheBoundsFailBeforeAnyAllocation) {
     }
 }
 
+namespace {
+
+// A reply whose first completePairs pairs arrived whole.
+HandshakeResult ReplyWith(PropertyList properties, std::size_t completePairs) {
+    HandshakeResult reply;
+    reply.properties = std::move(properties);
+    reply.completePairs = completePairs;
+    return reply;
+}
+
+}  // namespace
+
 TEST(MessageRecordCall, AskedForOnlyByAWholePairNamingItWithOne) {
     struct Case {
         std::string name;
@@ -404,9 +416,39 @@ TEST(MessageRecordCall, AskedForOnlyByAWholePairNamingItWithOne) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        HandshakeResult reply;
-        reply.properties = c.properties;
-        reply.completePairs = c.completePairs;
-        EXPECT_EQ(proxy::AsksForMessageRecords(reply), c.asks);
+        EXPECT_EQ(proxy::AsksForMessageRecords(ReplyWith(c.properties, c.completePairs)), c.asks);
     }
+}
+
+// ---- the preparation's ask -------------------------------------------------------------
+
+TEST(PreparationAsk, TheLastWholePairNamingItGivesTheNamesInOrder) {
+    using proxy::WideTextList;
+    struct Case {
+        std::string name;
+        PropertyList properties;
+        std::size_t completePairs;
+        WideTextList asked;
+    };
+    const std::vector<Case> cases{
+        {"no pairs", {}, 0, {}},
+        {"the pair", {{W("EmbeddedUIPrepare"), W("AppSearch;CostFinalize")}}, 1, {W("AppSearch"), W("CostFinalize")}},
+        {"empty names left out", {{W("EmbeddedUIPrepare"), W(";FileCost;;Format;")}}, 1, {W("FileCost"), W("Format")}},
+        {"empty value", {{W("EmbeddedUIPrepare"), W("")}}, 1, {}},
+        {"the later pair wins", {{W("EmbeddedUIPrepare"), W("A")}, {W("X"), W("y")}, {W("EmbeddedUIPrepare"), W("B")}},
+         3, {W("B")}},
+        {"other case", {{W("embeddeduiprepare"), W("A")}}, 1, {}},
+        {"pair that broke off", {{W("EmbeddedUIPrepare"), W("A")}}, 0, {}},
+        {"a later pair that broke off", {{W("EmbeddedUIPrepare"), W("A")}, {W("EmbeddedUIPrepare"), W("B")}}, 1,
+         {W("A")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(proxy::AskedPreparation(ReplyWith(c.properties, c.completePairs)), c.asked);
+    }
+    // The kit's value of the pair is read back as it was made.
+    const WideText made = proxy::PreparationAsk({W("CCPSearch"), W("FileCost")});
+    EXPECT_EQ(made, W("CCPSearch;FileCost"));
+    EXPECT_EQ(proxy::AskedPreparation(ReplyWith({{W("EmbeddedUIPrepare"), made}}, 1)),
+              (WideTextList{W("CCPSearch"), W("FileCost")}));
 }

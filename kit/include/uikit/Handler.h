@@ -65,6 +65,21 @@ struct HandshakeAnswer {
         properties.emplace_back(std::move(name), std::move(value));
         return std::move(*this);
     }
+    // Asks the installer to run these standard actions, in this order, before
+    // it serves the first request (and before the first dialog's ShowDialog
+    // message): what a UI sequence runs before its first dialog, so that
+    // costs, feature states and found products are there to show. Only
+    // actions that change nothing on the system are run: those of
+    // PreparationBeforeFirstDialog(); any other name is refused, an action
+    // whose effect is already there is skipped, and a failing one does not
+    // stop the rest. Nothing is prepared when uiLevel is Basic. Adds one
+    // property pair, after those added before; a name must not hold ';'. An
+    // installer that does not prepare sets the pair as a plain property and
+    // runs nothing: RequestClient::Preparation tells which happened.
+    HandshakeAnswer&& Prepare(std::vector<std::wstring> actions) &&;
+    // FindRelatedProducts, AppSearch, CCPSearch, CostInitialize, FileCost,
+    // CostFinalize and MigrateFeatureStates: the order a UI sequence runs them.
+    static std::vector<std::wstring> PreparationBeforeFirstDialog();
 
     // What InitializeEmbeddedUI returns: 0 takes over the UI, 1603 fails the
     // installation, a UI level declines.

@@ -82,6 +82,19 @@ struct ExtractedFile {
 
 using Row = std::vector<std::wstring>;
 
+// One action of the preparation asked for in the handshake
+// (HandshakeAnswer::Prepare), as the installer ran it.
+struct PreparedAction {
+    enum class Outcome {
+        Ran,      // run; result says how it ended
+        Skipped,  // not run: its effect was already there
+        Refused,  // not run: not an action that may be asked for
+    };
+    std::wstring name;
+    Outcome outcome = Outcome::Ran;
+    std::uint32_t result = 0;  // MsiDoActionW's answer when Ran (0: success)
+};
+
 class RequestClient {
 public:
     RequestClient(RequestClient&&) noexcept;
@@ -126,6 +139,11 @@ public:
     Result<std::uint32_t> RunCustomAction(InstallHandle install, const std::wstring& action);
     // The installation's handle, as the initialize call gave it.
     Result<InstallHandle> GetInstallHandle();
+    // What the installer ran of the preparation asked for in the handshake, in
+    // the asked order; empty when it ran nothing (none asked, or an installer
+    // that does not prepare). Read with a property request; a report that
+    // cannot be read fails with ProtocolError and leaves the client working.
+    Result<std::vector<PreparedAction>> Preparation(InstallHandle install);
     // A new handle of the installation's database (value 0 when the installer
     // has none); it stays valid until serving ends.
     Result<DatabaseHandle> GetActiveDatabase(InstallHandle install);

@@ -283,6 +283,18 @@ UIKIT_API uikit_status UIKIT_CALL uikit_handshake_add_property(uikit_handshake h
                                                                uikit_uint32 name_length, const wchar_t* value,
                                                                uikit_uint32 value_length);
 
+/* During the initialize callback: asks the installer to run standard actions
+ * before it serves the first request, so that the first page finds costs,
+ * feature states and found products: names separated by ';', in the order to
+ * run them, after the properties added before. Only actions that change
+ * nothing on the system run (FindRelatedProducts;AppSearch;CCPSearch;
+ * CostInitialize;FileCost;CostFinalize;MigrateFeatureStates, the order a UI
+ * sequence runs them in); any other name is refused, an action whose effect is
+ * already there is skipped, and nothing runs at UI level Basic. An installer
+ * that does not prepare sets it as a plain property: uikit_preparation tells. */
+UIKIT_API uikit_status UIKIT_CALL uikit_handshake_prepare(uikit_handshake handshake, const wchar_t* names,
+                                                          uikit_uint32 length);
+
 /* Waits, at most timeout_ms, until the initialize call has been answered, then
  * opens the request connection. UIKIT_NOT_SERVING after UI level Basic or
  * once the requests were closed; UIKIT_BAD_ARGUMENT when they are open. */
@@ -420,6 +432,15 @@ UIKIT_API uikit_status UIKIT_CALL uikit_get_record_fields(uikit_session session,
 /* 0xFFFFFFFF for a handle that is not a record. */
 UIKIT_API uikit_status UIKIT_CALL uikit_get_record_field_count(uikit_session session, uikit_uint32 record,
                                                                uikit_uint32* count);
+
+/* What the installer ran of the preparation asked for with
+ * uikit_handshake_prepare, as the text it left: one entry per asked name, in
+ * the asked order, separated by ';', each "Name=Outcome", where Outcome is the
+ * action's result in decimal (0: success), "skipped" (its effect was already
+ * there) or "refused" (never run). Empty when nothing ran: none asked, or an
+ * installer that does not prepare. Read with a property request. */
+UIKIT_API uikit_status UIKIT_CALL uikit_preparation(uikit_session session, uikit_uint32 install, wchar_t** report,
+                                                    uikit_uint32* length);
 
 /* The progress tracker: the installer's progress messages turned into one
  * position for the whole installation that never moves back, stays below the

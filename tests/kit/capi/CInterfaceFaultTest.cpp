@@ -171,6 +171,14 @@ TEST(CInterface, BadInputAnswersItsStatusAndLeavesTheDllWorking) {
          [&](Sessions&) {
              return uikit_handshake_add_property(reinterpret_cast<uikit_handshake>(&valueLength), L"A", 1, L"1", 1);
          }},
+        {"preparation asked for outside the initialize callback", UIKIT_BAD_ARGUMENT,
+         [&](Sessions&) {
+             return uikit_handshake_prepare(reinterpret_cast<uikit_handshake>(&valueLength), L"FileCost", 8);
+         }},
+        {"preparation read after the requests were closed", UIKIT_NOT_SERVING,
+         [&](Sessions& s) { return uikit_preparation(s.closed, 1, &value, &valueLength); }, true, true},
+        {"preparation read without its out pointer", UIKIT_BAD_ARGUMENT,
+         [&](Sessions& s) { return uikit_preparation(s.closed, 1, &value, nullptr); }, true},
         {"installer level that is none", UIKIT_BAD_ARGUMENT,
          [&](Sessions&) { return uikit_handshake_set_installer_level(nullptr, 9); }},
         {"progress message of an unknown size", UIKIT_BAD_SIZE,
@@ -277,9 +285,10 @@ TEST(CInterface, ACallbackAnswerOutsideTheValidSetIsReportedAndTakenAsDocumented
     EXPECT_EQ(UIKIT_OK, uikit_session_free(odd.session));
 }
 
-// Each answer of the initialize callback, with a property added to it.
+// Each answer of the initialize callback, with a property and the preparation's ask added to it.
 uikit_intptr UIKIT_CALL AnswerWithProperty(void* user, const uikit_initialize_call*, uikit_handshake handshake) {
     uikit_handshake_add_property(handshake, L"C_ANSWER", 8, L"yes", 3);
+    uikit_handshake_prepare(handshake, L"CostInitialize;Format", 21);
     return *static_cast<const uikit_intptr*>(user);
 }
 
@@ -306,9 +315,9 @@ TEST(CInterface, TheInitializeAnswerReachesTheInstallerWithItsProperties) {
         const proxy::HandshakeResult handshake = installer->Initialize(7, L"C:\\folder\\", 5, false, 10000);
         EXPECT_EQ(handshake.result, e.result);
         EXPECT_EQ(handshake.uiLevel, e.uiLevel);
-        ASSERT_FALSE(handshake.properties.empty());
-        EXPECT_EQ(std::wstring(handshake.properties.front().name.begin(), handshake.properties.front().name.end()),
-                  L"C_ANSWER");
+        // The property, then the preparation's pair, in the order they were added.
+        EXPECT_EQ(handshake.properties,
+                  (proxy::PropertyList{{L"C_ANSWER", L"yes"}, {L"EmbeddedUIPrepare", L"CostInitialize;Format"}}));
         EXPECT_EQ(UIKIT_OK, uikit_session_free(session));
     }
 }

@@ -3,6 +3,7 @@
 // request server serves the pipe) and the UI program (the C session), and
 // each answer is compared with what the package holds.
 
+#include "bridge/Preparation.h"
 #include "bridge/RequestPipe.h"
 #include "bridge/UIConnection.h"
 #include "common/Holders.h"
@@ -180,6 +181,17 @@ TEST_F(CInterfaceRequests, TheInstallationIsReadAndChanged) {
     EXPECT_EQ(status, 0u);
     ASSERT_EQ(0u, MsiGetFeatureStateW(install, L"Main", &installed, &action));
     EXPECT_EQ(action, INSTALLSTATE_ABSENT);
+}
+
+TEST_F(CInterfaceRequests, ThePreparationIsHandedOutAsTheInstallerLeftIt) {
+    wchar_t* report = nullptr;
+    uikit_uint32 length = 99;
+    ASSERT_EQ(UIKIT_OK, uikit_preparation(session, Install(), &report, &length));
+    EXPECT_EQ(Take(report, length), L"") << "nothing prepared yet";
+    // The proxy's preparation on this installation, costed already.
+    proxy::Prepare(install, {L"CostFinalize", L"Format", L"AppSearch"});
+    ASSERT_EQ(UIKIT_OK, uikit_preparation(session, Install(), &report, &length));
+    EXPECT_EQ(Take(report, length), L"CostFinalize=skipped;Format=refused;AppSearch=0");
 }
 
 TEST_F(CInterfaceRequests, TheDatabaseIsReadAndItsBinariesWritten) {

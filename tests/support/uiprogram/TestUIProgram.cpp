@@ -21,6 +21,8 @@
 //   exit-after-shutdown MS       wait MS after answering the shutdown call; -1: never end
 //   message-records              ask for the record's texts with every message (logged as ui-message,
 //                                with an ActionStart message's action name and description)
+//   prepare NAMES                ask in the reply for the preparation of these actions (separated by
+//                                ';'; "before-first-dialog": the kit's list of them), through the kit
 //   connect-timeout MS           how long the kit waits for the installer to connect
 // Request script, run in order on the main thread once the initialize call is answered
 // (not at all for UI level 3):
@@ -40,6 +42,10 @@
 //   typed-requests RECORD        every request once through the kit's typed client
 //                                (RECORD: a record handle of the installer), each result
 //                                logged as "typed ID TEXT"; then the client ends serving
+//   typed-preparation FEATURE    through the kit's typed client: what was prepared, logged as
+//                                "prepared NAME OUTCOME RESULT" lines (or "prepared none"), then
+//                                FEATURE's own cost as "feature-cost STATUS-OR-KB"; then the client
+//                                ends serving
 // After the script the request pipe is closed; the program ends when the UI
 // connection ends (after the shutdown call's answer) or, with no-ui, at once.
 
@@ -89,6 +95,7 @@ struct Scenario {
     std::optional<std::vector<std::uint8_t>> rawAnswer;
     bool withholdStartupDone = false;
     bool messageRecords = false;
+    std::optional<std::vector<std::wstring>> prepare;
     std::int32_t result = 0;
     std::int32_t uiLevel = 5;
     std::vector<std::pair<std::wstring, std::wstring>> properties;
@@ -129,6 +136,15 @@ Scenario LoadScenario() {
         }
         else if (word == "withhold-startup-done") s.withholdStartupDone = true;
         else if (word == "message-records") s.messageRecords = true;
+        else if (word == "prepare") {
+            std::string names;
+            words >> names;
+            std::vector<std::wstring> list;
+            if (names == "before-first-dialog") list = uikit::HandshakeAnswer::PreparationBeforeFirstDialog();
+            else
+                for (std::istringstream parts(names); std::getline(parts, word, ';');) list.push_back(Widen8(word));
+            s.prepare = std::move(list);
+        }
         else if (word == "handshake") words >> s.result >> s.uiLevel;
         else if (word == "property") {
             std::string name;
@@ -188,7 +204,10 @@ public:
         answeredLevel = s_.uiLevel;
         SetEvent(handshakeDone.get());
         // Any values, also those a well-behaved program would never answer.
-        return {static_cast<std::uint32_t>(s_.result), static_cast<uikit::UILevel>(s_.uiLevel), s_.properties};
+        uikit::HandshakeAnswer answer{static_cast<std::uint32_t>(s_.result), static_cast<uikit::UILevel>(s_.uiLevel),
+                                      s_.properties};
+        if (s_.prepare) return std::move(answer).Prepare(*s_.prepare);
+        return answer;
     }
 
     uikit::Answer OnMessage(const uikit::Message& message) override {
@@ -396,6 +415,22 @@ void TypedRequests(uikit::RequestClient& c, uikit::RecordHandle record) {
     LogTyped(26, c.GetRecordFieldCount(record));
 }
 
+// What the kit's client tells of the preparation, and a feature's cost after it.
+void TypedPreparation(uikit::RequestClient& c, const std::wstring& feature) {
+    const uikit::InstallHandle install{installHandle};
+    const uikit::Result<std::vector<uikit::PreparedAction>> prepared = c.Preparation(install);
+    if (!prepared) Log("prepared failed " + Describe(prepared.error()));
+    else if (prepared->empty()) Log("prepared none");
+    else
+        for (const uikit::PreparedAction& action : *prepared) {
+            static const char* const outcomes[] = {"Ran", "Skipped", "Refused"};
+            Log("prepared " + Narrow(action.name) + " " + outcomes[static_cast<int>(action.outcome)] + " " +
+                std::to_string(action.result));
+        }
+    const uikit::Result<std::int32_t> cost = c.GetFeatureCost(install, feature, uikit::CostTree::SelfOnly);
+    Log("feature-cost " + (cost ? std::to_string(*cost) : "failed " + Describe(cost.error())));
+}
+
 void RunScript(const Scenario& s, const uikit::CommandLine& commandLine, uikit::Session* session) {
     const std::wstring installerId = std::to_wstring(commandLine.installerProcessId);
     RawRequests client(proxy::RequestPipeName(installerId), commandLine.installerProcessId);
@@ -420,14 +455,17 @@ void RunScript(const Scenario& s, const uikit::CommandLine& commandLine, uikit::
                                  std::uint32_t{lastReply[2]} << 16 | std::uint32_t{lastReply[3]} << 24;
         } else if (word == "send" && connectAllowed) client.Send(ScriptBytes(argument));
         else if (word == "read-reply" && connectAllowed) client.ReadReply();
-        else if (word == "typed-requests" && session) {
+        else if ((word == "typed-requests" || word == "typed-preparation") && session) {
             typedUsed = true;
             uikit::Result<uikit::RequestClient> typed = session->OpenRequests();
             if (!typed) {
                 Log("typed-open-failed " + Describe(typed.error()));
                 continue;
             }
-            TypedRequests(*typed, uikit::RecordHandle{static_cast<std::uint32_t>(std::stoul(argument))});
+            if (word == "typed-requests")
+                TypedRequests(*typed, uikit::RecordHandle{static_cast<std::uint32_t>(std::stoul(argument))});
+            else
+                TypedPreparation(*typed, Widen8(argument));
             typed->EndServing();
             Log("typed-done");
         } else if (word == "wait-message") {
