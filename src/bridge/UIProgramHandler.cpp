@@ -129,8 +129,12 @@ UINT UIProgramHandler::Initialize(MSIHANDLE hInstall, LPCWSTR wzResourcePath, LP
         connection_->Initialize(hInstall, wzResourcePath ? wzResourcePath : L"",
                                 pdwInternalUILevel ? *pdwInternalUILevel : 0, limitUi, limits_.initializeAnswerMs);
     if (connection_->Broken()) {
-        // Nothing of a broken answer counts, not even its whole pairs: a
-        // program that said half of it would not serve either.
+        // The pairs that arrived whole are the program's words to the
+        // installation, and are set as from any answer; the rest of a broken
+        // answer counts for nothing: a program that said half of it would not
+        // serve either.
+        for (std::size_t i = 0; i < handshake.completePairs && i < handshake.properties.size(); ++i)
+            MsiSetPropertyW(hInstall, handshake.properties[i].name.c_str(), handshake.properties[i].value.c_str());
         GiveUp(connection_->TimedOut() ? L"handshake: no answer" : L"handshake: no whole answer");
         return 0;
     }

@@ -101,6 +101,11 @@ const Switch kSwitches[] = {
          parse.options.logPath = path;
          return {};
      }},
+    {[](WideTextView name) { return Is(name, "oneprocess"); }, nullptr,
+     [](Parse& parse, WideTextView, const WideText&) -> Result<void> {
+         parse.options.layout = ProcessLayout::OneProcess;
+         return {};
+     }},
     {[](WideTextView name) { return UILevelOf(name).has_value(); }, nullptr,
      [](Parse& parse, WideTextView name, const WideText&) -> Result<void> {
          parse.options.uiLevel = *UILevelOf(name);
@@ -165,7 +170,7 @@ WideText UsageText() {
         "Installs a package through its embedded user interface.\n"
         "\n"
         "EmbeddedUIHost.exe /i | /x | /f[letters] <package.msi | {ProductCode}>\n"
-        "                   [/qn | /qb | /qr | /qf] [/l <logfile>] [PROPERTY=VALUE ...]\n"
+        "                   [/qn | /qb | /qr | /qf] [/l <logfile>] [/oneprocess] [PROPERTY=VALUE ...]\n"
         "\n"
         "  /i <package.msi>  install the package, or run its maintenance when the product is installed\n"
         "  /i {ProductCode}  the maintenance of an installed product, from the installer's cached package\n"
@@ -177,6 +182,9 @@ WideText UsageText() {
         "  /qb               basic UI: level 3; the embedded UI is used only when its row has Attributes bit 2\n"
         "  /qn               no UI: level 2; the embedded UI is not used\n"
         "  /l <logfile>      write a UTF-8 log of the run (\"/l*v\" and the other log-mode letters are accepted)\n"
+        "  /oneprocess       for comparison only: the installation runs in this process, CLIENTPROCESSID is\n"
+        "                    its own id (by default it runs in a second process, apart from the client that\n"
+        "                    CLIENTPROCESSID names, as on Windows)\n"
         "  PROPERTY=VALUE    set a property; quote a value with spaces: NAME=\"a value\"\n"
         "  /?                show this text\n"
         "\n"

@@ -1,6 +1,7 @@
 #pragma once
 // The host's command line, in the installer's conventions:
-//   /i | /x | /f[letters] <package.msi | {ProductCode}> [/qn | /qb | /qr | /qf] [/l <logfile>] [PROPERTY=VALUE ...]
+//   /i | /x | /f[letters] <package.msi | {ProductCode}> [/qn | /qb | /qr | /qf] [/l <logfile>] [/oneprocess]
+//   [PROPERTY=VALUE ...]
 // Switches are case-insensitive and start with '/' or '-'. Each switch is
 // one row of the parser's table (CommandLine.cpp): a new one is a new row.
 
@@ -21,6 +22,13 @@ enum class HostAction {
     ShowUsage,  // "/?" or "/h": show the usage text and succeed
 };
 
+// Where the installation runs. Windows Installer hosts the embedded UI in a
+// process apart from the client that CLIENTPROCESSID names; so does the host.
+enum class ProcessLayout {
+    TwoProcesses,  // the default: the client starts the installation's process and waits for it
+    OneProcess,    // /oneprocess: the client's own process, CLIENTPROCESSID its own id; for comparison only
+};
+
 struct HostOptions {
     HostAction action = HostAction::Install;
     proxy::WideText target;      // the package's path, or the product code when byProductCode
@@ -28,6 +36,7 @@ struct HostOptions {
     proxy::WideText reinstallMode;  // /f's letters, lower case ("omus" when none)
     UILevel uiLevel = UILevel::Full;  // unless a /q switch says otherwise
     std::optional<proxy::WideText> logPath;
+    ProcessLayout layout = ProcessLayout::TwoProcesses;
     std::vector<std::pair<proxy::WideText, proxy::WideText>> properties;  // in command-line order
 };
 

@@ -3,6 +3,7 @@
 // the host as they read the installer.
 
 #include <cstdint>
+#include <initializer_list>
 
 namespace host {
 
@@ -18,5 +19,17 @@ enum class ExitCode : std::uint32_t {
     BadCommandLine = 1639,
     RebootRequired = 3010,     // installed; the installer asks for a restart
 };
+
+// Whether a process's exit code is one the host ends with: an installation's
+// process that ended with another was ended from outside or crashed, and told
+// no summary of its own.
+constexpr bool IsHostExitCode(std::uint32_t code) {
+    for (const ExitCode known : {ExitCode::Success, ExitCode::UserExit, ExitCode::InstallFailure,
+                                 ExitCode::UnknownProduct, ExitCode::PackageOpenFailed, ExitCode::PackageInvalid,
+                                 ExitCode::LogFailure, ExitCode::ProductVersion, ExitCode::BadCommandLine,
+                                 ExitCode::RebootRequired})
+        if (static_cast<std::uint32_t>(known) == code) return true;
+    return false;
+}
 
 }  // namespace host

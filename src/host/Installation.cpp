@@ -257,7 +257,7 @@ void TellPackageThatRuns(MSIHANDLE install, RunPath path, const HostOptions& opt
 
 }  // namespace
 
-Result<ExitCode> Install(const HostOptions& options, HostLog& log, RunReport& report) {
+Result<ExitCode> Install(const HostOptions& options, DWORD clientProcessId, HostLog& log, RunReport& report) {
     const UILevel uiLevel = options.uiLevel;
     log.Line((options.byProductCode ? L"product " : L"package ") + options.target + L", UI level " +
              std::to_wstring(static_cast<DWORD>(uiLevel)));
@@ -289,9 +289,14 @@ Result<ExitCode> Install(const HostOptions& options, HostLog& log, RunReport& re
         return Failure{ExitCode::PackageOpenFailed,
                        L"cannot open the package " + opened + L" (error " + std::to_wstring(openAnswer) + L")"};
 
-    // The installer's client sets CLIENTPROCESSID; embedded UIs name their pipes after it.
-    const std::wstring processId = std::to_wstring(GetCurrentProcessId());
-    MsiSetPropertyW(install.get(), L"CLIENTPROCESSID", processId.c_str());
+    // The installer's client sets CLIENTPROCESSID, its own id; embedded UIs
+    // name their pipes after it. By default this is not the client's process.
+    const std::wstring clientId = std::to_wstring(clientProcessId);
+    const UINT clientSet = MsiSetPropertyW(install.get(), L"CLIENTPROCESSID", clientId.c_str());
+    log.Line(L"property CLIENTPROCESSID = \"" + clientId + L"\", the client's process id" +
+             (clientProcessId == GetCurrentProcessId() ? std::wstring(L" (this process's own)")
+                                                       : L" (this is process " + std::to_wstring(GetCurrentProcessId()) + L")") +
+             (clientSet ? L" (refused: " + std::to_wstring(clientSet) + L")" : L""));
     std::vector<std::pair<std::wstring, std::wstring>> properties = ActionProperties(options);
     // The cached package lies apart from the product's files: their source is
     // the package the product was installed from, as the installer's own

@@ -36,6 +36,7 @@ struct NoUICase {
     Facts why;                    // the proxy's line that says what the program did
     bool notAProgram = false;     // the program's file holds no program
     bool waitsOutABound = false;  // driven through a chain of the test's, with short bounds
+    const wchar_t* keep = L"kept";  // the property KEEP afterwards
 };
 
 // Short bounds for the faults that wait one out; the request pipe keeps the
@@ -65,9 +66,9 @@ const NoUICase kNoUICases[] = {
      {"handshake: no whole answer", "ended at once (exit code 1460)", "is no UI"}},
     {"NeverAnswers", {"withhold-handshake", "property KEEP changed"}, 5, 5,
      {"handshake: no answer within 1500 ms"}, false, true},
-    // Its whole first pair is not set either.
+    // Its whole first pair is set, as from any answer that breaks off; the cut-off one is not.
     {"AnswerCutOff", {"answer-raw-and-run " + kCutOffAnswer}, 4, 4,
-     {"handshake: no whole answer", "ended at once (exit code 1460)"}},
+     {"handshake: no whole answer", "ended at once (exit code 1460)"}, false, false, L"changed"},
     {"AnswerUnreadable", {"answer-raw-and-run " + kUnreadableAnswer}, 5, 5,
      {"handshake: no whole answer", "ended at once (exit code 1460)"}},
 };
@@ -178,7 +179,8 @@ TEST_P(MissingUI, IsNeverReportedAsAUIAndItsProgramIsGoneAtOnce) {
     }
     installer.reset();
 
-    EXPECT_EQ(L"kept", installation.Property(L"KEEP"));
+    EXPECT_EQ(c.keep, installation.Property(L"KEEP"));
+    EXPECT_EQ(L"", installation.Property(L"OTHER"));
     const std::string log = Text(ReadFileBytes(logPath));
     EXPECT_TRUE(HasLineWith(log, c.why));
     if (withLibrary)

@@ -142,6 +142,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Refused{"PropertyWithoutName", {"/i", "a.msi", "=value"}, "=value"},
                       Refused{"PropertyNameWithDash", {"/i", "a.msi", "MY-PROP=1"}, "MY-PROP=1"},
                       Refused{"PropertyNameStartingWithADigit", {"/i", "a.msi", "1ST=1"}, "1ST=1"},
+                      // The installation's process's switch is read only by that process, and only first.
+                      Refused{"InstallationProcessSwitchIsNoUserSwitch",
+                              {"/i", "a.msi", "/installation-process-of-client:pid=1;process=2;log=0;clock=0"},
+                              "unknown or unsupported switch /installation-process-of-client"},
                       // Words are read in order: a fault before "/?" is still a fault.
                       Refused{"FaultBeforeUsage", {"/bogus", "/?"}, "/bogus"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -169,12 +173,27 @@ TEST(CommandLine, UsageSwitchShowsTheUsageWhateverFollows) {
     }
 }
 
+TEST(CommandLine, TwoProcessesUnlessOneProcessIsAskedFor) {
+    for (const auto& [words, layout] : std::vector<std::pair<std::vector<std::string>, ProcessLayout>>{
+             {{"/i", "a.msi"}, ProcessLayout::TwoProcesses},
+             {{"/x", "a.msi", "/qn", "/l", "run.log"}, ProcessLayout::TwoProcesses},
+             {{"/i", "a.msi", "/oneprocess"}, ProcessLayout::OneProcess},
+             {{"-ONEPROCESS", "/f", "a.msi"}, ProcessLayout::OneProcess}}) {
+        const Result<HostOptions> parsed = ParseCommandLine(Words(words));
+        ASSERT_TRUE(parsed) << words.back();
+        EXPECT_EQ(parsed->layout, layout) << words.back();
+    }
+}
+
 TEST(CommandLine, UsageNamesEverySwitchAndExitCode) {
     const WideText usage = UsageText();
     for (const char* part : {"/i <package.msi>", "/i {ProductCode}", "/x", "/f[letters]", "p o e d c a u m s v",
-                             "/qf", "/qr", "/qb", "/qn", "/l <logfile>", "PROPERTY=VALUE", "/?", "0 done", "1602",
-                             "1603", "1605", "1619", "1620", "1622", "1638", "1639", "3010"})
+                             "/qf", "/qr", "/qb", "/qn", "/l <logfile>", "/oneprocess", "for comparison only",
+                             "PROPERTY=VALUE", "/?", "0 done", "1602", "1603", "1605", "1619", "1620", "1622", "1638",
+                             "1639", "3010"})
         EXPECT_TRUE(Mentions(usage, part)) << part;
+    // The installation's process's switch is the host's own.
+    EXPECT_FALSE(Mentions(usage, "installation-process"));
 }
 
 }  // namespace

@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 using namespace hosttest;
 
 namespace {
@@ -71,6 +75,25 @@ TEST(HostCommandLine, SwitchesAreCaseInsensitiveAndQuotedValuesKeepTheirSpaces) 
     EXPECT_EQ(run.exitCode, 0u) << run.errors;
     EXPECT_TRUE(package.FileInstalled());
     EXPECT_EQ(package.InstalledRegistryValue(L"Greeting"), L"hello there");
+}
+
+// The switch of the installation's process, given by hand: refused with
+// 1639 and a reason, before the package is looked at.
+TEST(HostCommandLine, InstallationProcessSwitchByHandIsRefused) {
+    HostTestPackage package;
+    const std::wstring path = package.Write();
+    for (const auto& [word, told] : std::vector<std::pair<std::wstring, std::string>>{
+             {L"/installation-process-of-client", "it lacks the client's process and handles"},
+             {L"/installation-process-of-client:pid=1;process=2", "not of the form"},
+             {L"/installation-process-of-client:pid=1;process=4;log=0;clock=0",
+              "the installation's process runs only when EmbeddedUIHost.exe starts it"}}) {
+        const HostRun run = RunHost({word, L"/i", path, package.TargetDirArgument()[0]}, package.Temp());
+        EXPECT_EQ(run.exitCode, 1639u) << told;
+        EXPECT_NE(run.errors.find(told), std::string::npos) << run.errors;
+        EXPECT_EQ(run.output.find("EmbeddedUIHost.exe /i | /x"), std::string::npos) << run.output;
+    }
+    EXPECT_FALSE(package.FileInstalled());
+    EXPECT_TRUE(package.TempIsEmpty());
 }
 
 }  // namespace

@@ -15,10 +15,7 @@ namespace {
 TEST(HostEndToEnd, ProxyAndUIProgramInstallThePackage) {
     HostTestPackage package;
     const std::string scenario = "handshake 0 5\nproperty HOSTTEST_FROM_UI chosen by the UI program\n";
-    package.EmbeddedUI({L"Proxy", L"EmbeddedUIProxy.dll", 3, std::nullopt, BuiltFile(L"EmbeddedUIProxy.dll")})
-        .EmbeddedUI({L"Program", L"CorvelUI.exe", 0, std::nullopt, BuiltFile(L"TestUIProgram.exe")})
-        .EmbeddedUI({L"Scenario", L"CorvelUI.scenario", 0, std::nullopt, Bytes(scenario.begin(), scenario.end())})
-        .RegistryValue(L"FromUI", L"[HOSTTEST_FROM_UI]");
+    package.ProxyWithTestProgram(scenario).RegistryValue(L"FromUI", L"[HOSTTEST_FROM_UI]");
     const std::wstring log = package.Temp() + L"..\\host.log";
 
     const HostRun run = RunHost({L"/i", package.Write(), L"/l", log, package.TargetDirArgument()[0]}, package.Temp());
@@ -36,9 +33,7 @@ TEST(HostEndToEnd, ProxyAndUIProgramInstallThePackage) {
 TEST(HostEndToEnd, AUIProgramThatNeverConnectsLeavesTheInstallerItsOwnUIAndSaysSo) {
     HostTestPackage package;
     const std::string scenario = "exit-before-ui-pipe 0\n";
-    package.EmbeddedUI({L"Proxy", L"EmbeddedUIProxy.dll", 3, std::nullopt, BuiltFile(L"EmbeddedUIProxy.dll")})
-        .EmbeddedUI({L"Program", L"CorvelUI.exe", 0, std::nullopt, BuiltFile(L"TestUIProgram.exe")})
-        .EmbeddedUI({L"Scenario", L"CorvelUI.scenario", 0, std::nullopt, Bytes(scenario.begin(), scenario.end())});
+    package.ProxyWithTestProgram(scenario);
 
     const HostRun run = RunHost({L"/i", package.Write(), L"/qb", package.TargetDirArgument()[0]}, package.Temp());
 

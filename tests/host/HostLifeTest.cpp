@@ -19,11 +19,6 @@ using ::testing::HasSubstr;
 
 namespace {
 
-std::string Text(const std::wstring& path) {
-    const Bytes bytes = ReadFileBytes(path);
-    return std::string(bytes.begin(), bytes.end());
-}
-
 std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
 // The product with the proxy and the test UI program as its embedded UI.
@@ -32,10 +27,7 @@ struct Product {
     std::wstring path;
 
     explicit Product(const std::string& scenario = "handshake 0 5\n", const ProductIdentity& identity = {}) {
-        package.Registered(identity)
-            .EmbeddedUI({L"Proxy", L"EmbeddedUIProxy.dll", 3, std::nullopt, BuiltFile(L"EmbeddedUIProxy.dll")})
-            .EmbeddedUI({L"Program", L"CorvelUI.exe", 0, std::nullopt, BuiltFile(L"TestUIProgram.exe")})
-            .EmbeddedUI({L"Scenario", L"CorvelUI.scenario", 0, std::nullopt, Bytes(scenario.begin(), scenario.end())});
+        package.Registered(identity).ProxyWithTestProgram(scenario);
         path = package.Write();
     }
     std::wstring Log() const { return package.Temp() + L"..\\host.log"; }
@@ -47,7 +39,7 @@ struct Product {
     }
     void Install(std::vector<std::wstring> extra = {}) const {
         const HostRun run = Run(L"/i", path, std::move(extra));
-        ASSERT_EQ(run.exitCode, 0u) << run.errors << Text(Log());
+        ASSERT_EQ(run.exitCode, 0u) << run.errors << FileText(Log());
         ASSERT_TRUE(package.ProductInstalled());
         ASSERT_TRUE(package.FileInstalled());
     }
@@ -75,7 +67,7 @@ TEST_P(HostLifeTest, RepairsOrRemovesThroughTheEmbeddedUI) {
 
     const HostRun run = product.Run(c.action, target);
 
-    const std::string log = Text(product.Log());
+    const std::string log = FileText(product.Log());
     EXPECT_EQ(run.exitCode, 0u) << run.errors << log;
     EXPECT_EQ(product.package.ProductInstalled(), c.installedAfter);
     EXPECT_EQ(product.package.FileInstalled(), c.installedAfter) << log;
@@ -192,7 +184,7 @@ TEST_P(HostLifeKilledTest, HostEndsAndRegistrationMatchesTheFiles) {
 
     const HostRun run = product.Run(GetParam().action, product.package.Identity().productCode);
 
-    const std::string log = Text(product.Log());
+    const std::string log = FileText(product.Log());
     EXPECT_THAT(log, HasSubstr("cannot be read (the program closed its pipe or ended)"));
     EXPECT_THAT(run.output, HasSubstr("exit code " + std::to_string(run.exitCode)));
     EXPECT_EQ(product.package.ProductInstalled(), product.package.FileInstalled()) << run.output << log;

@@ -1,16 +1,11 @@
 #include "host/HostProcess.h"
 
+#include "host/ArgumentQuoting.h"
+
 #include <stdexcept>
 
 namespace hosttest {
 namespace {
-
-std::wstring Quoted(const std::wstring& word) {
-    if (!word.empty() && word.find_first_of(L" \t\"") == std::wstring::npos) return word;
-    std::wstring quoted = L"\"";
-    for (wchar_t c : word) quoted += c == L'"' ? std::wstring(L"\\\"") : std::wstring(1, c);
-    return quoted + L"\"";
-}
 
 proxy::UniqueFile InheritableFile(const std::wstring& path) {
     SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
@@ -41,8 +36,8 @@ std::wstring Environment(const std::wstring& tempFolder) {
 StartedHost::StartedHost(const std::vector<std::wstring>& arguments, const std::wstring& tempFolder,
                          const std::wstring& programName) {
     const std::wstring program = testsupport::BinaryFolder() + programName;
-    std::wstring commandLine = Quoted(program);
-    for (const auto& word : arguments) commandLine += L" " + Quoted(word);
+    std::wstring commandLine = host::QuotedArgument(program);
+    if (!arguments.empty()) commandLine += L" " + host::JoinedArguments(arguments);
     std::wstring environment = Environment(tempFolder);
     proxy::UniqueFile out = InheritableFile(outPath_), err = InheritableFile(errPath_);
     STARTUPINFOW startup = {};
@@ -56,7 +51,12 @@ StartedHost::StartedHost(const std::vector<std::wstring>& arguments, const std::
                         environment.data(), nullptr, &startup, &info))
         throw std::runtime_error("cannot start the program of the build");
     process_.reset(info.hProcess);
+    id_ = info.dwProcessId;
     const proxy::UniqueHandle thread(info.hThread);
+}
+
+void StartedHost::End(UINT exitCode) const {
+    if (!TerminateProcess(process_.get(), exitCode)) throw std::runtime_error("cannot end the program of the build");
 }
 
 HostRun StartedHost::Finish() {
@@ -71,6 +71,18 @@ HostRun StartedHost::Finish() {
     run.output = Text(testsupport::ReadFileBytes(outPath_));
     run.errors = Text(testsupport::ReadFileBytes(errPath_));
     return run;
+}
+
+std::string FileText(const std::wstring& path) { return Text(testsupport::ReadFileBytes(path)); }
+
+bool FileShows(const std::wstring& path, const std::string& text) {
+    for (int waited = 0; waited < 30000; waited += 100) {
+        if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES &&
+            FileText(path).find(text) != std::string::npos)
+            return true;
+        Sleep(100);
+    }
+    return false;
 }
 
 HostRun RunHost(const std::vector<std::wstring>& arguments, const std::wstring& tempFolder,

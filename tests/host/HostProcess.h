@@ -25,13 +25,25 @@ public:
                 const std::wstring& program = L"EmbeddedUIHost.exe");
     // Waits (bounded) for the host to end.
     HostRun Finish();
+    // The host's process: for a client, the client's.
+    DWORD Id() const noexcept { return id_; }
+    // Ends the process at once, as Task Manager does (TerminateProcess).
+    void End(UINT exitCode) const;
 
 private:
     testsupport::TempFolder outputFolder_;
     std::wstring outPath_ = outputFolder_.Path() + L"out.txt";
     std::wstring errPath_ = outputFolder_.Path() + L"err.txt";
     proxy::UniqueHandle process_;
+    DWORD id_ = 0;
 };
+
+// A file's bytes as text: a log or a program's output.
+std::string FileText(const std::wstring& path);
+
+// Whether the file comes to hold text while a host runs: it is read every
+// 100 ms, for at most 30 s.
+bool FileShows(const std::wstring& path, const std::string& text);
 
 // arguments: the words after the program name, each quoted as needed.
 // tempFolder: the child's TMP and TEMP, so the test sees what it leaves there.

@@ -17,15 +17,7 @@ namespace {
 
 void ShipProxyAndProgram(HostTestPackage& package,
                          const std::string& scenario = "handshake 0 5\nproperty HOSTTEST_FROM_UI chosen by the UI program\n") {
-    package.EmbeddedUI({L"Proxy", L"EmbeddedUIProxy.dll", 3, std::nullopt, BuiltFile(L"EmbeddedUIProxy.dll")})
-        .EmbeddedUI({L"Program", L"CorvelUI.exe", 0, std::nullopt, BuiltFile(L"TestUIProgram.exe")})
-        .EmbeddedUI({L"Scenario", L"CorvelUI.scenario", 0, std::nullopt, Bytes(scenario.begin(), scenario.end())})
-        .RegistryValue(L"FromUI", L"[HOSTTEST_FROM_UI]");
-}
-
-std::string Text(const std::wstring& path) {
-    const Bytes bytes = ReadFileBytes(path);
-    return std::string(bytes.begin(), bytes.end());
+    package.ProxyWithTestProgram(scenario).RegistryValue(L"FromUI", L"[HOSTTEST_FROM_UI]");
 }
 
 TEST(HostProxyLog, TheProxysLinesFollowInTheHostsLog) {
@@ -33,7 +25,7 @@ TEST(HostProxyLog, TheProxysLinesFollowInTheHostsLog) {
     ShipProxyAndProgram(package);
     const std::wstring log = package.Temp() + L"..\\host.log";
     const HostRun run = RunHost({L"/i", package.Write(), L"/l", log, package.TargetDirArgument()[0]}, package.Temp());
-    const std::string text = Text(log);
+    const std::string text = FileText(log);
     EXPECT_EQ(run.exitCode, 0u) << run.errors << text;
     EXPECT_THAT(text, HasSubstr("the embedded UI is the proxy: its diagnostic log goes to "));
     EXPECT_THAT(text, HasSubstr("proxy| "));
@@ -42,16 +34,6 @@ TEST(HostProxyLog, TheProxysLinesFollowInTheHostsLog) {
     EXPECT_THAT(text, HasSubstr("] ShutdownEmbeddedUI answers 0"));
     EXPECT_THAT(text, ::testing::Not(HasSubstr("chosen by the UI program")));
     EXPECT_TRUE(package.FileInstalled());
-}
-
-// The host's log read while the host runs, until it holds text (bounded).
-bool LogShowsWhileRunning(const std::wstring& log, const std::string& text) {
-    for (int waited = 0; waited < 20000; waited += 100) {
-        if (GetFileAttributesW(log.c_str()) != INVALID_FILE_ATTRIBUTES && Text(log).find(text) != std::string::npos)
-            return true;
-        Sleep(100);
-    }
-    return false;
 }
 
 // The program holds the installation inside InitializeEmbeddedUI, as a page
@@ -63,12 +45,12 @@ TEST(HostProxyLog, TheProxysLinesShowWhileTheInstallationWaits) {
     ShipProxyAndProgram(package, "handshake 0 5\nconnect\nwait-line " + Narrow(go) + " go\n");
     const std::wstring log = package.Temp() + L"..\\host.log";
     StartedHost host({L"/i", package.Write(), L"/l", log, package.TargetDirArgument()[0]}, package.Temp());
-    const bool seen = LogShowsWhileRunning(log, "proxy| ");
-    const std::string whileWaiting = Text(log);
-    const bool connectedSeen = LogShowsWhileRunning(log, "] serving: the program connected after ");
+    const bool seen = FileShows(log, "proxy| ");
+    const std::string whileWaiting = FileText(log);
+    const bool connectedSeen = FileShows(log, "] serving: the program connected after ");
     WriteFileBytes(go, Bytes{'g', 'o', '\n'});
     const HostRun run = host.Finish();
-    const std::string text = Text(log);
+    const std::string text = FileText(log);
     EXPECT_TRUE(seen) << whileWaiting;
     EXPECT_TRUE(connectedSeen) << text;
     // The proxy's lines had not ended yet: the installation was still waiting.
@@ -86,7 +68,7 @@ TEST(HostProxyLog, AnUnwritableProxyLogPathInstallsAsUsual) {
     const HostRun run = RunHost({L"/i", package.Write(), L"/l", log, package.TargetDirArgument()[0],
                                  L"EMBEDDEDUIPROXYLOG=" + unwritable},
                                 package.Temp());
-    const std::string text = Text(log);
+    const std::string text = FileText(log);
     EXPECT_EQ(run.exitCode, 0u) << run.errors << text;
     EXPECT_TRUE(package.FileInstalled());
     EXPECT_EQ(package.InstalledRegistryValue(L"FromUI"), L"chosen by the UI program");

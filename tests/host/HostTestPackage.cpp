@@ -19,6 +19,12 @@ HostTestPackage& HostTestPackage::EmbeddedUI(EmbeddedUIFile row) {
     return *this;
 }
 
+HostTestPackage& HostTestPackage::ProxyWithTestProgram(const std::string& scenario) {
+    return EmbeddedUI({L"Proxy", L"EmbeddedUIProxy.dll", 3, std::nullopt, BuiltFile(L"EmbeddedUIProxy.dll")})
+        .EmbeddedUI({L"Program", L"CorvelUI.exe", 0, std::nullopt, BuiltFile(L"TestUIProgram.exe")})
+        .EmbeddedUI({L"Scenario", L"CorvelUI.scenario", 0, std::nullopt, Bytes(scenario.begin(), scenario.end())});
+}
+
 HostTestPackage& HostTestPackage::UnreadableEmbeddedUITable() {
     unreadableTable_ = true;
     return *this;

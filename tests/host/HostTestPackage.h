@@ -39,6 +39,9 @@ struct UpgradeRow {
 class HostTestPackage {
 public:
     HostTestPackage& EmbeddedUI(EmbeddedUIFile row);
+    // The proxy as the embedded UI, with the test UI program as CorvelUI.exe
+    // playing scenario (tests/support/uiprogram).
+    HostTestPackage& ProxyWithTestProgram(const std::string& scenario);
     // An MsiEmbeddedUI table with one row but only two columns of the
     // installer's five, instead of the rows EmbeddedUI gives.
     HostTestPackage& UnreadableEmbeddedUITable();

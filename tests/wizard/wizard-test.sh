@@ -787,5 +787,9 @@ case $case_name in
 esac
 
 echo "host exit code: ${install_code:-none}"
+# As on Windows, the wizard's parent (the installation's process) is not the client that CLIENTPROCESSID names.
+ids=$(tr -d '\r' <"$log" | sed -n 's/^ *[0-9.]* client process \([0-9]*\), installation process \([0-9]*\)$/\1 \2/p')
+check "the installation ran in a process apart from the host's client ($ids)" \
+  awk '{ exit !(NF == 2 && $1 != $2) }' <<<"$ids"
 [ $failures -eq 0 ] || { echo "== host log"; cat "$log" | tr -d '\r' | grep -v 'EmbeddedUIHandler(0x0A\|0x04' | tail -60; }
 finish

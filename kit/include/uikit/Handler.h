@@ -70,12 +70,12 @@ struct HandshakeAnswer {
     // message): what a UI sequence runs before its first dialog, so that
     // costs, feature states and found products are there to show. Only
     // actions that change nothing on the system are run: those of
-    // PreparationBeforeFirstDialog(); any other name is refused, and an action
-    // whose effect is already there is skipped. Nothing is prepared when
-    // uiLevel is Basic. Adds one property pair, after those added
-    // before; a name must not hold ';'. An installer that does not prepare sets
-    // the pair as a plain property and runs nothing: RequestClient::Preparation
-    // tells which happened.
+    // PreparationBeforeFirstDialog(); any other name is refused, an action
+    // whose effect is already there is skipped, and a failing one does not
+    // stop the rest. Nothing is prepared when uiLevel is Basic. Adds one
+    // property pair, after those added before; a name must not hold ';'. An
+    // installer that does not prepare sets the pair as a plain property and
+    // runs nothing: RequestClient::Preparation tells which happened.
     HandshakeAnswer&& Prepare(std::vector<std::wstring> actions) &&;
     // FindRelatedProducts, AppSearch, CCPSearch, CostInitialize, FileCost,
     // CostFinalize and MigrateFeatureStates: the order a UI sequence runs them.

@@ -90,7 +90,7 @@ typedef int uikit_intptr;
 /* The version of the kit this header first describes. A caller refuses a DLL
  * whose uikit_version answers another major or a smaller minor. */
 #define UIKIT_C_VERSION_MAJOR 2
-#define UIKIT_C_VERSION_MINOR 2
+#define UIKIT_C_VERSION_MINOR 3
 
 /* What every function answers. Values 2 to 14 are the kit's failures and the
  * exit code a program that gives up because of one should end with. */
@@ -291,7 +291,8 @@ UIKIT_API uikit_status UIKIT_CALL uikit_handshake_add_property(uikit_handshake h
  * CostInitialize;FileCost;CostFinalize;MigrateFeatureStates, the order a UI
  * sequence runs them in); any other name is refused, an action whose effect is
  * already there is skipped, and nothing runs at UI level Basic. An installer
- * that does not prepare sets it as a plain property: uikit_preparation tells. */
+ * that does not prepare sets it as a plain property: uikit_preparation tells.
+ * Since 2.3. */
 UIKIT_API uikit_status UIKIT_CALL uikit_handshake_prepare(uikit_handshake handshake, const wchar_t* names,
                                                           uikit_uint32 length);
 
@@ -438,7 +439,7 @@ UIKIT_API uikit_status UIKIT_CALL uikit_get_record_field_count(uikit_session ses
  * the asked order, separated by ';', each "Name=Outcome", where Outcome is the
  * action's result in decimal (0: success), "skipped" (its effect was already
  * there) or "refused" (never run). Empty when nothing ran: none asked, or an
- * installer that does not prepare. Read with a property request. */
+ * installer that does not prepare. Read with a property request. Since 2.3. */
 UIKIT_API uikit_status UIKIT_CALL uikit_preparation(uikit_session session, uikit_uint32 install, wchar_t** report,
                                                     uikit_uint32* length);
 
