@@ -106,6 +106,16 @@ const Switch kSwitches[] = {
          parse.options.layout = ProcessLayout::OneProcess;
          return {};
      }},
+    {[](WideTextView name) { return Is(name, "precost"); }, nullptr,
+     [](Parse& parse, WideTextView, const WideText&) -> Result<void> {
+         parse.options.preCost = true;
+         return {};
+     }},
+    {[](WideTextView name) { return Is(name, "unprivileged"); }, nullptr,
+     [](Parse& parse, WideTextView, const WideText&) -> Result<void> {
+         parse.options.unprivileged = true;
+         return {};
+     }},
     {[](WideTextView name) { return UILevelOf(name).has_value(); }, nullptr,
      [](Parse& parse, WideTextView name, const WideText&) -> Result<void> {
          parse.options.uiLevel = *UILevelOf(name);
@@ -170,7 +180,8 @@ WideText UsageText() {
         "Installs a package through its embedded user interface.\n"
         "\n"
         "EmbeddedUIHost.exe /i | /x | /f[letters] <package.msi | {ProductCode}>\n"
-        "                   [/qn | /qb | /qr | /qf] [/l <logfile>] [/oneprocess] [PROPERTY=VALUE ...]\n"
+        "                   [/qn | /qb | /qr | /qf] [/l <logfile>] [/oneprocess] [/precost]\n"
+        "                   [/unprivileged] [PROPERTY=VALUE ...]\n"
         "\n"
         "  /i <package.msi>  install the package, or run its maintenance when the product is installed\n"
         "  /i {ProductCode}  the maintenance of an installed product, from the installer's cached package\n"
@@ -185,6 +196,13 @@ WideText UsageText() {
         "  /oneprocess       for comparison only: the installation runs in this process, CLIENTPROCESSID is\n"
         "                    its own id (by default it runs in a second process, apart from the client that\n"
         "                    CLIENTPROCESSID names, as on Windows)\n"
+        "  /precost          for comparison only: FindRelatedProducts (for a product not installed) and costing\n"
+        "                    run in the UI phase before the embedded UI starts (by default nothing of the UI\n"
+        "                    sequence runs; a UI that shows costs asks for them itself)\n"
+        "  /unprivileged     hand the installation over as for a user without administrator rights: a\n"
+        "                    per-machine installation (ALLUSERS=1) then takes only restricted-public\n"
+        "                    properties and those in SecureCustomProperties (under Wine every process\n"
+        "                    holds an administrator's token)\n"
         "  PROPERTY=VALUE    set a property; quote a value with spaces: NAME=\"a value\"\n"
         "  /?                show this text\n"
         "\n"

@@ -1,7 +1,7 @@
 #pragma once
 // The host's command line, in the installer's conventions:
 //   /i | /x | /f[letters] <package.msi | {ProductCode}> [/qn | /qb | /qr | /qf] [/l <logfile>] [/oneprocess]
-//   [PROPERTY=VALUE ...]
+//   [/precost] [/unprivileged] [PROPERTY=VALUE ...]
 // Switches are case-insensitive and start with '/' or '-'. Each switch is
 // one row of the parser's table (CommandLine.cpp): a new one is a new row.
 
@@ -37,6 +37,8 @@ struct HostOptions {
     UILevel uiLevel = UILevel::Full;  // unless a /q switch says otherwise
     std::optional<proxy::WideText> logPath;
     ProcessLayout layout = ProcessLayout::TwoProcesses;
+    bool preCost = false;       // /precost: cost the package before the UI phase's UI, for comparison only
+    bool unprivileged = false;  // /unprivileged: the client counts as a user without administrator rights
     std::vector<std::pair<proxy::WideText, proxy::WideText>> properties;  // in command-line order
 };
 

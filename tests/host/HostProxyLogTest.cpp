@@ -9,6 +9,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 using namespace hosttest;
 using namespace testsupport;
 using ::testing::HasSubstr;
@@ -32,7 +34,11 @@ TEST(HostProxyLog, TheProxysLinesFollowInTheHostsLog) {
     EXPECT_THAT(text, HasSubstr("] scan: CorvelUI.exe: no Binary row of its name; taken as the UI program"));
     EXPECT_THAT(text, HasSubstr("] handshake: LIMITUI flag no; result 0, UI level 5, 1 properties set (HOSTTEST_FROM_UI)"));
     EXPECT_THAT(text, HasSubstr("] ShutdownEmbeddedUI answers 0"));
-    EXPECT_THAT(text, ::testing::Not(HasSubstr("chosen by the UI program")));
+    // The proxy names the properties but keeps their values to itself (the
+    // host's hand-off line shows them, as the installer's own log does).
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("proxy| ") != std::string::npos) EXPECT_THAT(line, ::testing::Not(HasSubstr("chosen by the UI program")));
     EXPECT_TRUE(package.FileInstalled());
 }
 

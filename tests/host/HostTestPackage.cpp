@@ -42,6 +42,16 @@ HostTestPackage& HostTestPackage::Registered(const ProductIdentity& identity, st
     return *this;
 }
 
+HostTestPackage& HostTestPackage::Feature(const std::wstring& feature, const std::wstring& fileName, int level) {
+    features_.push_back({feature, fileName, level});
+    return *this;
+}
+
+HostTestPackage& HostTestPackage::Property(const std::wstring& name, const std::wstring& value) {
+    properties_.emplace_back(name, value);
+    return *this;
+}
+
 HostTestPackage& HostTestPackage::LaunchCondition(const std::wstring& condition, const std::wstring& text) {
     launchConditions_.emplace_back(condition, text);
     return *this;
@@ -53,7 +63,16 @@ std::wstring HostTestPackage::Write() {
     PackageBuilder builder;
     builder.FeatureWithComponent(L"Complete", L"MainComponent")
         .File(L"ReadmeFile", L"MainComponent", L"readme.txt", static_cast<int>(kReadme.size()), kUncompressedFile)
-        .UncompressedMedia(1);
+        .UncompressedMedia(1 + static_cast<int>(features_.size()));
+    for (const auto& extra : features_) {
+        WriteFileBytes(work_.Path() + extra.fileName, Bytes(kReadme.begin(), kReadme.end()));
+        builder.FeatureWithComponent(extra.feature, extra.feature + L"Component")
+            .File(extra.feature + L"File", extra.feature + L"Component", extra.fileName,
+                  static_cast<int>(kReadme.size()), kUncompressedFile)
+            .KeyPath(extra.feature + L"Component", extra.feature + L"File");
+        if (extra.level != 1) builder.FeatureLevel(extra.feature, extra.level);
+    }
+    for (const auto& [name, value] : properties_) builder.Property(name, value);
     std::vector<const wchar_t*> actions;
     if (!launchConditions_.empty()) {
         builder.Table(L"LaunchCondition", {{L"Condition", L"CHAR(255) NOT NULL"}, {L"Description", L"CHAR(255) NOT NULL"}},
@@ -127,6 +146,14 @@ std::wstring HostTestPackage::Write() {
 bool HostTestPackage::FileInstalled() const {
     const Bytes installed = ReadFileBytes(target_ + L"readme.txt");
     return installed == Bytes(kReadme.begin(), kReadme.end());
+}
+
+bool HostTestPackage::FileInstalled(const std::wstring& fileName) const {
+    return ReadFileBytes(target_ + fileName) == Bytes(kReadme.begin(), kReadme.end());
+}
+
+int HostTestPackage::FeatureState(const std::wstring& feature) const {
+    return MsiQueryFeatureStateW(identity_.productCode.c_str(), feature.c_str());
 }
 
 bool HostTestPackage::ProductInstalled() const {

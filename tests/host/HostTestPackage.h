@@ -56,6 +56,13 @@ public:
     // A LaunchCondition row: the installation stops with text when condition is false.
     HostTestPackage& LaunchCondition(const std::wstring& condition, const std::wstring& text);
 
+    // Another feature with a component of its own that installs fileName
+    // (its key path) into the target folder; level 0 leaves it off at first.
+    HostTestPackage& Feature(const std::wstring& feature, const std::wstring& fileName, int level = 1);
+
+    // A row of the Property table.
+    HostTestPackage& Property(const std::wstring& name, const std::wstring& value);
+
     // Writes the package beside its file; returns its path.
     std::wstring Write();
 
@@ -65,6 +72,9 @@ public:
     std::vector<std::wstring> TargetDirArgument() const { return {L"TARGETDIR=" + target_}; }
 
     bool FileInstalled() const;
+    bool FileInstalled(const std::wstring& fileName) const;
+    // The installer's registration of a feature of the registered product (INSTALLSTATE_*).
+    int FeatureState(const std::wstring& feature) const;
     // Whether the installer has the registered product installed.
     bool ProductInstalled() const;
     const ProductIdentity& Identity() const noexcept { return identity_; }
@@ -88,6 +98,12 @@ private:
     std::vector<UpgradeRow> upgrades_;
     std::vector<std::pair<std::wstring, std::wstring>> launchConditions_;
     std::vector<std::pair<std::wstring, std::wstring>> registryValues_;
+    struct ExtraFeature {
+        std::wstring feature, fileName;
+        int level;
+    };
+    std::vector<ExtraFeature> features_;
+    std::vector<std::pair<std::wstring, std::wstring>> properties_;
 };
 
 // The bytes of a file the build made (a test DLL, the proxy, the test UI program).

@@ -7,7 +7,10 @@
 // end its own thread, telling nobody). Every call the copy receives,
 // and its loading and unloading, is appended as one UTF-8 line to the file that
 // PROXYTEST_UILIB_LOG names, so calls of several copies interleave in the order
-// they happened. A line is "<file name>|<event>|key=value|...": the load
+// they happened. InitializeEmbeddedUI also plays a UI's choices, in the order
+// given: "do=CostFinalize" runs an action, "set=NAME:VALUE" sets a property,
+// "feature=NAME:3" sets a feature's state (INSTALLSTATE_*); each is logged as
+// a "step" line with the installer's answer. A line is "<file name>|<event>|key=value|...": the load
 // (attach, with the full path it was loaded from), init, message, shutdown,
 // and the unload (detach).
 
@@ -15,10 +18,13 @@
 
 #include <windows.h>
 #include <msi.h>
+#include <msiquery.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -50,6 +56,7 @@ struct Behaviour {
     bool answersProgress = false;
     INT progress = 0;
     std::wstring crash;
+    std::vector<std::pair<std::wstring, std::wstring>> steps;  // the UI's choices, in order
 };
 
 // The crash a test asks for: an access violation nobody handles, or the
@@ -87,6 +94,8 @@ Behaviour ReadBehaviour() {
             behaviour.progress = static_cast<INT>(value);
         } else if (key == L"crash") {
             behaviour.crash = item.substr(equals + 1);
+        } else if (key == L"do" || key == L"set" || key == L"feature") {
+            behaviour.steps.emplace_back(key, item.substr(equals + 1));
         }
     }
     return behaviour;
@@ -137,6 +146,17 @@ extern "C" UINT WINAPI InitializeEmbeddedUI(MSIHANDLE hInstall, LPCWSTR wzResour
     }
     Log(L"init", fields + L"|answer=" + Number(behaviour.init));
     CrashIf(behaviour, L"init");
+    for (const auto& [kind, argument] : behaviour.steps) {
+        const std::size_t colon = argument.find(L':');
+        const std::wstring name = argument.substr(0, colon);
+        const std::wstring value = colon == std::wstring::npos ? std::wstring() : argument.substr(colon + 1);
+        UINT answer = 0;
+        if (kind == L"do") answer = MsiDoActionW(hInstall, name.c_str());
+        if (kind == L"set") answer = MsiSetPropertyW(hInstall, name.c_str(), value.c_str());
+        if (kind == L"feature")
+            answer = MsiSetFeatureStateW(hInstall, name.c_str(), static_cast<INSTALLSTATE>(std::wcstol(value.c_str(), nullptr, 10)));
+        Log(L"step", L"|" + kind + L"=" + argument + L"|answer=" + Number(answer));
+    }
     return behaviour.init;
 }
 
