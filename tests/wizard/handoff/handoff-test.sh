@@ -34,7 +34,13 @@ esac
 on() { local prefix=$1; shift; WINEPREFIX=$prefix "$@"; }
 # A prefix's server ended and its registry written out.
 quiet() { on "$1" stop_wine; on "$1" wineserver -w 2>/dev/null || true; }
-trap 'quiet "$baseline"; quiet "$wizard"; stop_display' EXIT
+# On a failure, the host's own lines (without the messages it routed).
+host_lines() {
+  [ -f "$work/host.log" ] || return 0
+  echo "== the host's log, without the messages"
+  tr -d '\r' <"$work/host.log" | grep -v 'EmbeddedUIHandler(\|proxy|' | head -80
+}
+trap 'status=$?; [ $status = 0 ] || host_lines; quiet "$baseline"; quiet "$wizard"; stop_display' EXIT
 # to becomes what from is now.
 copy_prefix() { quiet "$1"; quiet "$2"; rm -rf "$2"; cp -a "$1" "$2"; }
 
@@ -175,5 +181,4 @@ echo "== the baseline's snapshot after $step"
 cat "$work/baseline.txt"
 echo "== the wizard's snapshot against it (- baseline, + wizard)"
 check "the wizard's $step leaves what the installer alone leaves" diff -u "$work/baseline.txt" "$work/wizard.txt"
-[ "$failures" -eq 0 ] || { echo "== host log"; tr -d '\r' <"$work/host.log" | grep -v 'EmbeddedUIHandler(0x0A\|0x04' | tail -40; }
 finish
