@@ -30,26 +30,30 @@ start_wine() {
 # Ends the server of $WINEPREFIX, and only that one, when there is one.
 stop_wine() { [ -z "${WINEPREFIX:-}" ] || wineserver -k 2>/dev/null || true; }
 
-# host_install BIN PACKAGE LOG [PROPERTY=VALUE...]: installs the package
-# through BIN/EmbeddedUIHost.exe and prints the host's exit code, read
-# through cmd (the shell would see it cut to 8 bits). After start_desktop the
-# host, and the wizard it starts, run on that virtual desktop.
-host_install() {
-  local bin=$1 package=$2 log=$3
-  shift 3
+# host_run BIN ACTION PACKAGE LOG [PROPERTY=VALUE...]: runs the host's action
+# (/i, /x, /f...) on the package through BIN/EmbeddedUIHost.exe and prints the
+# host's exit code, read through cmd (the shell would see it cut to 8 bits).
+# After start_desktop the host, and the wizard it starts, run on that virtual
+# desktop. host_install BIN PACKAGE LOG ...: the same with /i.
+host_run() {
+  local bin=$1 action=$2 package=$3 log=$4
+  shift 4
   local on_desktop=()
   [ -z "${desktop:-}" ] || on_desktop=(explorer "/desktop=$desktop,$screen_size")
-  run_wine "${on_desktop[@]}" cmd /c "$(winpath "$bin/EmbeddedUIHost.exe") /i $(winpath "$package") /l $(winpath "$log") $* & echo code=%ERRORLEVEL%" |
+  run_wine "${on_desktop[@]}" cmd /c "$(winpath "$bin/EmbeddedUIHost.exe") $action $(winpath "$package") /l $(winpath "$log") $* & echo code=%ERRORLEVEL%" |
     tr -d '\r' | sed -n 's/^code=//p'
 }
+host_install() { host_run "$1" /i "${@:2}"; }
 
 # start_install PACKAGE LOG [PROPERTY=VALUE...]: the host in the background;
-# wait_install then sets install_code to its exit code.
-start_install() {
+# wait_install then sets install_code to its exit code. start_host ACTION
+# PACKAGE LOG ...: the same with the host's action.
+start_host() {
   install_out=$(mktemp "${TMPDIR:-/tmp}/wizard-install.XXXXXX")
-  host_install "$bin" "$@" >"$install_out" &
+  host_run "$bin" "$@" >"$install_out" &
   install_pid=$!
 }
+start_install() { start_host /i "$@"; }
 wait_install() {
   wait "$install_pid" || true
   install_code=$(<"$install_out")

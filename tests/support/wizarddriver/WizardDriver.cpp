@@ -15,6 +15,7 @@
 //                        before any command that looks at the wizard
 //   title CONTROL        the control that shows the page's title, by which pages are told apart
 //   wait-page TITLE      until the page title starts with TITLE
+//   wait-control CONTROL until the page shows CONTROL, e.g. wait-control Finish
 //   print                the page: title, texts, fields, choices, lists, progress, buttons
 //   features CONTROL     every item of the page's tree, walked with the arrow keys, each
 //                        shown as the text of CONTROL (what the page says of the selection)
@@ -379,6 +380,13 @@ void Run(std::vector<std::wstring> words) {
             WaitFor(L"the page " + title + L" (shown: " + (shown ? TitleOf(shown) : L"no window") + L")", [&]() -> HWND {
                 HWND window = ShownWizard();
                 return window && TitleOf(window).rfind(title, 0) == 0 ? window : nullptr;
+            });
+        } else if (command == L"wait-control") {
+            const std::wstring ref = next();
+            WaitFor(L"the control " + ref, [&]() -> HWND {
+                HWND window = ShownWizard();
+                HWND control = window ? FindControl(window, ref) : nullptr;
+                return control && IsWindowVisible(control) ? control : nullptr;
             });
         } else if (command == L"print") {
             PrintPage();
