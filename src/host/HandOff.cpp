@@ -117,6 +117,7 @@ HandOff MakeHandOff(const HandOffInput& input) {
     }
     HandOff handOff;
     handOff.hidden = input.hiddenProperties;
+    handOff.costedFolders = input.costedFolders;
     for (auto& property : merged) {
         if (input.restricted && !IsRestrictedPublicProperty(property.first) &&
             !Contains(input.secureCustomProperties, property.first))

@@ -32,6 +32,8 @@ struct HandOffInput {
     bool restricted = false;              // only restricted-public and secure custom properties pass
     proxy::WideTextList secureCustomProperties;
     proxy::WideTextList hiddenProperties;  // MsiHiddenProperties: their values are not shown
+    // Directory properties left at costing's defaults, not handed on (host/CostedFolders.h).
+    proxy::WideTextList costedFolders;
 };
 
 struct HandOff {
@@ -39,6 +41,7 @@ struct HandOff {
     proxy::WideTextList leftOut;   // names a restricted installation does not take
     bool featureListsDerived = false;  // the features' states became lists
     proxy::WideTextList hidden;        // names whose values the line does not show
+    proxy::WideTextList costedFolders;  // folders left to the execution, as costing left them
 };
 
 // A public property's name has no lower-case letter.

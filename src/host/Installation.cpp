@@ -41,6 +41,12 @@ void TellHandOff(const HandOff& handOff, HostLog& log) {
     log.Line(L"hand-off: " + line);
     PrintLine(L"hand-off: " + line);
     if (handOff.featureListsDerived) log.Line(L"hand-off: the feature lists are the UI phase's feature states");
+    if (!handOff.costedFolders.empty()) {
+        std::wstring names;
+        for (const auto& name : handOff.costedFolders) names += L" " + name;
+        log.Line(L"hand-off: left to the execution's own actions and costing, as the UI phase's costing left them "
+                 L"at their defaults:" + names);
+    }
     if (!handOff.leftOut.empty()) {
         std::wstring names;
         for (const auto& name : handOff.leftOut) names += L" " + name;

@@ -2,10 +2,12 @@
 
 #include "common/MsiHandleHolder.h"
 #include "database/InstallerText.h"
+#include "host/CostedFolders.h"
 #include "host/InstallerProperty.h"
 
 #include <msiquery.h>
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -101,9 +103,33 @@ PropertySnapshot TakePropertySnapshot(MSIHANDLE install, const PropertyList& giv
 HandOffInput ReadChoices(MSIHANDLE install, const PropertySnapshot& before, const PropertyList& given) {
     HandOffInput input;
     input.given = given;
-    for (const auto& [name, value] : TakePropertySnapshot(install, given)) {
+    const PropertySnapshot after = TakePropertySnapshot(install, given);
+    std::vector<DirectoryRow> directories;
+    {
+        UniqueMsiHandle database(MsiGetActiveDatabase(install));
+        for (auto& row : Rows(database.get(), L"SELECT `Directory`, `Directory_Parent`, `DefaultDir` FROM `Directory`", 3))
+            directories.push_back({row[0], row[1], row[2]});
+    }
+    // Folders a costing UI phase left at their defaults are the execution's to
+    // work out again. The snapshots hold public names only; a private folder
+    // (the system's, such as ProgramFilesFolder) is the session's from its
+    // opening and only a parent here, so its value now stands for both.
+    PropertySnapshot folderBefore = before, folderAfter = after;
+    for (const DirectoryRow& row : directories)
+        if (!IsPublicPropertyName(row.directory)) {
+            const std::wstring value = InstallerProperty(install, row.directory.c_str());
+            folderBefore[row.directory] = value;
+            folderAfter[row.directory] = value;
+        }
+    input.costedFolders.clear();
+    for (auto& name : CostedFolders(directories, folderBefore, folderAfter))
+        if (IsPublicPropertyName(name)) input.costedFolders.push_back(std::move(name));
+    for (const auto& [name, value] : after) {
         const auto old = before.find(name);
-        if (old == before.end() ? !value.empty() : old->second != value) input.changed.emplace_back(name, value);
+        const bool changed = old == before.end() ? !value.empty() : old->second != value;
+        const bool costed =
+            std::find(input.costedFolders.begin(), input.costedFolders.end(), name) != input.costedFolders.end();
+        if (changed && !costed) input.changed.emplace_back(name, value);
     }
     input.features = FeatureStates(install);
     input.secureCustomProperties = SplitNames(InstallerProperty(install, L"SecureCustomProperties"));
