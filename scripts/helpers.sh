@@ -33,13 +33,15 @@ stop_wine() { [ -z "${WINEPREFIX:-}" ] || wineserver -k 2>/dev/null || true; }
 # host_install BIN PACKAGE LOG [PROPERTY=VALUE...]: installs the package
 # through BIN/EmbeddedUIHost.exe and prints the host's exit code, read
 # through cmd (the shell would see it cut to 8 bits). After start_desktop the
-# host, and the wizard it starts, run on that virtual desktop.
+# host, and the wizard it starts, run on that virtual desktop. HOST_SWITCHES
+# adds switches to every run (HOST_SWITCHES=/precost compares the single
+# costed UI session of old).
 host_install() {
   local bin=$1 package=$2 log=$3
   shift 3
   local on_desktop=()
   [ -z "${desktop:-}" ] || on_desktop=(explorer "/desktop=$desktop,$screen_size")
-  run_wine "${on_desktop[@]}" cmd /c "$(winpath "$bin/EmbeddedUIHost.exe") /i $(winpath "$package") /l $(winpath "$log") $* & echo code=%ERRORLEVEL%" |
+  run_wine "${on_desktop[@]}" cmd /c "$(winpath "$bin/EmbeddedUIHost.exe") /i $(winpath "$package") /l $(winpath "$log") $* ${HOST_SWITCHES:-} & echo code=%ERRORLEVEL%" |
     tr -d '\r' | sed -n 's/^code=//p'
 }
 
