@@ -12,7 +12,8 @@
 // The host's leg (a DLL that answers at once against no embedded UI) is taken
 // apart by variants that leave one part of the host out, through
 // EMBEDDEDUIHOST_MEASURE (src/host/MeasurementSwitch.h): the guarded thread,
-// the costing before INSTALL, the call into the DLL. With no embedded UI the
+// the call into the DLL; and one that adds the costing before the UI that
+// /precost runs (by default the UI phase costs nothing). With no embedded UI the
 // host's handler is registered all the same, so the installer's own cost of
 // making and delivering each message is on both sides of the difference.
 // With --wizard, the package's UI program is the sample wizard, driven to
@@ -300,13 +301,14 @@ int wmain(int argc, wchar_t** argv) {
     }
     const LoggedInstallation logged = ReadHostLog(countLog);
 
-    // The last three leave one part of the host's work out (EMBEDDEDUIHOST_MEASURE, which only
-    // benchmarks set): the guarded thread, the costing before INSTALL, the call into the DLL.
+    // Of the last three, two leave one part of the host's work out (EMBEDDEDUIHOST_MEASURE, which
+    // only benchmarks set): the guarded thread, the call into the DLL; the third adds the costing
+    // before the UI that the host ran when it had one session (/precost, for comparison).
     constexpr int kVariants = 9;
     const char* names[kVariants] = {"host, proxy, minimal program", "host, MSIDISABLEEEUI=1", "msiexec /qn",
                                     "host, proxy, logging test program", "host, DLL answers at once, own UI none",
                                     "host, DLL answers at once, own UI basic",
-                                    "  the same (none), on the installer's thread", "  the same, no costing first",
+                                    "  the same (none), on the installer's thread", "  the same, costing first (/precost)",
                                     "  the same, messages not passed to it"};
     const wchar_t* dlls[kVariants] = {L"EmbeddedUIProxy.dll",    L"EmbeddedUIProxy.dll",     L"EmbeddedUIProxy.dll",
                                       L"EmbeddedUIProxy.dll",    L"BenchUILibraryNone.dll",  L"BenchUILibraryBasic.dll",
@@ -315,7 +317,7 @@ int wmain(int argc, wchar_t** argv) {
                                           L"TestUIProgram.exe",  L"BenchUIProgram.exe", L"BenchUIProgram.exe",
                                           L"BenchUIProgram.exe", L"BenchUIProgram.exe", L"BenchUIProgram.exe"};
     const wchar_t* leftOut[kVariants] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                         L"unguarded", L"nocosting", L"nocall"};
+                                         L"unguarded", nullptr, L"nocall"};
     std::vector<double> times[kVariants];
     int failures = 0;
     for (int round = 0; round < rounds; ++round) {
@@ -333,6 +335,7 @@ int wmain(int argc, wchar_t** argv) {
             } else {
                 std::vector<std::wstring> arguments = {L"/i", package, L"TARGETDIR=" + target};
                 if (variant == 1) arguments.push_back(L"MSIDISABLEEEUI=1");
+                if (variant == 7) arguments.push_back(L"/precost");
                 if (variant == 0 && argc > 3) arguments.insert(arguments.end(), {L"/l", argv[3]});
                 SetEnvironmentVariableW(L"EMBEDDEDUIHOST_MEASURE", leftOut[variant]);
                 code = hosttest::StartedHost(arguments, temp).Finish().exitCode;
@@ -360,7 +363,7 @@ int wmain(int argc, wchar_t** argv) {
     const double minimal = 1000 * Median(times[0]), without = 1000 * Median(times[1]);
     const double logging = 1000 * Median(times[3]), answering = 1000 * Median(times[4]);
     const double answeringBasic = 1000 * Median(times[5]);
-    const double unguarded = 1000 * Median(times[6]), uncosted = 1000 * Median(times[7]);
+    const double unguarded = 1000 * Median(times[6]), precosted = 1000 * Median(times[7]);
     const double uncalled = 1000 * Median(times[8]);
     const double fair = without + logged.messages * echoUs / 1000 + logged.startupMs;
     std::printf("  %d messages to the embedded UI, start-up (InitializeEmbeddedUI) %.0f ms, bare echo of %zu bytes "
@@ -378,10 +381,10 @@ int wmain(int argc, wchar_t** argv) {
                 1000 * (answering - unguarded) / logged.messages);
     std::printf("      of it the call from the route into the DLL, hand-off included: %.1f us\n",
                 1000 * (answering - uncalled) / logged.messages);
-    std::printf("      of it the costing before INSTALL: %.1f us (%.1f ms once)\n",
-                1000 * (answering - uncosted) / logged.messages, answering - uncosted);
-    std::printf("      the rest (resource folder, load, start, the route's own work): %.1f us\n",
-                1000 * (uncalled - without - (answering - uncosted)) / logged.messages);
+    std::printf("      costing before the UI, as /precost does (not by default): %.1f us (%.1f ms once)\n",
+                1000 * (precosted - answering) / logged.messages, precosted - answering);
+    std::printf("      the rest (the UI phase's session, resource folder, load, start, the route's own work): %.1f us\n",
+                1000 * (uncalled - without) / logged.messages);
     std::printf("    the installer's own UI at basic level, as the minimal program leaves it: %.1f us\n", ownUILeg);
     std::printf("    proxy, pipe, kit and program: %.1f us, of it the bare echo %.1f us and the rest %.1f us\n",
                 programLeg, echoUs, programLeg - echoUs);

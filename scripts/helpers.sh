@@ -34,13 +34,15 @@ stop_wine() { [ -z "${WINEPREFIX:-}" ] || wineserver -k 2>/dev/null || true; }
 # (/i, /x, /f...) on the package through BIN/EmbeddedUIHost.exe and prints the
 # host's exit code, read through cmd (the shell would see it cut to 8 bits).
 # After start_desktop the host, and the wizard it starts, run on that virtual
-# desktop. host_install BIN PACKAGE LOG ...: the same with /i.
+# desktop. host_install BIN PACKAGE LOG ...: the same with /i. HOST_SWITCHES
+# adds switches to every run (HOST_SWITCHES=/precost compares the single
+# costed UI session of old).
 host_run() {
   local bin=$1 action=$2 package=$3 log=$4
   shift 4
   local on_desktop=()
   [ -z "${desktop:-}" ] || on_desktop=(explorer "/desktop=$desktop,$screen_size")
-  run_wine "${on_desktop[@]}" cmd /c "$(winpath "$bin/EmbeddedUIHost.exe") $action $(winpath "$package") /l $(winpath "$log") $* & echo code=%ERRORLEVEL%" |
+  run_wine "${on_desktop[@]}" cmd /c "$(winpath "$bin/EmbeddedUIHost.exe") $action $(winpath "$package") /l $(winpath "$log") $* ${HOST_SWITCHES:-} & echo code=%ERRORLEVEL%" |
     tr -d '\r' | sed -n 's/^code=//p'
 }
 host_install() { host_run "$1" /i "${@:2}"; }

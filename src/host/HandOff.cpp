@@ -99,7 +99,12 @@ PropertyList FeatureLists(const std::vector<FeatureChoice>& features) {
     if (!local.empty()) lists.emplace_back(Widen("ADDLOCAL"), local);
     if (!source.empty()) lists.emplace_back(Widen("ADDSOURCE"), source);
     if (!advertise.empty()) lists.emplace_back(Widen("ADVERTISE"), advertise);
-    if (anyInstalled && allInstalledGo && !adds)
+    // Every feature left absent, none added: nothing is to stay or come, as
+    // REMOVE=ALL says (on a first installation: a UI that switched all off).
+    const bool nothingStays = !features.empty() && std::all_of(features.begin(), features.end(), [](const auto& f) {
+        return f.action == FeatureState::Absent || (f.action == FeatureState::Unknown && !IsInstalled(f.installed));
+    });
+    if (!adds && ((anyInstalled && allInstalledGo) || nothingStays))
         lists.emplace_back(Widen("REMOVE"), Widen("ALL"));
     else if (!remove.empty())
         lists.emplace_back(Widen("REMOVE"), remove);

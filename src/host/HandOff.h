@@ -55,7 +55,8 @@ const proxy::WideTextList& KnownInstallerProperties();
 
 // Features whose chosen action differs from their installed state, as lists:
 // ADDLOCAL, ADDSOURCE, ADVERTISE, then REMOVE (REMOVE=ALL when every
-// installed feature goes and nothing is added).
+// installed feature goes and nothing is added, or when every feature is left
+// absent).
 PropertyList FeatureLists(const std::vector<FeatureChoice>& features);
 
 // The hand-off. A property the UI phase changed replaces the command line's

@@ -4,7 +4,8 @@
 // variable EMBEDDEDUIHOST_MEASURE, a list of words; unset (as everywhere but
 // in the benchmark), nothing is left out.
 //   unguarded  EmbeddedUIHandler runs on the installer's thread, not the guarded one
-//   nocosting  the package is not costed (nor its related products found) before INSTALL
+//   nocosting  /precost costs nothing (nor finds the related products) before the UI; by
+//              default the UI phase costs nothing anyway
 //   nocall     the route counts and filters each message but never passes it to the DLL
 
 namespace host {

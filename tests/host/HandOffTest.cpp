@@ -65,8 +65,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "Switching to server: ADDSOURCE=\"Main,Tools\" ADVERTISE=\"Docs\""},
         ListCase{"nothing chosen: a repair's states or a maintenance left alone", {{"Main", L, L}, {"Docs", L, U}},
                  "Switching to server:"},
-        ListCase{"absent of a feature never installed removes nothing", {{"Main", A, A}, {"Docs", U, A}},
-                 "Switching to server:"},
+        ListCase{"a first install with every feature switched off installs nothing",
+                 {{"Main", A, A}, {"Docs", U, A}}, "Switching to server: REMOVE=\"ALL\""},
+        ListCase{"absent of a feature never installed removes nothing", {{"Main", A, L}, {"Docs", A, A}},
+                 "Switching to server: ADDLOCAL=\"Main\""},
         ListCase{"no feature states (the session was not costed)", {}, "Switching to server:"}));
 
 struct HandOffCase {

@@ -99,6 +99,8 @@ TEST_P(HostHandOffTest, TheExecutionDoesWhatTheUIPhaseChose) {
                       handOff = log.find("hand-off: Switching to server:"), execution = log.find("execution: opened");
     ASSERT_NE(handOff, std::string::npos) << log;
     EXPECT_TRUE(ui < closed && closed < handOff && handOff < execution) << log;
+    // Closing the UI phase's session sent the DLL nothing: its first message is the execution's.
+    EXPECT_GT(log.find("EmbeddedUIHandler("), execution) << log;
     const std::string line = log.substr(handOff, log.find('\n', handOff) - handOff);
     EXPECT_THAT(run.output, HasSubstr(line.substr(0, line.size() - 1)));
     for (const char* part : c.handedOn) EXPECT_THAT(line, HasSubstr(part));
