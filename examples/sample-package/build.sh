@@ -48,5 +48,10 @@ if ! (cd "$work" && WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES=${WINEDLLOVERR
   exit 1
 fi
 (cd "$work" && msibuild sample.msi -i CustomAction.idt)
+# The folder a UI chooses is a public property the execution takes: an
+# elevated per-machine execution takes only the restricted ones and those
+# SecureCustomProperties lists (wixl writes there only what MajorUpgrade needs).
+secure=$(msiinfo export "$work/sample.msi" Property | tr -d '\r' | sed -n 's/^SecureCustomProperties\t//p')
+(cd "$work" && msibuild sample.msi -q "UPDATE \`Property\` SET \`Value\` = '${secure:+$secure;}INSTALLDIR' WHERE \`Property\` = 'SecureCustomProperties'")
 mkdir -p "$(dirname "$output")"
 mv "$work/sample.msi" "$output"

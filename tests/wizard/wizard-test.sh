@@ -734,22 +734,25 @@ case $case_name in
       has_log "feature Guides absent (asked: not installed): as the path claims"
 
     # The product installed: maintenance, again unprepared; the states come from its registration.
+    # Wine's installer resolves the folder afresh in maintenance (docs/authoring.md): the command line
+    # names it. (A feature is added, not removed: this prefix holds other builds of the sample, whose
+    # components share their codes, so a removed one keeps its files while another product uses them.)
     log=$work/host-change.log
-    start_install "$package" "$log"
+    start_install "$package" "$log" "INSTALLDIR=$target_win"
     maintenance 1.0.0 "Change: add or remove features"
     features=$(page Features; drive features "$feature_info"); echo "$features"
     check "the Features page shows the registered states" has "$features" "feature: Guides | not installed |  | "
     check "Documentation installed" has "$features" "feature: Documentation | installed |  | "
-    drive select-feature "$feature_info" Documentation press "Remove this feature"
+    drive select-feature "$feature_info" Guides press "Add this feature"
     drive press Next; ready=$(page "Ready to change"); echo "$ready"
-    check "Ready lists only the switched feature" has "$ready" "Add: none | Remove: Documentation |"
+    check "Ready lists only the switched feature" has "$ready" "Add: Guides | Remove: none |"
     drive press Change
     page "Change complete" >/dev/null
     close_and_wait_for_success
-    check "the switch went to the installation as REMOVE" has_log 'the choice handed to the installation: REMOVE="Documentation"'
-    check "its file is gone, the rest stays" [ "$(cd "$target_unix" && find . -type f | sort | paste -sd' ')" = "./app.ini ./readme.txt ./version.txt" ]
-    check "the installer registered Documentation absent" \
-      has_log "feature Documentation absent (asked: not installed): as the path claims"
+    check "the switch went to the installation as ADDLOCAL" has_log 'the choice handed to the installation: ADDLOCAL="Guides"'
+    check "its file is there, with the rest" \
+      [ "$(cd "$target_unix" && find . -type f | sort | paste -sd' ')" = "./app.ini ./docs/guides/first-steps.txt ./docs/manual.txt ./readme.txt ./version.txt" ]
+    check "the installer registered Guides local" has_log "feature Guides local (asked: installed): as the path claims"
     ;;
   basic_run)
     # Nothing is pressed: the run must end by itself.
