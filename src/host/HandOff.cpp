@@ -124,7 +124,9 @@ HandOff MakeHandOff(const HandOffInput& input) {
     handOff.hidden = input.hiddenProperties;
     handOff.costedFolders = input.costedFolders;
     for (auto& property : merged) {
-        if (input.restricted && !IsRestrictedPublicProperty(property.first) &&
+        // The restriction is on public properties; a private one given is the host's own
+        // (OriginalDatabase of a product code), as the installer sets it in its server.
+        if (input.restricted && IsPublicPropertyName(property.first) && !IsRestrictedPublicProperty(property.first) &&
             !Contains(input.secureCustomProperties, property.first))
             handOff.leftOut.push_back(property.first);
         else

@@ -121,10 +121,11 @@ INSTANTIATE_TEST_SUITE_P(
         HandOffCase{"the UI's ADDLOCAL alone, not mixed with a derived REMOVE", {}, P({{"ADDLOCAL", "Desktop"}}),
                     {{"Main", L, A}, {"Desktop", A, L}}, false, {}, "Switching to server: ADDLOCAL=\"Desktop\"", {}},
         HandOffCase{"an elevated installation keeps restricted and secure ones only",
-                    P({{"TARGETDIR", "C:\\T\\"}, {"CMDLINE", "1"}}),
+                    P({{"TARGETDIR", "C:\\T\\"}, {"OriginalDatabase", "C:\\p.msi"}, {"CMDLINE", "1"}}),
                     P({{"INSTALLFOLDER", "D:\\App\\"}, {"COLOR", "blue"}, {"USERNAME", "Ann"}}), {{"Main", A, L}},
                     true, {"INSTALLFOLDER"},
-                    "Switching to server: TARGETDIR=\"C:\\T\\\" INSTALLFOLDER=\"D:\\App\\\" USERNAME=\"Ann\" "
+                    "Switching to server: TARGETDIR=\"C:\\T\\\" OriginalDatabase=\"C:\\p.msi\" "
+                    "INSTALLFOLDER=\"D:\\App\\\" USERNAME=\"Ann\" "
                     "ADDLOCAL=\"Main\"",
                     {"CMDLINE", "COLOR"}},
         HandOffCase{"nothing changed, nothing given", {}, {}, {}, false, {}, "Switching to server:", {}}));
