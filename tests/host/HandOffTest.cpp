@@ -88,7 +88,7 @@ class HandOffTable : public ::testing::TestWithParam<HandOffCase> {};
 
 TEST_P(HandOffTable, WhatTheExecutionTakes) {
     const HandOffCase& c = GetParam();
-    HandOffInput input{c.given, c.changed, Features(c.features), c.restricted, {}};
+    HandOffInput input{c.given, c.changed, Features(c.features), c.restricted, {}, {}, {}};
     for (const char* name : c.secure) input.secureCustomProperties.push_back(Widen(name));
     const HandOff handOff = MakeHandOff(input);
     EXPECT_EQ(Narrow(HandOffLine(handOff)), c.line);
