@@ -92,6 +92,29 @@ bool UsersMayPassEveryProperty() {
            value == 1;
 }
 
+// The public folders a costing UI phase left at their defaults: the
+// execution's to work out again. The snapshots hold public names only; a
+// private folder (the system's, such as ProgramFilesFolder) is the session's
+// from its opening and only a parent here, so its value now stands for both.
+proxy::WideTextList CostedPublicFolders(MSIHANDLE install, const PropertySnapshot& before,
+                                        const PropertySnapshot& after) {
+    std::vector<DirectoryRow> directories;
+    UniqueMsiHandle database(MsiGetActiveDatabase(install));
+    for (auto& row : Rows(database.get(), L"SELECT `Directory`, `Directory_Parent`, `DefaultDir` FROM `Directory`", 3))
+        directories.push_back({row[0], row[1], row[2]});
+    PropertySnapshot folderBefore = before, folderAfter = after;
+    for (const DirectoryRow& row : directories)
+        if (!IsPublicPropertyName(row.directory)) {
+            const std::wstring value = InstallerProperty(install, row.directory.c_str());
+            folderBefore[row.directory] = value;
+            folderAfter[row.directory] = value;
+        }
+    proxy::WideTextList costed;
+    for (auto& name : CostedFolders(directories, folderBefore, folderAfter))
+        if (IsPublicPropertyName(name)) costed.push_back(std::move(name));
+    return costed;
+}
+
 }  // namespace
 
 PropertySnapshot TakePropertySnapshot(MSIHANDLE install, const PropertyList& given) {
@@ -104,26 +127,7 @@ HandOffInput ReadChoices(MSIHANDLE install, const PropertySnapshot& before, cons
     HandOffInput input;
     input.given = given;
     const PropertySnapshot after = TakePropertySnapshot(install, given);
-    std::vector<DirectoryRow> directories;
-    {
-        UniqueMsiHandle database(MsiGetActiveDatabase(install));
-        for (auto& row : Rows(database.get(), L"SELECT `Directory`, `Directory_Parent`, `DefaultDir` FROM `Directory`", 3))
-            directories.push_back({row[0], row[1], row[2]});
-    }
-    // Folders a costing UI phase left at their defaults are the execution's to
-    // work out again. The snapshots hold public names only; a private folder
-    // (the system's, such as ProgramFilesFolder) is the session's from its
-    // opening and only a parent here, so its value now stands for both.
-    PropertySnapshot folderBefore = before, folderAfter = after;
-    for (const DirectoryRow& row : directories)
-        if (!IsPublicPropertyName(row.directory)) {
-            const std::wstring value = InstallerProperty(install, row.directory.c_str());
-            folderBefore[row.directory] = value;
-            folderAfter[row.directory] = value;
-        }
-    input.costedFolders.clear();
-    for (auto& name : CostedFolders(directories, folderBefore, folderAfter))
-        if (IsPublicPropertyName(name)) input.costedFolders.push_back(std::move(name));
+    input.costedFolders = CostedPublicFolders(install, before, after);
     for (const auto& [name, value] : after) {
         const auto old = before.find(name);
         const bool changed = old == before.end() ? !value.empty() : old->second != value;

@@ -6,6 +6,7 @@
 
 #include "host/HostProcess.h"
 #include "host/HostTestPackage.h"
+#include "host/HostText.h"
 #include "support/uilibrary/UILibraryRecorder.h"
 
 #include <msi.h>
@@ -46,7 +47,6 @@ struct HandOffCase {
 
 void PrintTo(const HandOffCase& value, std::ostream* out) { *out << value.name; }
 
-std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
 // The product with three features: Complete and Extra on by default, Desktop

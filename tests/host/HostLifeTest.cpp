@@ -6,6 +6,7 @@
 
 #include "host/HostProcess.h"
 #include "host/HostTestPackage.h"
+#include "host/HostText.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -18,8 +19,6 @@ using namespace testsupport;
 using ::testing::HasSubstr;
 
 namespace {
-
-std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
 // The product with the proxy and the test UI program as its embedded UI.
 struct Product {

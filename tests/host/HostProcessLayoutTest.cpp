@@ -7,6 +7,7 @@
 
 #include "host/HostProcess.h"
 #include "host/HostTestPackage.h"
+#include "host/HostText.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -24,8 +25,6 @@ using namespace testsupport;
 using ::testing::HasSubstr;
 
 namespace {
-
-std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
 // The package with the proxy and the test UI program playing scenario.
 struct ProxyPackage {
