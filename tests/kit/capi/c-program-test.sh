@@ -33,7 +33,7 @@ for arch in i686 x86_64; do
   bash "$here/../../wizard/make-package.sh" error "$bin" "$work/CorvelUI.exe" "$work/package.msi" "$actions"
   added=$(cd "$work" && run_wine cmd /c "$(winpath "$bin/EmbeddedUIPackage.exe") add package.msi --ui CorvelUI.exe --resource uikit.dll & echo code=%ERRORLEVEL%" | tr -d '\r')
   check "$arch: uikit.dll went into the package" grep -qx code=0 <<<"$added"
-  checked=$(cd "$work" && run_wine cmd /c "$(winpath "$bin/EmbeddedUIPackage.exe") check package.msi & echo code=%ERRORLEVEL%" | tr -d '\r')
+  checked=$(cd "$work" && run_wine cmd /c "$(winpath "$bin/EmbeddedUIPackage.exe") check package.msi & echo code=%ERRORLEVEL%" | tr -d '\r' || true)
   echo "$checked" | grep -v '^code=' | sed 's/^/      /'
   check "$arch: the program is a Windows program, not a console one" \
     grep -qE '^Subsystem[[:space:]]+0*2[[:space:]]' <($arch-w64-mingw32-objdump -p "$work/CorvelUI.exe")
