@@ -109,7 +109,8 @@ var (
 	// Only the callbacks, one at a time on the kit's thread, touch it.
 	progressCancelled bool
 	// The answer to each set of buttons: OK, OK-Cancel, Abort-Retry-Ignore, Yes-No-Cancel, Yes-No, Retry-Cancel.
-	answered  = map[uint32]uintptr{0: answerOK, 1: answerOK, 2: answerRetry, 3: answerYes, 4: answerYes, 5: answerRetry}
+	answered = map[uint32]uintptr{0: answerOK, 1: answerOK, 2: answerRetry, 3: answerYes, 4: answerYes, 5: answerRetry}
+	// Cancel where the buttons offer it: OK-Cancel, Yes-No-Cancel, Retry-Cancel.
 	cancelled = map[uint32]uintptr{1: answerCancel, 3: answerCancel, 5: answerCancel}
 	names     = map[uintptr]string{answerOK: "OK", answerCancel: "Cancel", answerRetry: "Retry", answerYes: "Yes"}
 	// CORVELUI_CANCEL, read by the main thread while the installer waits and
