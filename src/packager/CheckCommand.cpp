@@ -4,6 +4,7 @@
 #include "host/TextCase.h"
 #include "packager/ImageFacts.h"
 #include "packager/PackageDatabase.h"
+#include "packager/PackageSignature.h"
 #include "packager/PackagerConsole.h"
 
 #include <algorithm>
@@ -197,6 +198,7 @@ PackagerExit RunCheck(const std::wstring& path) {
         PrintLine((finding.error ? L"error: " : L"warning: ") + finding.line);
         error = error || finding.error;
     }
+    if (const std::optional<std::wstring> signature = SignatureNote(path)) PrintLine(*signature);
     if (findings->empty()) PrintLine(L"clean: " + path);
     return error ? PackagerExit::Refused : findings->empty() ? PackagerExit::Done : PackagerExit::Warnings;
 }
