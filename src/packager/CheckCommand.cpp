@@ -1,6 +1,7 @@
 #include "packager/CheckCommand.h"
 
 #include "host/EmbeddedUIPlan.h"
+#include "packager/BrandingCheck.h"
 #include "host/TextCase.h"
 #include "packager/ImageFacts.h"
 #include "packager/PackageDatabase.h"
@@ -184,7 +185,9 @@ ToolResult<std::vector<Finding>> CheckPackage(const std::wstring& path) {
                          L"no row has FileName CorvelUI.exe: the proxy starts no UI program and the package "
                          L"installs with no UI of its own",
                          L"EmbeddedUIPackage add <package.msi> --ui <program.exe>");
-    return findings.Take();
+    std::vector<Finding> all = findings.Take();
+    for (Finding& finding : BrandingFindings(database->get(), *rows)) all.push_back(std::move(finding));
+    return all;
 }
 
 PackagerExit RunCheck(const std::wstring& path) {
