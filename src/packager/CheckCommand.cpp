@@ -1,8 +1,8 @@
 #include "packager/CheckCommand.h"
 
 #include "host/EmbeddedUIPlan.h"
-#include "packager/BrandingCheck.h"
 #include "host/TextCase.h"
+#include "packager/BrandingCheck.h"
 #include "packager/ImageFacts.h"
 #include "packager/PackageDatabase.h"
 #include "packager/PackageSignature.h"
