@@ -5,6 +5,7 @@
 #include "host/TextCase.h"
 #include "packager/CheckCommand.h"
 #include "packager/PackageDatabase.h"
+#include "packager/PackageSignature.h"
 #include "packager/PackagerConsole.h"
 
 #include <windows.h>
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 namespace packager {
 namespace {
@@ -109,9 +111,9 @@ private:
     std::vector<std::wstring> taken_;
 };
 
+// step: the test hook's count of the steps before.
 ToolResult<void> Write(MSIHANDLE database, bool tableExists, const std::vector<PlannedRow>& planned,
-                       const std::vector<EmbeddedUIRow>& existing) {
-    int step = 0;
+                       const std::vector<EmbeddedUIRow>& existing, int& step) {
     const auto injected = [&](const std::wstring& what) {
         return ToolFailure{PackagerExit::NotWritten,
                            what + L" failed (EMBEDDEDUIPACKAGE_FAIL_AT_STEP); nothing was written, the package is unchanged"};
@@ -173,6 +175,15 @@ PackagerExit RunAdd(const PackagerOptions& options) {
         resourceNames.push_back(lower);
     }
 
+    // A signature covers the package as it was: kept, it no longer matches.
+    const std::vector<std::wstring> signature = SignatureStreams(options.package);
+    std::optional<SignatureRemoval> removal;
+    if (!signature.empty() && !options.keepSignature) {
+        ToolResult<SignatureRemoval> begun = SignatureRemoval::Begin(options.package);
+        if (!begun) return fail(begun.error());
+        removal.emplace(std::move(*begun));
+    }
+
     ToolResult<proxy::UniqueMsiHandle> database = OpenPackageForChange(options.package);
     if (!database) return fail(database.error());
     ToolResult<bool> tableExists = CheckTableSchema(database->get(), options.package);
@@ -205,11 +216,24 @@ PackagerExit RunAdd(const PackagerOptions& options) {
         for (std::size_t j = 0; j < i; ++j)
             if (!planned[i].replaces.empty() && planned[i].replaces == planned[j].replaces) planned[i].replaces.clear();
 
-    if (ToolResult<void> written = Write(database->get(), *tableExists, planned, existing); !written)
+    int step = 0;
+    if (ToolResult<void> written = Write(database->get(), *tableExists, planned, existing, step); !written)
         return fail(written.error());
     database->reset();
+    if (removal)
+        if (ToolResult<void> removed = removal->Finish(InjectedFailure(++step)); !removed) return fail(removed.error());
     for (const PlannedRow& row : planned)
         PrintLine(L"added row " + row.row.key + L": FileName " + row.row.fileName + L" from " + row.source);
+    if (!signature.empty()) {
+        const std::wstring names = SignatureStreamNames(signature);
+        PrintLine(options.keepSignature
+                      ? L"warning: package: its digital signature (" + names +
+                            L") is kept, as --keep-signature asks, but no longer matches the changed package: "
+                            L"Windows reports it as invalid; fix: sign the package again"
+                      : L"warning: package: add removed its digital signature (" + names +
+                            L"), which covered the package as it was and no longer matched; fix: sign the package "
+                            L"again, as its last change (docs/authoring.md, \"Signing the package\")");
+    }
     // What check says of the result, for the author to see at once; add has done its part.
     RunCheck(options.package);
     return PackagerExit::Done;

@@ -2,8 +2,10 @@
 
 #include "host/EmbeddedUIPlan.h"
 #include "host/TextCase.h"
+#include "packager/BrandingCheck.h"
 #include "packager/ImageFacts.h"
 #include "packager/PackageDatabase.h"
+#include "packager/PackageSignature.h"
 #include "packager/PackagerConsole.h"
 
 #include <algorithm>
@@ -183,7 +185,9 @@ ToolResult<std::vector<Finding>> CheckPackage(const std::wstring& path) {
                          L"no row has FileName CorvelUI.exe: the proxy starts no UI program and the package "
                          L"installs with no UI of its own",
                          L"EmbeddedUIPackage add <package.msi> --ui <program.exe>");
-    return findings.Take();
+    std::vector<Finding> all = findings.Take();
+    for (Finding& finding : BrandingFindings(database->get(), *rows)) all.push_back(std::move(finding));
+    return all;
 }
 
 PackagerExit RunCheck(const std::wstring& path) {
@@ -197,6 +201,7 @@ PackagerExit RunCheck(const std::wstring& path) {
         PrintLine((finding.error ? L"error: " : L"warning: ") + finding.line);
         error = error || finding.error;
     }
+    if (const std::optional<std::wstring> signature = SignatureNote(path)) PrintLine(*signature);
     if (findings->empty()) PrintLine(L"clean: " + path);
     return error ? PackagerExit::Refused : findings->empty() ? PackagerExit::Done : PackagerExit::Warnings;
 }

@@ -524,4 +524,140 @@ INSTANTIATE_TEST_SUITE_P(
               Sql(L"UPDATE `MsiEmbeddedUI` SET `FileName` = 'EMBEDDEDUIPROXY.DLL' WHERE `MsiEmbeddedUI` = 'CorvelUI_scenario'")}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The start of a PNG, as far as a reader of its size needs: the signature and the IHDR chunk's size fields.
+std::string PngHeader(std::uint32_t width, std::uint32_t height) {
+    std::string png("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR", 16);
+    for (const std::uint32_t value : {width, height})
+        for (int shift = 24; shift >= 0; shift -= 8) png += static_cast<char>(value >> shift);
+    return png + std::string("\x08\x02\0\0\0", 5);
+}
+
+// Adds resources of these names and contents with the sample wizard, which reads them.
+std::function<void(PackageCopy&, Tool&)> Branded(std::vector<std::pair<std::wstring, std::string>> files) {
+    return [files](PackageCopy& p, Tool& tool) {
+        std::vector<std::wstring> arguments = {L"add", p.Path(), L"--ui", Bin(L"SampleWizard.exe")};
+        for (const auto& [name, content] : files) arguments.insert(arguments.end(), {L"--resource", FileIn(p, name, content)});
+        const HostRun added = tool.Run(arguments);
+        ASSERT_NE(added.exitCode, Refused) << added.output << added.errors;
+        ASSERT_LT(added.exitCode, BadCommandLine) << added.output << added.errors;
+    };
+}
+
+// The sample wizard's branding files, read as the wizard reads them: each
+// file it would not use, or would show as a sliver, and each file named like
+// one of them that it never reads, is a warning of its row.
+INSTANTIATE_TEST_SUITE_P(
+    Branding, PackagerCheck,
+    ::testing::Values(
+        Fault{"TextsOfALanguageNotGivenAsANumber", Warnings, "warning: row CorvelUI_fr_texts: CorvelUI.fr.texts: ",
+              "never reads this file", Branded({{L"CorvelUI.fr.texts", "Next=&Suivant >\n"}})},
+        Fault{"TextsLargerThanTheWizardReads", Warnings, "warning: row CorvelUI_texts: CorvelUI.texts: ",
+              "larger than 256 KB", Branded({{L"CorvelUI.texts", "# " + std::string(256 * 1024, 'x') + "\n"}})},
+        Fault{"BannerThatIsASliver", Warnings, "warning: row CorvelUI_banner_png: CorvelUI.banner.png: ",
+              "2000x57 pixels: scaled to fit its room of 220x80 pixels at 96 DPI, it is shown at 220x6",
+              Branded({{L"CorvelUI.banner.png", PngHeader(2000, 57)}})},
+        Fault{"SideImageThatIsASliver", Warnings, "warning: row CorvelUI_side_png: CorvelUI.side.png: ",
+              "shown at 240x10", Branded({{L"CorvelUI.side.png", PngHeader(4000, 164)}})},
+        Fault{"SideImageThatIsNoImage", Warnings, "warning: row CorvelUI_side_bmp: CorvelUI.side.bmp: ",
+              "neither a BMP nor a PNG image: the wizard shows no picture", Branded({{L"CorvelUI.side.bmp", "a side image"}})},
+        Fault{"BannerTooLargeToDecode", Warnings, "warning: row CorvelUI_banner_png: CorvelUI.banner.png: ",
+              "larger than 4096 on a side", Branded({{L"CorvelUI.banner.png", PngHeader(10000, 10000)}})},
+        Fault{"BannerAsJpeg", Warnings, "warning: row CorvelUI_banner_jpg: CorvelUI.banner.jpg: ",
+              "the wizard reads only CorvelUI.banner.png and CorvelUI.banner.bmp, and never reads this file",
+              Branded({{L"CorvelUI.banner.jpg", "\xFF\xD8\xFF\xE0 a JPEG"}})},
+        Fault{"BmpBesideThePng", Warnings, "warning: row CorvelUI_banner_bmp: CorvelUI.banner.bmp: ",
+              "the wizard shows CorvelUI.banner.png and never reads this file",
+              Branded({{L"CorvelUI.banner.png", PngHeader(150, 57)}, {L"CorvelUI.banner.bmp", "BM"}})},
+        Fault{"EmptyLicense", Warnings, "warning: row CorvelUI_license_txt: CorvelUI.license.txt: ",
+              "empty: not shown: the wizard shows no License page", Branded({{L"CorvelUI.license.txt", " \r\n"}})},
+        Fault{"LicenseNamedRtfThatIsText", Warnings, "warning: row CorvelUI_license_rtf: CorvelUI.license.rtf: ",
+              "named RTF but is not RTF, shown as text", Branded({{L"CorvelUI.license.rtf", "The terms.\n"}})},
+        Fault{"TextLicenseBesideTheRtf", Warnings, "warning: row CorvelUI_license_txt: CorvelUI.license.txt: ",
+              "the wizard shows CorvelUI.license.rtf and never reads this file",
+              Branded({{L"CorvelUI.license.rtf", "{\\rtf1 The terms.}"}, {L"CorvelUI.license.txt", "The terms.\n"}})},
+        Fault{"LicenseAsPdf", Warnings, "warning: row CorvelUI_license_pdf: CorvelUI.license.pdf: ",
+              "the wizard reads only CorvelUI.license.rtf and CorvelUI.license.txt",
+              Branded({{L"CorvelUI.license.pdf", "%PDF-1.4"}})}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The lines of the output that start so.
+std::vector<std::string> LinesStarting(const std::string& output, const std::string& start) {
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < output.size();) {
+        const std::size_t end = output.find('\n', at);
+        const std::string line = output.substr(at, end - at);
+        if (line.rfind(start, 0) == 0) lines.push_back(line);
+        at = end == std::string::npos ? output.size() : end + 1;
+    }
+    return lines;
+}
+
+// Each line of a texts file that the wizard cannot use is a warning with its
+// number and why, in the file's order, from check and from add; a file of
+// many such lines is told of in its first twenty and a count.
+TEST(PackagerBranding, EachUnusableLineOfATextsFileIsAWarningWithItsNumber) {
+    PackageCopy package(L"wixl.msi");
+    Tool tool;
+    const std::string texts =
+        "# French\n"
+        "WelcomeTitle=Bienvenue\n"
+        "Nxet=&Suivant >\n"
+        "\n"
+        "WelcomeText=Bienvenue dans %7\r\n"
+        "Back\n"
+        "Cancel=\\q\n"
+        "FolderLabel=\xC3(\n"
+        "  Finish = &Terminer  \n"
+        "Browse=\n";
+    const HostRun added = tool.Run({L"add", package.Path(), L"--ui", Bin(L"SampleWizard.exe"), L"--resource",
+                                    FileIn(package, L"CorvelUI.texts", texts)});
+    ASSERT_LT(added.exitCode, Refused) << added.output << added.errors;
+    const std::string start = "warning: row CorvelUI_texts: CorvelUI.texts: ";
+    const std::string end = ": the wizard does not use the line and shows its built-in text; fix: correct the line "
+                            "(docs/authoring.md, \"The texts file\")";
+    const std::vector<std::string> expected = {
+        start + "line 3: unknown key Nxet" + end,
+        start + "line 5: WelcomeText: placeholder %7 is not filled here (up to %3)" + end,
+        start + "line 6: not Key=Value" + end,
+        start + "line 7: Cancel: unknown escape \\q" + end,
+        start + "line 8: not valid UTF-8" + end,
+        start + "line 10: Browse: empty text" + end,
+    };
+    EXPECT_EQ(LinesStarting(added.output, start), expected) << added.output;
+    const HostRun checked = tool.Run({L"check", package.Path()});
+    EXPECT_EQ(checked.exitCode, Warnings) << checked.output;
+    EXPECT_EQ(LinesStarting(checked.output, "warning: "), expected) << checked.output;
+
+    std::string many;
+    for (int i = 0; i < 25; ++i) many += "a line without its equals sign\n";
+    ASSERT_LT(tool.Run({L"add", package.Path(), L"--ui", Bin(L"SampleWizard.exe"), L"--resource",
+                        FileIn(package, L"CorvelUI.1036.texts", many)}).exitCode, Refused);
+    const std::vector<std::string> lines =
+        LinesStarting(tool.Run({L"check", package.Path()}).output, "warning: row CorvelUI_1036_texts: CorvelUI.1036.texts: ");
+    ASSERT_EQ(lines.size(), 21u);
+    EXPECT_TRUE(Has(lines[19], "line 20: not Key=Value")) << lines[19];
+    EXPECT_TRUE(Has(lines[20], ": 5 more lines cannot be used; fix: write the file as UTF-8")) << lines[20];
+}
+
+// The sample package's own branding is clean; the same faulty files beside
+// another UI program, which does not read them, are its own business.
+TEST(PackagerBranding, TheSampleBrandingIsCleanAndAnotherProgramsFilesAreItsOwn) {
+    PackageCopy package(L"wixl.msi");
+    Tool tool;
+    std::vector<std::wstring> arguments = {L"add", package.Path(), L"--ui", Bin(L"SampleWizard.exe")};
+    for (const wchar_t* name : {L"CorvelUI.1031.texts", L"CorvelUI.banner.png", L"CorvelUI.license.rtf", L"CorvelUI.side.bmp"})
+        arguments.insert(arguments.end(), {L"--resource", PackagesFolder() + L"branding\\" + name});
+    const HostRun branded = tool.Run(arguments);
+    EXPECT_EQ(branded.exitCode, Done) << branded.output << branded.errors;
+    EXPECT_EQ(tool.Run({L"check", package.Path()}).exitCode, Done);
+
+    PackageCopy other(L"wixl.msi");
+    const HostRun run = tool.Run({L"add", other.Path(), L"--ui", Bin(L"TestUIProgram.exe"), L"--resource",
+                                  FileIn(other, L"CorvelUI.texts", "Nxet=x\n"), L"--resource",
+                                  FileIn(other, L"CorvelUI.banner.jpg", "\xFF\xD8\xFF")});
+    ASSERT_LT(run.exitCode, Refused) << run.output << run.errors;
+    EXPECT_FALSE(Has(run.output, "CorvelUI.texts:")) << run.output;
+    EXPECT_FALSE(Has(run.output, "CorvelUI.banner.jpg:")) << run.output;
+}
+
 }  // namespace

@@ -7,7 +7,8 @@
 #   nullfilter.msi idt.msi with the sample's MsiEmbeddedUI.idt rows (the
 #               proxy, the sample wizard, its scenario) written by msibuild,
 #               the DLL row's MessageFilter cell left empty: null
-# and the sample's CorvelUI.scenario, a resource for them.
+# and the sample's CorvelUI.scenario, a resource for them, and its branding
+# files (branding/: texts, license, pictures), which the sample wizard reads.
 # Usage: make-packages.sh <output folder> <folder of the Windows build's binaries>
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -45,5 +46,6 @@ printf 'MsiEmbeddedUI\tSource\r\ns72\ts72\r\nMsiEmbeddedUI\tMsiEmbeddedUI\r\nUI\
 msibuild idt.msi -i MsiEmbeddedUI.idt
 mv idt.msi "$out/foreign.msi"
 cp "$root/examples/sample-package/CorvelUI.scenario" "$out/"
+cp -r "$root/examples/sample-package/branding" "$out/branding"
 cd "$out"
 rm -rf work
