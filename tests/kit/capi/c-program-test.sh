@@ -30,8 +30,8 @@ for arch in i686 x86_64; do
 
   # The package whose deferred custom action asks the license question, with uikit.dll as one more resource.
   bash "$here/../../wizard/make-package.sh" error "$bin" "$work/CorvelUI.exe" "$work/package.msi" "$actions"
-  added=$(cd "$work" && run_wine cmd /c "$(winpath "$bin/EmbeddedUIPackage.exe") add package.msi --ui CorvelUI.exe --resource uikit.dll & echo code=%ERRORLEVEL%" | tr -d '\r')
-  # 1: written, with check's warnings.
+  # 1: written, with check's warnings (cmd then ends with that code too).
+  added=$(cd "$work" && run_wine cmd /c "$(winpath "$bin/EmbeddedUIPackage.exe") add package.msi --ui CorvelUI.exe --resource uikit.dll & echo code=%ERRORLEVEL%" | tr -d '\r') || true
   check "$arch: uikit.dll went into the package" grep -qxE 'code=[01]' <<<"$added"
   check "$arch: the package holds uikit.dll" cmp -s "$work/uikit.dll" <(msiinfo extract "$work/package.msi" MsiEmbeddedUI.uikit_dll 2>/dev/null || msiinfo extract "$work/package.msi" "MsiEmbeddedUI.$(msiinfo export "$work/package.msi" MsiEmbeddedUI | awk -F'\t' '$2 == "uikit.dll" {print $1}')")
 
