@@ -1,5 +1,6 @@
 #include "packager/InstalledPackages.h"
 
+#include "database/InstallerText.h"
 #include "host/TextCase.h"
 
 #include <windows.h>
@@ -10,14 +11,9 @@ namespace packager {
 namespace {
 
 std::wstring ProductInfo(const wchar_t* product, const wchar_t* property) {
-    DWORD size = 0;
-    wchar_t none[1] = {};
-    if (MsiGetProductInfoW(product, property, none, &size) != ERROR_MORE_DATA && size == 0) return {};
-    std::wstring value(size + 1, L'\0');
-    size = static_cast<DWORD>(value.size());
-    if (MsiGetProductInfoW(product, property, value.data(), &size) != ERROR_SUCCESS) return {};
-    value.resize(size);
-    return value;
+    return proxy::ReadInstallerText([&](wchar_t* buffer, DWORD* size) {
+               return MsiGetProductInfoW(product, property, buffer, size);
+           }).value_or(L"");
 }
 
 }  // namespace

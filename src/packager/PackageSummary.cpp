@@ -1,13 +1,13 @@
 #include "packager/PackageSummary.h"
 
 #include "common/MsiHandleHolder.h"
+#include "database/InstallerText.h"
 
 #include <msiquery.h>
 #include <rpc.h>
 #include <wtypes.h>
 
 #include <cwchar>
-#include <vector>
 
 namespace packager {
 namespace {
@@ -48,16 +48,18 @@ ToolResult<PackageSummary> ReadPackageSummary(MSIHANDLE database) {
     UINT type = 0;
     INT number = 0;
     FILETIME time{};
+    UINT answer = ERROR_SUCCESS;
+    // No package code at all reads as an empty text.
+    facts.packageCode = proxy::ReadInstallerText(
+                            [&](wchar_t* buffer, DWORD* size) {
+                                return MsiSummaryInfoGetPropertyW(summary.get(), kPackageCode, &type, &number, &time,
+                                                                  buffer, size);
+                            },
+                            &answer)
+                            .value_or(L"");
+    if (answer != ERROR_SUCCESS) return Unreadable(answer);
     DWORD size = 0;
     wchar_t none[1] = {};
-    UINT answer = MsiSummaryInfoGetPropertyW(summary.get(), kPackageCode, &type, &number, &time, none, &size);
-    if (answer == ERROR_MORE_DATA) {
-        std::vector<wchar_t> text(++size);
-        answer = MsiSummaryInfoGetPropertyW(summary.get(), kPackageCode, &type, &number, &time, text.data(), &size);
-        if (answer == ERROR_SUCCESS) facts.packageCode = text.data();
-    }
-    if (answer != ERROR_SUCCESS) return Unreadable(answer);
-    size = 0;
     answer = MsiSummaryInfoGetPropertyW(summary.get(), kSchema, &type, &number, &time, none, &size);
     if (answer != ERROR_SUCCESS) return Unreadable(answer);
     if (type == VT_I4 || type == VT_I2) facts.schema = number;
@@ -66,7 +68,9 @@ ToolResult<PackageSummary> ReadPackageSummary(MSIHANDLE database) {
 
 ToolResult<SummaryChange> RenewPackageSummary(MSIHANDLE database) {
     const ToolResult<PackageSummary> old = ReadPackageSummary(database);
-    if (!old) return NotWritten(L"reading the summary information", ERROR_FUNCTION_FAILED);
+    if (!old)
+        return ToolFailure{PackagerExit::NotWritten,
+                           L"the package: " + old.error().message + L"; nothing was written, the package is unchanged"};
     const std::optional<std::wstring> code = NewGuid();
     if (!code) return NotWritten(L"making a new package code", ERROR_FUNCTION_FAILED);
     SummaryChange change{*code, std::nullopt};
