@@ -98,11 +98,12 @@ std::wstring PackagerUsage() {
            L"\n"
            L"add writes the proxy row (default: EmbeddedUIProxy.dll beside this program, Attributes 3,\n"
            L"MessageFilter 0x0E007FEF), the UI program as CorvelUI.exe and each resource under its file name;\n"
-           L"it replaces these rows when run again and keeps every other row. A signed package's signature no longer\n"
-           L"matches after add: add removes it (--keep-signature keeps it), and the package must be signed again.\n"
-           L"Exit codes: 0 done or clean, 1 warnings, 2 errors (the host's rules, a null MessageFilter on the\n"
-           L"DLL row), 3 command line, 4 an input file, 5 the package cannot be used, 6 not written (the package\n"
-           L"is unchanged).\n";
+           L"it replaces these rows when run again and keeps every other row. It gives the package a new package\n"
+           L"code, and removes the data of the rows it replaced. A signed package's signature no longer matches\n"
+           L"after add: add removes it (--keep-signature keeps it), and the package must be signed again.\n"
+           L"Exit codes: 0 done or clean, 1 warnings (add: written, with warnings), 2 errors (the host's rules,\n"
+           L"a null MessageFilter or an unusable DLL in the DLL row), 3 command line, 4 an input file, 5 the\n"
+           L"package cannot be used, 6 not written (the package is unchanged).\n";
 }
 
 }  // namespace packager

@@ -31,8 +31,9 @@ for arch in i686 x86_64; do
 
   # The package whose deferred custom action asks the license question, with uikit.dll as one more resource.
   bash "$here/../../wizard/make-package.sh" error "$bin" "$work/CorvelUI.exe" "$work/package.msi" "$actions"
-  added=$(cd "$work" && run_wine cmd /c "$(winpath "$bin/EmbeddedUIPackage.exe") add package.msi --ui CorvelUI.exe --resource uikit.dll & echo code=%ERRORLEVEL%" | tr -d '\r')
-  check "$arch: uikit.dll went into the package" grep -qx code=0 <<<"$added"
+  # 0: written, and check finds nothing (1 would be written with warnings).
+  added=$(cd "$work" && run_wine cmd /c "$(winpath "$bin/EmbeddedUIPackage.exe") add package.msi --ui CorvelUI.exe --resource uikit.dll & echo code=%ERRORLEVEL%" | tr -d '\r') || true
+  check "$arch: uikit.dll went into the package, with nothing to warn of" grep -qx code=0 <<<"$added"
   checked=$(cd "$work" && run_wine cmd /c "$(winpath "$bin/EmbeddedUIPackage.exe") check package.msi & echo code=%ERRORLEVEL%" | tr -d '\r' || true)
   echo "$checked" | grep -v '^code=' | sed 's/^/      /'
   check "$arch: the program is a Windows program, not a console one" \
