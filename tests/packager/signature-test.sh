@@ -55,7 +55,7 @@ for kind in plain ex; do
   # Kept, as the tool did before: the signature no longer matches.
   cp "$signed" "$out/$kind/kept.msi"
   add "$out/$kind/kept.msi" --keep-signature
-  check "$kind: add --keep-signature succeeds (exit $status)" test "$status" = 0
+  check "$kind: add --keep-signature writes it, with warnings (exit $status)" test "$status" = 1
   check "$kind: ... and warns that the kept signature no longer matches" \
     grep -q '^warning: package: its digital signature (.*) is kept, as --keep-signature asks, but no longer matches' <<<"$output"
   check "$kind: ... whose streams stay" test "$(signature_streams "$out/$kind/kept.msi")" -ge $streams
@@ -66,7 +66,7 @@ for kind in plain ex; do
   cp "$signed" "$added"
   add "$added"
   echo "$output"
-  check "$kind: add succeeds (exit $status)" test "$status" = 0
+  check "$kind: add writes it, warning that it must be signed again (exit $status)" test "$status" = 1
   check "$kind: ... says it removed the signature and the package must be signed again" \
     grep -q '^warning: package: add removed its digital signature (.*; fix: sign the package again' <<<"$output"
   check "$kind: ... leaves no signature stream" test "$(signature_streams "$added")" = 0
@@ -107,13 +107,14 @@ before=$(digest "$package")
 last=
 for step in $(seq 1 20); do
   EMBEDDEDUIPACKAGE_FAIL_AT_STEP=$step add "$package"
-  [ "$status" = 0 ] && break
+  # 1: written, with the warning that the package must be signed again.
+  [ "$status" = 1 ] && break
   last=$output
   check "step $step: add fails as not written (exit $status)" test "$status" = 6
   check "step $step: the package is byte for byte as it was" test "$(digest "$package")" = "$before"
   check "step $step: no copy is left" test -z "$(find "$out/ex" -name 'eup*')"
 done
-check "add succeeds past the last step ($step)" test "$status" = 0
+check "add writes the package past the last step ($step)" test "$status" = 1
 check "the last step that failed was the removal of the signature" grep -q 'removing the signature failed' <<<"$last"
 check "after it the package holds no signature" test "$(signature_streams "$package")" = 0
 finish
