@@ -42,6 +42,8 @@ public:
     // The proxy as the embedded UI, with the test UI program as CorvelUI.exe
     // playing scenario (tests/support/uiprogram).
     HostTestPackage& ProxyWithTestProgram(const std::string& scenario);
+    // The proxy as the embedded UI, with the built sample wizard as CorvelUI.exe.
+    HostTestPackage& ProxyWithSampleWizard();
     // An MsiEmbeddedUI table with one row but only two columns of the
     // installer's five, instead of the rows EmbeddedUI gives.
     HostTestPackage& UnreadableEmbeddedUITable();
@@ -59,6 +61,13 @@ public:
     // Another feature with a component of its own that installs fileName
     // (its key path) into the target folder; level 0 leaves it off at first.
     HostTestPackage& Feature(const std::wstring& feature, const std::wstring& fileName, int level = 1);
+
+    // A custom action after InstallFiles: the entry point of that name in the
+    // test custom action library (tests/support/customaction), from the
+    // Binary table; immediate, or deferred (it runs in the script, after the
+    // files are installed).
+    enum class Run { Immediate, Deferred };
+    HostTestPackage& CustomAction(const std::wstring& entry, Run run = Run::Immediate);
 
     // A row of the Property table.
     HostTestPackage& Property(const std::wstring& name, const std::wstring& value);
@@ -104,6 +113,7 @@ private:
     };
     std::vector<ExtraFeature> features_;
     std::vector<std::pair<std::wstring, std::wstring>> properties_;
+    std::vector<std::pair<std::wstring, Run>> customActions_;
 };
 
 // The bytes of a file the build made (a test DLL, the proxy, the test UI program).
