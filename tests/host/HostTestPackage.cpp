@@ -25,11 +25,6 @@ HostTestPackage& HostTestPackage::ProxyWithTestProgram(const std::string& scenar
         .EmbeddedUI({L"Scenario", L"CorvelUI.scenario", 0, std::nullopt, Bytes(scenario.begin(), scenario.end())});
 }
 
-HostTestPackage& HostTestPackage::ProxyWithSampleWizard() {
-    return EmbeddedUI({L"Proxy", L"EmbeddedUIProxy.dll", 3, std::nullopt, BuiltFile(L"EmbeddedUIProxy.dll")})
-        .EmbeddedUI({L"Program", L"CorvelUI.exe", 0, std::nullopt, BuiltFile(L"SampleWizard.exe")});
-}
-
 HostTestPackage& HostTestPackage::CustomAction(const std::wstring& entry, Run run) {
     customActions_.emplace_back(entry, run);
     return *this;

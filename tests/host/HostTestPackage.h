@@ -42,8 +42,6 @@ public:
     // The proxy as the embedded UI, with the test UI program as CorvelUI.exe
     // playing scenario (tests/support/uiprogram).
     HostTestPackage& ProxyWithTestProgram(const std::string& scenario);
-    // The proxy as the embedded UI, with the built sample wizard as CorvelUI.exe.
-    HostTestPackage& ProxyWithSampleWizard();
     // An MsiEmbeddedUI table with one row but only two columns of the
     // installer's five, instead of the rows EmbeddedUI gives.
     HostTestPackage& UnreadableEmbeddedUITable();
