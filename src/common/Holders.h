@@ -68,6 +68,7 @@ inline void CloseLocal(HLOCAL h) noexcept { LocalFree(h); }
 inline void CloseSid(PSID h) noexcept { FreeSid(h); }
 template <typename T>
 void ReleaseInterface(T* p) noexcept { p->Release(); }
+inline void CloseProcessHeap(void* h) noexcept { HeapFree(GetProcessHeap(), 0, h); }
 }  // namespace detail
 
 // CreateFileW and CreateNamedPipeW fail with INVALID_HANDLE_VALUE,
@@ -81,5 +82,7 @@ using UniqueSid = UniqueAny<detail::HolderTraits<PSID, detail::CloseSid, LONG_PT
 // A COM interface (IStorage, IEnumSTATSTG, ...), released once.
 template <typename T>
 using UniqueInterface = UniqueAny<detail::HolderTraits<T*, detail::ReleaseInterface<T>, LONG_PTR{0}>>;
+// A block of the process heap that a function allocated for its caller.
+using UniqueProcessHeap = UniqueAny<detail::HolderTraits<void*, detail::CloseProcessHeap, LONG_PTR{0}>>;
 
 }  // namespace proxy

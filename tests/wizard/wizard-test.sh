@@ -427,6 +427,16 @@ case $case_name in
       check "the installation ended as a user exit: exit code 1602" [ "${install_code:-}" = 1602 ]
       check_no_rollback_claim "$finish"
       echo "observed: after the cancel the target folder holds: $(cd "$target_unix" 2>/dev/null && find . -type f | sort | paste -sd' ')"
+      # What a person reads after the run: the installer's own lines, which
+      # name the action that gave up, and the wizard's, which say where its
+      # own log is; that log is there.
+      check "the host's log holds the installer's question" \
+        has_log "installer| ERROR: The license server could not be reached. Check the network and try again."
+      check "the host's log names the action that gave up" \
+        grep -qE "installer\| INFO: Action ended [0-9:]+: AskLicenseServer\. Return value" "$log"
+      check "the host's log holds the wizard's lines" has_log "wizard: the wizard's own log is C:\\users\\"
+      check "the wizard's own log is in the user's temporary folder" \
+        grep -q "wizard: started, process " "$WINEPREFIX"/drive_c/users/*/Temp/CorvelUI.log
     fi
     ;;
   lost_*)
