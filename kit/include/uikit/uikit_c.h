@@ -15,6 +15,9 @@
  *   characters (no terminator needed; a null pointer only with length 0).
  *   A text that is not valid UTF-16 (an unpaired surrogate) is refused with
  *   UIKIT_BAD_TEXT. Texts the DLL hands out are terminated as well.
+ * - What the pipe carries: a text of at most 16,777,216 characters, a list
+ *   of at most 1,048,576 texts. A longer one is refused with
+ *   UIKIT_BAD_ARGUMENT before anything is sent; the session goes on working.
  * - Memory: what the DLL hands out through a pointer to a pointer (texts,
  *   lists) is one block, freed with uikit_free and nothing else. The DLL never
  *   keeps a caller's pointer past the call, except the user pointer of
@@ -109,7 +112,7 @@ typedef enum uikit_status_e {
     UIKIT_CALLED_FROM_CALLBACK = 12, /* called from a callback what would wait for that callback */
     UIKIT_NO_SESSION = 13,        /* not a live session or tracker: null, freed, or never one */
     UIKIT_THREAD_FAILED = 14,     /* the kit's thread could not be started */
-    UIKIT_BAD_ARGUMENT = 20,      /* a required pointer is null, or a value is out of its range */
+    UIKIT_BAD_ARGUMENT = 20,      /* a required pointer is null, a value is out of its range, a text or list too long */
     UIKIT_BAD_SIZE = 21,          /* a struct's cbSize is not one this DLL knows */
     UIKIT_BAD_TEXT = 22,          /* a text is not valid UTF-16 */
     UIKIT_OUT_OF_MEMORY = 23,     /* the DLL could not allocate what it hands out */
