@@ -43,9 +43,10 @@
  *   only one free of a session answers UIKIT_OK, any other at the same time
  *   or later UIKIT_NO_SESSION. It releases every uikit_wait_for_end* of
  *   other threads at once, which answer UIKIT_NO_SESSION, and waits for a
- *   uikit_open_requests or a request still running (each within its own
- *   bound). After it has returned no callback starts; one still running
- *   past its 5 s finishes on its own, and its answer is not used.
+ *   uikit_open_requests (at most its timeout) or a request (until the
+ *   installer answers it) still running on another thread. After it has
+ *   returned no callback starts; one still running past its 5 s finishes on
+ *   its own, and its answer is not used.
  *
  * Peers: only the process that started the program (the embedded-UI DLL's
  * process, which on Windows is not the client that the command line names)
