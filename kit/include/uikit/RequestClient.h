@@ -11,7 +11,10 @@
 // Error without touching the pipe. A service that fails inside the installer
 // is not a failure of the client: it answers the installer's own values (a
 // status, which is the installer's error code and 0 on success; an empty
-// text; zero), as documented per method.
+// text; zero), as documented per method. A text argument longer than the pipe
+// carries (16,777,216 characters), or a list of more than 1,048,576 texts, is
+// refused with BadArgument before anything is sent: the client goes on
+// working.
 //
 // EndServing closes the connection, and that is what lets the installer's
 // InitializeEmbeddedUI return: call it once the program's dialogs no longer
