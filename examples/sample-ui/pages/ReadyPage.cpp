@@ -13,7 +13,7 @@ std::wstring ReadyPage::Text() const {
     case Path::Remove: return Format(T(text::kRemoveReadyText), {model_.Product()});
     case Path::Change: {
         std::wstring added, removed;
-        for (std::size_t i = 0; i < features.All().size(); ++i) {
+        for (std::size_t i : features.ShownInOrder()) {
             if (features.WillInstall(i) == features.IsInstalled(i)) continue;
             std::wstring& list = features.WillInstall(i) ? added : removed;
             list += (list.empty() ? L"" : L", ") + features.All()[i].title;
@@ -23,18 +23,17 @@ std::wstring ReadyPage::Text() const {
     }
     default: break;
     }
-    // A long list is cut short with its count: the page must never cut it off.
+    // A long list is cut short with how many more there are: the page must never cut it off.
     constexpr std::size_t kNamed = 8;
-    std::wstring chosen;
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < features.All().size(); ++i) {
-        if (!features.WillInstall(i)) continue;
-        if (++count <= kNamed) chosen += (chosen.empty() ? L"" : L", ") + features.All()[i].title;
-    }
-    if (count > kNamed) chosen += L", ... (" + std::to_wstring(count) + L")";
+    const std::wstring chosen = ShortList(features.TitlesToInstall(), kNamed, T(text::kMoreFeatures));
     const std::wstring& folder = model_.installation.folder();
-    return Format(T(text::kReadyText), {model_.Product(), folder.empty() ? T(text::kFolderChosenByPackage) : folder,
-                                        chosen.empty() ? T(text::kNoFeatureChosen) : chosen});
+    const std::wstring shownFolder = folder.empty() ? T(text::kFolderChosenByPackage) : folder;
+    const std::wstring shownFeatures = chosen.empty() ? T(text::kNoFeatureChosen) : chosen;
+    const std::wstring& version = model_.installation.version();
+    if (model_.flow.path() == Path::Upgrade)
+        return Format(T(text::kUpgradeReadyText),
+                      {model_.Product(), version.empty() ? T(text::kUnknown) : version, shownFolder, shownFeatures});
+    return Format(T(text::kReadyText), {model_.Product(), shownFolder, shownFeatures});
 }
 
 }  // namespace wizard
