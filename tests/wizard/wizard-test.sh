@@ -511,11 +511,14 @@ case $case_name in
       shot maintenance-features
       check "the Features page shows each feature's installed state" has "$features" "feature: Guides | installed | "
       drive select-feature "$feature_info" Guides press "Remove this feature"
-      check "switching Guides off shows its removal" has "$(drive print)" "Guides | installed, will be removed"
+      removal=$(drive print)
+      check "switching Guides off shows its removal" has "$removal" "Guides | installed, will be removed"
+      echo "observed: an installed feature switched off reads: $(grep -o 'Guides | installed, will be removed | [^|]*' <<<"$removal")"
       drive press Next; ready=$(page "Ready to change")
       check "Ready lists only the switched feature" has "$ready" "Add: none | Remove: Guides |"
     else
-      check "the removed feature shows as not installed" has "$features" "feature: Guides | not installed | "
+      check "the removed feature shows as not installed, with what adding it would need" \
+        grep -qE "feature: Guides [|] not installed [|] [0-9.]+ (KB|MB) if installed [|]" <<<"$features"
       check "the other features stay installed" has "$features" "feature: Documentation | installed | "
       drive select-feature "$feature_info" Guides press "Add this feature"
       check "switching Guides on shows its addition" has "$(drive print)" "Guides | not installed, will be added"
