@@ -39,6 +39,7 @@ public:
     using FeatureTree::IsInstalled;
     using FeatureTree::ShownInOrder;
     using FeatureTree::Size;
+    using FeatureTree::TitlesOf;
     using FeatureTree::TitlesToInstall;
     using FeatureTree::Switched;
     using FeatureTree::WillInstall;

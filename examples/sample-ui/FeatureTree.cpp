@@ -161,12 +161,20 @@ std::vector<std::size_t> FeatureTree::ShownInOrder() const {
     return order;
 }
 
-std::vector<std::wstring> FeatureTree::TitlesToInstall() const {
+std::vector<std::wstring> FeatureTree::TitlesOf(const std::vector<std::size_t>& indices) const {
     std::vector<std::wstring> titles;
-    for (std::size_t index : ShownInOrder())
-        if (WillInstall(index) && std::find(titles.begin(), titles.end(), features_[index].title) == titles.end())
-            titles.push_back(features_[index].title);
+    for (std::size_t index : indices)
+        if (const std::wstring& title = features_.at(index).title;
+            std::find(titles.begin(), titles.end(), title) == titles.end())
+            titles.push_back(title);
     return titles;
+}
+
+std::vector<std::wstring> FeatureTree::TitlesToInstall() const {
+    std::vector<std::size_t> installing;
+    for (std::size_t index : ShownInOrder())
+        if (WillInstall(index)) installing.push_back(index);
+    return TitlesOf(installing);
 }
 
 FeatureTree::SizeNote FeatureTree::Size(std::size_t index) const {

@@ -91,8 +91,10 @@ public:
     // feature (Display 0) and everything below it is left out, as the
     // installer's own selection tree leaves it out.
     std::vector<std::size_t> ShownInOrder() const;
-    // The titles of the shown features that will be installed, in tree
-    // order, each title once (two features of one title read as one).
+    // The titles of the features, in the order given, each title once (two
+    // features of one title read as one).
+    std::vector<std::wstring> TitlesOf(const std::vector<std::size_t>& indices) const;
+    // The titles of the shown features that will be installed, in tree order, each once.
     std::vector<std::wstring> TitlesToInstall() const;
 
     // What a feature's size says, for the state it has or would have: a

@@ -95,10 +95,11 @@ std::vector<std::wstring> TextTable::Load(std::string_view bytes) {
         if (index == kKeyCount) {
             const auto retired = std::find_if(std::begin(text::kRetiredKeys), std::end(text::kRetiredKeys),
                                               [&](const text::RetiredKey& old) { return key == old.key; });
-            problems.push_back(where + (retired == std::end(text::kRetiredKeys)
-                                            ? L"unknown key " + *DecodeUtf8(key)
-                                            : Widen(retired->key) + L" is read no more: sizes come with their unit now; " +
-                                                  Widen(retired->replacement) + L" replaces it"));
+            if (retired == std::end(text::kRetiredKeys))
+                problems.push_back(where + L"unknown key " + *DecodeUtf8(key));
+            else
+                problems.push_back(where + Widen(key) + L" is read no more: sizes come with their unit now; " +
+                                   Widen(retired->replacement) + L" replaces it");
             continue;
         }
         std::wstring value, bad;

@@ -63,10 +63,11 @@ std::wstring FeaturesPage::StateText(std::size_t index) const {
 std::wstring FeaturesPage::CostText(std::size_t index) const {
     // Without the installer's costing no size is known.
     const FeatureTree::SizeNote size = model_.installation.features().Size(index);
+    using Kind = FeatureTree::SizeNote::Kind;
     switch (size.kind) {
-    case FeatureTree::SizeNote::Kind::Needs: return model_.Size(size.bytes);
-    case FeatureTree::SizeNote::Kind::NeedsIfChosen: return Format(T(text::kFeatureSizeIfChosen), {model_.Size(size.bytes)});
-    case FeatureTree::SizeNote::Kind::Frees: return Format(T(text::kFeatureFrees), {model_.Size(size.bytes)});
+    case Kind::Needs: return model_.Size(size.bytes);
+    case Kind::NeedsIfChosen: return Format(T(text::kFeatureSizeIfChosen), {model_.Size(size.bytes)});
+    case Kind::Frees: return Format(T(text::kFeatureFrees), {model_.Size(size.bytes)});
     default: return {};
     }
 }
