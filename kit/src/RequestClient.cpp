@@ -124,7 +124,8 @@ Result<ComponentCost> RequestClient::EnumComponentCosts(InstallHandle install, c
     return Then<ComponentCost>(Ask<IdOf<"EnumComponentCosts">()>(install, component, index, state), [](auto& r) {
         // The installer counts in units of 512 bytes; two make a kilobyte (truncated toward zero, as the
         // proxy's own feature cost is).
-        return ComponentCost{Status(std::get<0>(r)), std::get<1>(r), std::get<2>(r) / 2, std::get<3>(r) / 2};
+        return ComponentCost{Status(std::get<0>(r)), std::get<1>(r), std::get<2>(r) / 2, std::get<3>(r) / 2,
+                             std::get<2>(r)};
     });
 }
 

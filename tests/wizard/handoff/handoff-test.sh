@@ -115,7 +115,7 @@ wizard_step() {
       drive features '#301' | sed 's/^ */observed: the upgrade shows /'
       drive press Next
       to_ready
-      drive press Install
+      drive press Upgrade
       ;;
     remove)
       maintenance "Remove: remove the product from this computer"
