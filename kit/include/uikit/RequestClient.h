@@ -64,7 +64,7 @@ struct ComponentCost {
     std::wstring drive;
     std::int32_t kilobytes = 0;  // the installer reports 512-byte units; the kit halves them
     std::int32_t temporaryKilobytes = 0;
-    // The installer's own count, in 512-byte units: it tells a cost under a kilobyte from none.
+    // The installer's own count, in 512-byte units: it tells a cost under a kilobyte from none. Since 2.4.
     std::int32_t units = 0;
 };
 

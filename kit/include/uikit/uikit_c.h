@@ -100,7 +100,7 @@ typedef int uikit_intptr;
 /* The version of the kit this header first describes. A caller refuses a DLL
  * whose uikit_version answers another major or a smaller minor. */
 #define UIKIT_C_VERSION_MAJOR 2
-#define UIKIT_C_VERSION_MINOR 3
+#define UIKIT_C_VERSION_MINOR 4
 
 /* What every function answers. Values 2 to 14 are the kit's failures and the
  * exit code a program that gives up because of one should end with. */
