@@ -182,17 +182,17 @@ void WizardWindow::Start() {
     LoadTexts(installation.resourceFolder(), installation.Property(L"ProductLanguage"), model_.texts, model_.log);
     controls_->ApplyTexts(model_.texts);
     if (installation.uiLevel() == uikit::UILevel::Basic) {
-        // Basic UI asks nothing of anyone: with its texts read, the requests
-        // close at once and the installation goes on without waiting.
+        // Basic UI asks nothing of anyone: with its texts and the product's
+        // name read, the requests close at once and the installation goes on without waiting.
+        installation.ReadProductName();
+        ShowTitle();
         installation.EndServing();
         model_.flow.Start(Path::Install, {}, true);
         StartCompact();
         return;
     }
     installation.ReadProduct();
-    SetWindowTextW(window_, installation.productName().empty()
-                                ? model_.T(text::kAppTitle)
-                                : (installation.productName() + model_.T(text::kTitleSuffix)).c_str());
+    ShowTitle();
     const Path first = installation.ReadPath();
     // The features, also at reduced UI and for a refusal: what they are to be may differ from what the
     // installer chose (an upgrade's migrated states, WineQuirks.h; none, when refused), which the choice
@@ -226,6 +226,12 @@ void WizardWindow::Start() {
     ShowPage();
     ShowWindow(window_, SW_SHOW);
     SetForegroundWindow(window_);
+}
+
+void WizardWindow::ShowTitle() {
+    // The question boxes take their caption from it too.
+    const std::wstring& product = model_.installation.productName();
+    SetWindowTextW(window_, product.empty() ? model_.T(text::kAppTitle) : (product + model_.T(text::kTitleSuffix)).c_str());
 }
 
 void WizardWindow::Refuse(const std::wstring& text) {

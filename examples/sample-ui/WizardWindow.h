@@ -60,6 +60,8 @@ private:
     // A launch condition is false: its text is shown, and the installation is to fail.
     void Refuse(const std::wstring& text);
     void ApplyTexts();
+    // The title bar in the texts: the product's name and the suffix, else the plain title.
+    void ShowTitle();
     void Resize(int clientHeight);  // in dialog units, centred on the screen
     void ShowPage();
     void UpdateButtons();

@@ -74,7 +74,7 @@ case $case_name in
     SAMPLE_BRANDING=$faulty bash "$root/examples/sample-package/build.sh" "$bin" "$package" "$program"
     ;;
   # Branded, and with the error package's question, which holds the Progress page for its picture.
-  branded_run) SAMPLE_BRANDED=1 bash "$root/tests/wizard/make-package.sh" error "$bin" "$program" "$package" ;;
+  branded_run|basic_branded) SAMPLE_BRANDED=1 bash "$root/tests/wizard/make-package.sh" error "$bin" "$program" "$package" ;;
   broken_branding)
     # The German language with only the plain texts file, which is partly broken, and a license far too large.
     broken=$work/branding && mkdir -p "$broken"
@@ -108,6 +108,7 @@ case $case_name in
   # The installer's question holds the Progress page while it is looked at.
   look_*|branded_run) properties=("LICENSE_ANSWERS=$(winpath "$answers")" LICENSE_RETRIES=1) ;;
   basic_run) properties=(/qb "INSTALLDIR=$target_win") ;;
+  basic_branded) properties=(/qb "INSTALLDIR=$target_win" "LICENSE_ANSWERS=$(winpath "$answers")" LICENSE_RETRIES=1) ;;
   broken_branding) properties=(CORVELUI_NOFEATURESPAGE=1 CORVELUI_NODISKPAGE=yes) ;;
   # The wizard asks for no preparation: its report is empty, as an installer that does not prepare leaves it.
   unprepared_run) export CORVELUI_NOPREPARE=1 ;;
@@ -406,6 +407,7 @@ case $case_name in
     drive move-box
     progress=$(drive wait-page Installing print); echo "$progress"; shot progress
     check "the progress page names the action behind the box" has "$progress" "  text: AskLicenseServer"
+    check "and shows no bare record of its data (the product code alone)" lacks "$progress" "text: 1: {"
     check "the progress bar has moved" grep -qE "progress bar: [1-9][0-9]* of 1000" <<<"$progress"
     drive press-box Retry
     if [ "$case_name" = error_retry ]; then
@@ -770,6 +772,22 @@ case $case_name in
     check "the files are installed" [ -f "$target_unix/app.ini" ]
     check "the wizard's window is gone" drive wait-closed
     grep -a "InitializeEmbeddedUI(" "$log" | tr -d '\r'
+    ;;
+  basic_branded)
+    # The branded package (German texts file only) at basic UI, held by the installer's question.
+    box=$(drive print-box); echo "$box"
+    check "the question's box is captioned with the product, as in the full wizard" has "$box" "message box: Corvel Sample Setup"
+    drive move-box
+    shown=$(drive print); echo "$shown"; shot basic-branded
+    check "the basic window's title and text are the language's" has "$shown" "page: Bitte warten"
+    check "and so are its other texts" has "$shown" "buttons: [Abbrechen]"
+    check "the window title names the product" has "$shown" "window title: Corvel Sample Setup"
+    check "the action's data is no bare record" lacks "$shown" "text: 1: {"
+    drive press-box Retry wait-closed
+    wait_install
+    check "the host's exit code is 0" [ "${install_code:-}" = 0 ]
+    check "the installer's question got Retry" [ "$(answered)" = 4 ]
+    check "the wizard took over at basic UI" grep -qF "wizard: UI level 3: the progress window is shown" "$log"
     ;;
   reduced_run)
     box=$(drive print-box); echo "$box"
