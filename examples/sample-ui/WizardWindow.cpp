@@ -310,9 +310,10 @@ void WizardWindow::ShowPage() {
     }
     WizardPage& current = PageAt(page);
     const PageHeading heading = current.Heading();
+    // Placed before the texts go in: a text drawn at the old size would keep what it cut off there.
+    PlaceHeading();
     SetText(IdPageTitle, heading.title);
     SetText(IdPageText, heading.text);
-    PlaceHeading();
     shown_ = page;
     if (moved) current.Enter();
     UpdateButtons();
@@ -351,8 +352,12 @@ void WizardWindow::PlaceHeading() {
     const PagePictures::Room room = pictures_->Show(page, !model_.flow.compact() && !HighContrastOn());
     const layout::Heading heading =
         layout::PlaceHeading(font_.units(), ClientWidth(), room.side, room.banner, PageAt(page).Heading().textOnly);
-    for (const auto& [id, place] : {std::pair{IdPageTitle, heading.title}, {IdPageText, heading.text}})
+    for (const auto& [id, place] : {std::pair{IdPageTitle, heading.title}, {IdPageText, heading.text}}) {
         SetWindowPos(Item(id), nullptr, place.x, place.y, place.width, place.height, SWP_NOZORDER | SWP_NOACTIVATE);
+        // Wrapped text is laid out anew at another size: a static repaints only what a resize uncovers,
+        // and a line it left out at the old size (it draws whole lines only) would stay cut.
+        InvalidateRect(Item(id), nullptr, TRUE);
+    }
 }
 
 void WizardWindow::OnNext() {

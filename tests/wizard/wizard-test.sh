@@ -213,11 +213,31 @@ scheme_colours() {
   echo "  $1: main colour $main; pixels of the text colour: $text_pixels; off the scheme: $foreign"
   [ "$main" = "$(hex "${contrast_colours[5]}")" ] && [ "$text_pixels" -ge 100 ] && [ $((${foreign%% *} * 100)) -lt $((w * h * 7 / 10)) ]
 }
+# painted_whole NAME: the window's client area as shown is what it paints when painted again
+# whole (a part painted at an old size or with an old text is not); NAME names the pictures.
+painted_whole() {
+  local x y w h cx cy cw ch differ picture caret=()
+  read -r x y w h < <(drive client-rect | sed -n 's/^client rect: //p')
+  # The caret blinks: its place is left out of both pictures.
+  if read -r cx cy cw ch < <(drive caret | sed -n 's/^caret: \([0-9-]\)/\1/p'); then
+    caret=(-fill black -draw "rectangle $((cx - x)),$((cy - y)) $((cx - x + cw)),$((cy - y + ch))")
+  fi
+  mkdir -p "$shots"
+  for picture in shown repainted; do
+    [ "$picture" = shown ] || drive redraw
+    import -window root -crop "${w}x${h}+${x}+${y}" +repage "$shots/$1-$picture.png"
+    [ ${#caret[@]} = 0 ] || convert "$shots/$1-$picture.png" "${caret[@]}" "$shots/$1-$picture.png"
+  done
+  differ=$(compare -metric AE "$shots/$1-shown.png" "$shots/$1-repainted.png" null: 2>&1) || true
+  echo "  $1: $differ pixels differ after a whole repaint"
+  [ "$differ" = 0 ]
+}
 # look PAGE: the page, every text of it fitting its control, every control named; in the scheme's colours.
 look() {
   page "$1" >/dev/null
   check "$1: every text fits its control" drive check-fit
   check "$1: every control has an accessible name" drive check-names
+  check "$1: the page shows what it paints whole" painted_whole "look-$1"
   [ "$case_name" != look_contrast ] || check "$1: the background and the texts are the scheme's colours" scheme_colours "$1"
 }
 
@@ -289,6 +309,7 @@ case $case_name in
     check "disk space lists the drive with the free space" has "$disk" "available"
     drive press Next
     ready=$(page "Ready"); shot ready
+    check "the Ready page shows what it paints whole (no line cut at an old size)" painted_whole ready
     check "Ready names the changed folder" has "$ready" "wizard-tests\\$case_name-$$"
     check "Ready leaves Documentation out" lacks "$ready" "Documentation"
     drive press Install

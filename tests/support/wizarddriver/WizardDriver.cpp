@@ -34,6 +34,10 @@
 //   rect                 the wizard's window rectangle on the screen: x y width height
 //   client-rect          the same of the window's client area, inside its frame
 //   dpi                  the DPI the wizard's window is shown at
+//   redraw               the wizard's window and its controls painted again whole, as when
+//                        it is uncovered: a photograph before and one after tell a stale paint
+//   caret                the blinking caret's rectangle on the screen, "caret: x y width height",
+//                        or "caret: none"; it differs between any two photographs
 //   check-fit            fails, a line per control, when a visible text is wider (or, wrapped,
 //                        taller) than its control, measured in the control's own font
 //   check-names          each visible control's accessible name (and a progress bar's value);
@@ -474,6 +478,20 @@ void Run(std::vector<std::wstring> words) {
                   std::to_wstring(r.right - r.left) + L" " + std::to_wstring(r.bottom - r.top));
         } else if (command == L"dpi") {
             Print(L"dpi: " + std::to_wstring(GetDpiForWindow(Wizard())));
+        } else if (command == L"redraw") {
+            RedrawWindow(Wizard(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+            Settle();
+        } else if (command == L"caret") {
+            GUITHREADINFO info{};
+            info.cbSize = sizeof(info);
+            RECT r{};
+            if (GetGUIThreadInfo(GetWindowThreadProcessId(Wizard(), nullptr), &info) && info.hwndCaret) {
+                r = info.rcCaret;
+                MapWindowPoints(info.hwndCaret, nullptr, reinterpret_cast<POINT*>(&r), 2);
+            }
+            Print(r.right > r.left ? L"caret: " + std::to_wstring(r.left) + L" " + std::to_wstring(r.top) + L" " +
+                                         std::to_wstring(r.right - r.left) + L" " + std::to_wstring(r.bottom - r.top)
+                                   : std::wstring(L"caret: none"));
         } else if (command == L"check-fit") {
             const FitReport report = Misfits(Wizard());
             for (const std::wstring& line : report.misfits) Print(L"  does not fit: " + line);
