@@ -126,6 +126,12 @@ LRESULT WizardWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case DM_GETDEFID:  // Enter presses the default button, as in a dialog
         return MAKELRESULT(IdNext, DC_HASDEFID);
+    case WM_NEXTDLGCTL:
+        // The focus moves as in a dialog: the dialog manager asks for it on a label's
+        // mnemonic (the field after the label), a multiline field on Tab and Shift+Tab.
+        MoveFocus(LOWORD(lParam) ? reinterpret_cast<HWND>(wParam)
+                                 : GetNextDlgTabItem(window_, GetFocus(), wParam != 0));
+        return 0;
     case WM_COMMAND:
         if (HIWORD(wParam) == BN_CLICKED) {
             switch (LOWORD(wParam)) {
@@ -166,6 +172,13 @@ LRESULT WizardWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         break;
     }
     return DefWindowProcW(window_, message, wParam, lParam);
+}
+
+void WizardWindow::MoveFocus(HWND control) {
+    if (!control) return;
+    SetFocus(control);
+    // A field that comes into focus this way has its text selected, as in a dialog.
+    if (SendMessageW(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessageW(control, EM_SETSEL, 0, -1);
 }
 
 void WizardWindow::PostStart() { PostMessageW(window_, kStartMessage, 0, 0); }

@@ -65,6 +65,8 @@ private:
     void Resize(int clientHeight);  // in dialog units, centred on the screen
     void ShowPage();
     void UpdateButtons();
+    // Gives the control the focus, as a dialog does when it moves there.
+    void MoveFocus(HWND control);
     void PlaceHeading();
     int ClientWidth() const;
     void OnNext();

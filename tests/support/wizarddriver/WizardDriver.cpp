@@ -23,7 +23,8 @@
 //                        move the tree's selection (keys) to the item whose CONTROL's
 //                        first line is TITLE
 //   press CONTROL        click a button or a choice
-//   key NAME             a key to the focused control: enter escape tab space down up home
+//   key NAME             a key to the focused control: enter escape tab space down up home;
+//                        shift+tab with Shift held down in the wizard's keyboard state
 //   alt LETTER           Alt and the letter to the focused control: a mnemonic
 //   focused              the focused control: its id and its text
 //   type CONTROL TEXT    select a field's text and type TEXT
@@ -151,6 +152,25 @@ void PressKey(HWND target, WPARAM key) {
     PostMessageW(target, WM_KEYDOWN, key, 1);
     if (key == VK_SPACE) PostMessageW(target, WM_CHAR, L' ', 1);
     PostMessageW(target, WM_KEYUP, key, 0xC0000001);
+}
+
+void Settle();
+
+// A key pressed with Shift held: a posted key carries no Shift, which the
+// wizard reads from its thread's keyboard state; this thread shares that
+// state (AttachThreadInput) and sets Shift down in it until the key is handled.
+void PressShifted(HWND target, WPARAM key) {
+    const DWORD wizardThread = GetWindowThreadProcessId(target, nullptr);
+    if (!AttachThreadInput(GetCurrentThreadId(), wizardThread, TRUE)) throw Failed{L"cannot share the wizard's keyboard state"};
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    keys[VK_SHIFT] = keys[VK_LSHIFT] = 0x80;
+    SetKeyboardState(keys);
+    PressKey(target, key);
+    Settle();
+    keys[VK_SHIFT] = keys[VK_LSHIFT] = 0;
+    SetKeyboardState(keys);
+    AttachThreadInput(GetCurrentThreadId(), wizardThread, FALSE);
 }
 
 HWND Focused() {
@@ -409,6 +429,10 @@ void Run(std::vector<std::wstring> words) {
             Settle();
         } else if (command == L"key") {
             const std::wstring name = next();
+            if (name == L"shift+tab") {
+                PressShifted(Focused(), VK_TAB);
+                continue;
+            }
             const auto key = kKeys.find(name);
             if (key == kKeys.end()) throw Failed{L"unknown key " + name};
             PressKey(Focused(), key->second);
