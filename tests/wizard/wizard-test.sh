@@ -238,6 +238,8 @@ look() {
   check "$1: every text fits its control" drive check-fit
   check "$1: every control has an accessible name" drive check-names
   check "$1: the page shows what it paints whole" painted_whole "look-$1"
+  # The band below the title is the page's explanation: empty, it is a hole above the fields.
+  check "$1: the page explains itself below its title" grep -q "^text: ." <(drive text '#101')
   [ "$case_name" != look_contrast ] || check "$1: the background and the texts are the scheme's colours" scheme_colours "$1"
 }
 

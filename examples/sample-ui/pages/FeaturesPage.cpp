@@ -27,7 +27,7 @@ void FeaturesPage::Create(ControlSet& controls) {
 
 PageHeading FeaturesPage::Heading() const {
     if (model_.installation.features().All().empty()) return {T(text::kFeaturesTitle), T(text::kNoFeatures)};
-    return {T(text::kFeaturesTitle), Changing() ? T(text::kChangeFeaturesText) : L""};
+    return {T(text::kFeaturesTitle), Changing() ? T(text::kChangeFeaturesText) : T(text::kFeaturesText)};
 }
 
 void FeaturesPage::Enter() {

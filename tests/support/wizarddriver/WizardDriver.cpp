@@ -27,6 +27,7 @@
 //                        shift+tab with Shift held down in the wizard's keyboard state
 //   alt LETTER           Alt and the letter to the focused control: a mnemonic
 //   focused              the focused control: its id and its text
+//   text CONTROL         the control's text, "text: ..." (its line breaks shown as " | ")
 //   type CONTROL TEXT    select a field's text and type TEXT
 //   wait-box / print-box / press-box BUTTON / move-box
 //                        the message box the wizard shows: its text, icon and
@@ -444,6 +445,8 @@ void Run(std::vector<std::wstring> words) {
             // wizard's dialog handling takes as a mnemonic.
             PostMessageW(Focused(), WM_SYSCHAR, static_cast<WPARAM>(letter[0]), 0x20000001);
             Settle();
+        } else if (command == L"text") {
+            Print(L"text: " + OneLine(TextOf(Control(next()))));
         } else if (command == L"focused") {
             HWND focused = Focused();
             Print(L"focused: " + std::to_wstring(GetDlgCtrlID(focused)) + L" " + ClassOf(focused) + L" " +
