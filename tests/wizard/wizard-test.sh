@@ -63,6 +63,7 @@ case $case_name in
   error_*|cancel_during_install|reduced_run|look_*|lost_progress|lost_question) bash "$root/tests/wizard/make-package.sh" error "$bin" "$program" "$package" ;;
   folder_refused) bash "$root/tests/wizard/make-package.sh" refusing "$bin" "$program" "$package" ;;
   odd_package) bash "$root/tests/wizard/make-package.sh" odd "$bin" "$program" "$package" ;;
+  wide_features) bash "$root/tests/wizard/make-package.sh" wide "$bin" "$program" "$package" ;;
   license_*)
     # One faulty license each: what the wizard shows of it, or that it goes on without it.
     faulty=$work/branding && mkdir -p "$faulty"
@@ -424,6 +425,20 @@ case $case_name in
     wait_install
     check "the host's exit code is 0" [ "${install_code:-}" = 0 ]
     check "the files landed in the chosen folder" [ -f "$target_unix/app.ini" ]
+    ;;
+  wide_features)
+    page Welcome >/dev/null
+    drive press Next wait-page "Install folder" type class:Edit "$target_win" press Next
+    features=$(page Features); echo "$features"; shot wide-features
+    check "every feature's label is shown whole in the tree, without scrolling" drive check-tree class:SysTreeView32
+    check "and every text fits beside it" drive check-fit
+    # Switched off, the longest title's label grows.
+    drive key end press "Do not install"
+    check "and still when the longest was switched off" drive check-tree class:SysTreeView32
+    check "and every text still fits beside it" drive check-fit
+    shot wide-features-end
+    drive press Cancel press-box Yes wait-page "Installation cancelled" press Finish wait-closed
+    wait_install
     ;;
   error_retry|error_cancel)
     install_with_defaults

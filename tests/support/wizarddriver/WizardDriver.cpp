@@ -23,7 +23,7 @@
 //                        move the tree's selection (keys) to the item whose CONTROL's
 //                        first line is TITLE
 //   press CONTROL        click a button or a choice
-//   key NAME             a key to the focused control: enter escape tab space down up home;
+//   key NAME             a key to the focused control: enter escape tab space down up home end;
 //                        shift+tab with Shift held down in the wizard's keyboard state
 //   alt LETTER           Alt and the letter to the focused control: a mnemonic
 //   focused              the focused control: its id and its text
@@ -42,6 +42,8 @@
 //                        or "caret: none"; it differs between any two photographs
 //   check-fit            fails, a line per control, when a visible text is wider (or, wrapped,
 //                        taller) than its control, measured in the control's own font
+//   check-tree CONTROL   fails, a line per item, when the tree as shown (not scrolled across)
+//                        ends an item's text behind its edge (under the vertical scroll bar)
 //   check-names          each visible control's accessible name (and a progress bar's value);
 //                        fails, a line per control, for a control without one
 //   common-controls      the comctl32 the wizard's process loaded: its path, and
@@ -61,6 +63,7 @@
 #include "Driver.h"
 #include "FitCheck.h"
 #include "NameCheck.h"
+#include "TreeCheck.h"
 
 #include <windows.h>
 
@@ -139,7 +142,7 @@ std::wstring TitleOf(HWND window) {
 
 const std::map<std::wstring, WPARAM> kKeys = {{L"enter", VK_RETURN}, {L"escape", VK_ESCAPE}, {L"tab", VK_TAB},
                                               {L"space", VK_SPACE},  {L"down", VK_DOWN},     {L"up", VK_UP},
-                                              {L"home", VK_HOME}};
+                                              {L"home", VK_HOME},    {L"end", VK_END}};
 
 // A click as the button's own window procedure takes it; posted, so that a
 // dialog the click opens does not hold the driver.
@@ -525,6 +528,13 @@ void Run(std::vector<std::wstring> words) {
             if (!report.misfits.empty())
                 throw Failed{std::to_wstring(report.misfits.size()) + L" text(s) do not fit on the page " + TitleOf(Wizard())};
             Print(L"every text fits: " + TitleOf(Wizard()) + L"; the tightest: " + report.tightest);
+        } else if (command == L"check-tree") {
+            const TreeReport report = CutTreeItems(Control(next()));
+            for (const std::wstring& line : report.cut) Print(L"  cut: " + line);
+            if (!report.cut.empty())
+                throw Failed{std::to_wstring(report.cut.size()) + L" of " + std::to_wstring(report.items) +
+                             L" item(s) cut at the tree's right edge"};
+            Print(L"every item of " + std::to_wstring(report.items) + L" shows whole; the nearest to the edge: " + report.widest);
         } else if (command == L"check-names") {
             const NameReport report = AccessibleNames(Wizard());
             for (const std::wstring& line : report.lines) Print(line);
