@@ -165,6 +165,8 @@ void Settle();
 // state (AttachThreadInput) and sets Shift down in it until the key is handled.
 void PressShifted(HWND target, WPARAM key) {
     const DWORD wizardThread = GetWindowThreadProcessId(target, nullptr);
+    MSG none;
+    PeekMessageW(&none, nullptr, 0, 0, PM_NOREMOVE);  // a thread shares input only once it has a message queue
     if (!AttachThreadInput(GetCurrentThreadId(), wizardThread, TRUE)) throw Failed{L"cannot share the wizard's keyboard state"};
     BYTE keys[256] = {};
     GetKeyboardState(keys);
