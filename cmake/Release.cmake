@@ -10,6 +10,8 @@ install(DIRECTORY examples/sample-ui DESTINATION examples COMPONENT programs)
 install(DIRECTORY examples/c-ui DESTINATION examples COMPONENT programs)
 # The template an author starts a UI program from.
 install(DIRECTORY examples/template-ui DESTINATION examples COMPONENT programs)
+# A package that asks the installer's question, for trying a UI program's answers.
+install(DIRECTORY examples/question-package DESTINATION examples COMPONENT programs)
 # A UI program in Go on the kit's C interface, with the script that builds it.
 install(DIRECTORY examples/go-ui DESTINATION examples COMPONENT programs PATTERN build-* EXCLUDE)
 # The archive's README is the authors' (docs/release/README.md); the tree's

@@ -40,13 +40,17 @@ echo "Corvel Sample $version" >"$work/files/version.txt"
 (cd "$work" && wixl -D Version="$version" -D Language="$language" -o "$work/sample.msi" "$here/Sample.wxs")
 # Wine's helper processes inherit the standard handles of the first wine
 # process: its output goes to files, shown when the tool fails.
-if ! (cd "$work" && WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-"mscoree,mshtml=;winemenubuilder.exe=d"} \
-      wine "$bin/EmbeddedUIPackage.exe" add "Z:$work/sample.msi" --ui "Z:$(realpath "$program")" "${resources[@]}" \
-      >"$work/add.out" 2>"$work/add.err" </dev/null); then
+# Exit 1 is a package written with check's warnings (a console UI program, say): shown, not fatal.
+added=0
+(cd "$work" && WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-"mscoree,mshtml=;winemenubuilder.exe=d"} \
+  wine "$bin/EmbeddedUIPackage.exe" add "Z:$work/sample.msi" --ui "Z:$(realpath "$program")" "${resources[@]}" \
+  >"$work/add.out" 2>"$work/add.err" </dev/null) || added=$?
+if [ "$added" -gt 1 ]; then
   cat "$work/add.out" "$work/add.err" >&2
   echo "build.sh: EmbeddedUIPackage add failed" >&2
   exit 1
 fi
+if [ "$added" = 1 ]; then grep '^warning: ' "$work/add.out" | sed 's/^/build.sh: /' >&2 || true; fi
 (cd "$work" && msibuild sample.msi -i CustomAction.idt)
 # The folder a UI chooses is a public property the execution takes: an
 # elevated per-machine execution takes only the restricted ones and those

@@ -1,5 +1,7 @@
 #include "Branding.h"
 
+#include "BrandingFiles.h"
+
 #include <windows.h>
 
 #include <objidl.h>
@@ -11,12 +13,7 @@
 
 namespace wizard {
 
-namespace {
-
-// A texts file is a few kilobytes; anything this large is not one.
-constexpr std::size_t kTextsLimit = 256 * 1024;
-
-}  // namespace
+using branding::kTextsLimit;
 
 std::wstring InFolder(const std::wstring& folder, const std::wstring& name) {
     if (folder.empty()) return name;
@@ -45,8 +42,8 @@ std::optional<std::string> ReadFileBytes(const std::wstring& path, std::size_t l
 }
 
 void LoadTexts(const std::wstring& folder, const std::wstring& language, TextTable& texts, const WizardLog& log) {
-    std::vector<std::wstring> names{L"CorvelUI.texts"};
-    if (!language.empty()) names.push_back(L"CorvelUI." + language + L".texts");
+    std::vector<std::wstring> names{branding::kPlainTexts};
+    if (!language.empty()) names.push_back(branding::LanguageTexts(language));
     else log.Line(L"the package names no ProductLanguage: no language's texts file is looked for");
     bool any = false;
     for (const std::wstring& name : names) {
@@ -67,11 +64,7 @@ void LoadTexts(const std::wstring& folder, const std::wstring& language, TextTab
 }
 
 std::optional<License> LoadLicense(const std::wstring& folder, const WizardLog& log) {
-    struct Candidate {
-        const wchar_t* name;
-        bool rtf;
-    };
-    for (const auto& [name, rtf] : {Candidate{L"CorvelUI.license.rtf", true}, Candidate{L"CorvelUI.license.txt", false}}) {
+    for (const auto& [name, rtf] : branding::kLicenses) {
         const std::optional<std::string> bytes = ReadFileBytes(InFolder(folder, name), kLicenseLimit);
         if (!bytes) continue;
         LicenseRead read = ReadLicense(*bytes, rtf);
@@ -85,7 +78,7 @@ std::optional<License> LoadLicense(const std::wstring& folder, const WizardLog& 
 std::optional<Picture> LoadPicture(const std::wstring& folder, const std::wstring& name, int width, int height,
                                    const WizardLog& log) {
     using namespace Gdiplus;
-    for (const wchar_t* extension : {L".png", L".bmp"}) {
+    for (const wchar_t* extension : branding::kPictureExtensions) {
         const std::wstring file = name + extension;
         const std::optional<std::string> bytes = ReadFileBytes(InFolder(folder, file), kImageFileLimit);
         if (!bytes) continue;
@@ -103,10 +96,10 @@ std::optional<Picture> LoadPicture(const std::wstring& folder, const std::wstrin
             return std::nullopt;
         }
         const int w = check.header->width, h = check.header->height;
-        // The largest size that fits, proportions kept: a small picture is scaled up as much as a large one down.
+        const ImageSize fitted = FitImage(*check.header, width, height);
         Picture picture;
-        picture.width = std::max(1, std::min(width, MulDiv(w, height, h)));
-        picture.height = std::max(1, MulDiv(h, picture.width, w));
+        picture.width = fitted.width;
+        picture.height = fitted.height;
         BITMAPINFO info{};
         info.bmiHeader.biSize = sizeof(info.bmiHeader);
         info.bmiHeader.biWidth = picture.width;

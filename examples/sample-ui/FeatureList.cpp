@@ -24,6 +24,43 @@ void FeatureList::Load(uikit::RequestClient& requests, uikit::InstallHandle inst
     }
     Refresh(requests, install);
     KeepAsInitial();
+    ReadSizes(requests, install, database);
+}
+
+void FeatureList::ReadSizes(uikit::RequestClient& requests, uikit::InstallHandle install,
+                            uikit::DatabaseHandle database) {
+    std::map<std::wstring, std::size_t> byId;
+    for (std::size_t i = 0; i < All().size(); ++i) byId.emplace(All()[i].id, i);
+    std::vector<std::vector<std::wstring>> components(All().size());
+    if (auto rows = requests.SelectRows(database, L"FeatureComponents", {L"Feature_", L"Component_"}, {}, L""))
+        for (const uikit::Row& row : *rows)
+            if (const auto feature = row.size() == 2 ? byId.find(row[0]) : byId.end(); feature != byId.end())
+                components[feature->second].push_back(row[1]);
+    // What a component takes in a state, on every drive it touches: the installer's answers for that state,
+    // whatever the feature's state now, so that a feature not chosen shows what choosing it would take.
+    const auto cost = [&](const std::wstring& component, uikit::InstallState state) -> std::optional<std::int64_t> {
+        std::int64_t units = 0;
+        for (std::int32_t drive = 0; drive < 26; ++drive) {
+            auto answer = requests.EnumComponentCosts(install, component, drive, state);
+            if (!answer) return std::nullopt;
+            if (answer->status == ERROR_NO_MORE_ITEMS) break;
+            if (answer->status != 0) return std::nullopt;
+            units += answer->units;
+        }
+        return units * 512;
+    };
+    for (std::size_t i = 0; i < All().size(); ++i) {
+        // Only what is there can be freed.
+        std::optional<std::int64_t> needed = 0, freed = IsInstalled(i) ? std::optional<std::int64_t>(0) : std::nullopt;
+        for (const std::wstring& component : components[i]) {
+            const auto local = cost(component, uikit::InstallState::Local);
+            needed = needed && local ? std::optional(*needed + *local) : std::nullopt;
+            if (!freed) continue;
+            const auto absent = cost(component, uikit::InstallState::Absent);
+            freed = absent ? std::optional(*freed + *absent) : std::nullopt;
+        }
+        SetSizes(i, needed, freed);
+    }
 }
 
 void FeatureList::Assume(uikit::RequestClient& requests, uikit::InstallHandle install, uikit::DatabaseHandle database,
@@ -56,7 +93,6 @@ void FeatureList::Refresh(uikit::RequestClient& requests, uikit::InstallHandle i
     const std::wstring& id = All()[index].id;
     if (auto state = requests.GetFeatureState(install, id); state && state->status == 0)
         SetState(index, state->installed, state->action);
-    if (auto cost = requests.GetFeatureCost(install, id, uikit::CostTree::SelfOnly)) SetCost(index, *cost);
 }
 
 void FeatureList::Set(uikit::RequestClient& requests, uikit::InstallHandle install, std::size_t index,

@@ -5,7 +5,7 @@
 // state, valid states and cost, and a switch goes to the installer; when it
 // has not (it answers no feature states then), the tree works the states out
 // from the package and from what is registered, switches them itself, and
-// knows no costs.
+// knows no sizes.
 
 #include "FeatureTree.h"
 #include "uikit/RequestClient.h"
@@ -19,7 +19,8 @@ namespace wizard {
 class FeatureList : private FeatureTree {
 public:
     // Reads the Feature table (features of level 0 are disabled and left out)
-    // and, from the costed installation, every feature's state, valid states and cost.
+    // and, from the costed installation, every feature's state, valid states
+    // and what it takes installed and frees removed.
     void Load(uikit::RequestClient& requests, uikit::InstallHandle install, uikit::DatabaseHandle database);
     // Reads the Feature table and works the states out without costing: the
     // Condition table's levels (its conditions evaluated by the installer)
@@ -29,13 +30,17 @@ public:
                 const std::wstring& productCode, bool productInstalled);
     // Whether the states and costs are the installer's (Load), not worked out (Assume).
     bool Costed() const noexcept { return costed_; }
-    // Reads every feature's state and cost again, after a change (costed only).
+    // Reads every feature's state again, after a change (costed only).
     void Refresh(uikit::RequestClient& requests, uikit::InstallHandle install);
 
     using FeatureTree::All;
     using FeatureTree::AnySwitched;
     using FeatureTree::CanToggle;
     using FeatureTree::IsInstalled;
+    using FeatureTree::ShownInOrder;
+    using FeatureTree::Size;
+    using FeatureTree::TitlesOf;
+    using FeatureTree::TitlesToInstall;
     using FeatureTree::Switched;
     using FeatureTree::WillInstall;
     const FeatureTree& Tree() const noexcept { return *this; }
@@ -59,6 +64,8 @@ public:
 private:
     std::vector<std::vector<std::wstring>> ReadRows(uikit::RequestClient& requests, uikit::DatabaseHandle database);
     void Refresh(uikit::RequestClient& requests, uikit::InstallHandle install, std::size_t index);
+    // Each feature's own components' costs, installed locally and removed.
+    void ReadSizes(uikit::RequestClient& requests, uikit::InstallHandle install, uikit::DatabaseHandle database);
     void Set(uikit::RequestClient& requests, uikit::InstallHandle install, std::size_t index, uikit::InstallState state);
 
     bool costed_ = false;

@@ -2,6 +2,7 @@
 
 #include "Text.h"
 
+#include <algorithm>
 #include <map>
 
 namespace wizard {
@@ -59,7 +60,11 @@ void FeatureTree::SetState(std::size_t index, FeatureState installed, FeatureSta
     feature.state = action == FeatureState::Unknown ? present : action;
 }
 
-void FeatureTree::SetCost(std::size_t index, std::int32_t costKb) { features_.at(index).costKb = costKb; }
+void FeatureTree::SetSizes(std::size_t index, std::optional<std::int64_t> installBytes,
+                           std::optional<std::int64_t> removeBytes) {
+    features_.at(index).installBytes = installBytes;
+    features_.at(index).removeBytes = removeBytes;
+}
 
 void FeatureTree::KeepAsInitial() {
     for (Feature& feature : features_) feature.initial = feature.state;
@@ -133,6 +138,56 @@ bool FeatureTree::CanToggle(std::size_t index) const {
     constexpr std::uint32_t kLocalOnly = Bit(FeatureState::Local);
     return target == FeatureState::Absent && feature.validStates == kLocalOnly &&
            !(feature.attributes & kDisallowAbsent);
+}
+
+std::vector<std::size_t> FeatureTree::ShownInOrder() const {
+    std::vector<std::vector<std::size_t>> children(features_.size() + 1);  // the last: the top level
+    for (std::size_t i = 0; i < features_.size(); ++i)
+        children[features_[i].parentIndex == SIZE_MAX ? features_.size() : features_[i].parentIndex].push_back(i);
+    for (std::vector<std::size_t>& siblings : children)
+        std::stable_sort(siblings.begin(), siblings.end(),
+                         [&](std::size_t a, std::size_t b) { return features_[a].display < features_[b].display; });
+    // Depth first without recursion (a tree may be deeper than a stack wants); a feature in a parent loop
+    // is below no top-level feature and so is never reached.
+    std::vector<std::size_t> order;
+    std::vector<std::size_t> pending(children.back().rbegin(), children.back().rend());
+    while (!pending.empty()) {
+        const std::size_t index = pending.back();
+        pending.pop_back();
+        if (features_[index].display == 0) continue;
+        order.push_back(index);
+        pending.insert(pending.end(), children[index].rbegin(), children[index].rend());
+    }
+    return order;
+}
+
+std::vector<std::wstring> FeatureTree::TitlesOf(const std::vector<std::size_t>& indices) const {
+    std::vector<std::wstring> titles;
+    for (std::size_t index : indices)
+        if (const std::wstring& title = features_.at(index).title;
+            std::find(titles.begin(), titles.end(), title) == titles.end())
+            titles.push_back(title);
+    return titles;
+}
+
+std::vector<std::wstring> FeatureTree::TitlesToInstall() const {
+    std::vector<std::size_t> installing;
+    for (std::size_t index : ShownInOrder())
+        if (WillInstall(index)) installing.push_back(index);
+    return TitlesOf(installing);
+}
+
+FeatureTree::SizeNote FeatureTree::Size(std::size_t index) const {
+    const Feature& feature = features_.at(index);
+    using Kind = SizeNote::Kind;
+    if (IsInstalled(index)) {
+        // Removing it frees what its components hold (the installer counts that negative).
+        if (WillInstall(index) || !feature.removeBytes || *feature.removeBytes >= 0) return {};
+        return {Kind::Frees, -*feature.removeBytes};
+    }
+    // A feature without components of its own (its children hold the files) has no size to tell.
+    if (!feature.installBytes || *feature.installBytes <= 0) return {};
+    return {WillInstall(index) ? Kind::Needs : Kind::NeedsIfChosen, *feature.installBytes};
 }
 
 std::vector<std::size_t> FeatureTree::MovedBy(std::size_t index) const {

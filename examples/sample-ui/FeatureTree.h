@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,9 @@ struct Feature {
     FeatureState installed = FeatureState::Unknown;  // what is on this computer now
     FeatureState initial = FeatureState::Unknown;    // what it would do had the user switched nothing
     std::uint32_t validStates = 0;               // bit n: FeatureState n is allowed
-    std::int32_t costKb = 0;
+    // What the installer's costs say the feature's own components take when
+    // installed locally, and free when removed (not known: not costed).
+    std::optional<std::int64_t> installBytes, removeBytes;
     std::size_t parentIndex = SIZE_MAX;  // SIZE_MAX: a top-level feature
 };
 
@@ -51,7 +54,7 @@ public:
     // state, where an advertised feature counts as absent (its files are not
     // there; an installer quirk, WineQuirks.h).
     void SetState(std::size_t index, FeatureState installed, FeatureState action);
-    void SetCost(std::size_t index, std::int32_t costKb);
+    void SetSizes(std::size_t index, std::optional<std::int64_t> installBytes, std::optional<std::int64_t> removeBytes);
     // The states read so far are what the installation does unless the user switches something.
     void KeepAsInitial();
 
@@ -82,6 +85,28 @@ public:
     // The features a switch of index can move, in list order: its parents,
     // itself and everything below it.
     std::vector<std::size_t> MovedBy(std::size_t index) const;
+
+    // The features the tree shows, in its order: each top-level feature and
+    // then what is below it, siblings by their Display value; a hidden
+    // feature (Display 0) and everything below it is left out, as the
+    // installer's own selection tree leaves it out.
+    std::vector<std::size_t> ShownInOrder() const;
+    // The titles of the features, in the order given, each title once (two
+    // features of one title read as one).
+    std::vector<std::wstring> TitlesOf(const std::vector<std::size_t>& indices) const;
+    // The titles of the shown features that will be installed, in tree order, each once.
+    std::vector<std::wstring> TitlesToInstall() const;
+
+    // What a feature's size says, for the state it has or would have: a
+    // feature that will be installed and is not there yet needs its size; one
+    // that is not there and will not be installed would need it if chosen;
+    // one that is there and goes frees its size; one that stays, or one that
+    // holds nothing itself, says none.
+    struct SizeNote {
+        enum class Kind { None, Needs, NeedsIfChosen, Frees } kind = Kind::None;
+        std::int64_t bytes = 0;
+    };
+    SizeNote Size(std::size_t index) const;
 
     // Whether the user's switches change what the installation does with the feature.
     bool Switched(std::size_t index) const;

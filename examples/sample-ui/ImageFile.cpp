@@ -1,6 +1,7 @@
 #include "ImageFile.h"
 
 #include <cstdint>
+#include <algorithm>
 #include <cstdlib>
 
 namespace wizard {
@@ -17,6 +18,11 @@ std::int64_t LittleEndian32(std::string_view b, std::size_t at) {
     std::uint32_t v = 0;
     for (std::size_t i = 4; i-- > 0;) v = (v << 8) | static_cast<unsigned char>(b[at + i]);
     return static_cast<std::int32_t>(v);
+}
+
+// a * b / c rounded half away from zero, for sizes (not negative), as Windows' MulDiv.
+int ScaleSize(int a, int b, int c) {
+    return static_cast<int>((static_cast<std::int64_t>(a) * b + c / 2) / c);
 }
 
 }  // namespace
@@ -51,6 +57,13 @@ ImageCheck CheckImage(std::string_view bytes) {
     header.width = static_cast<int>(width);
     header.height = static_cast<int>(height);
     return {header, L""};
+}
+
+ImageSize FitImage(const ImageHeader& picture, int width, int height) {
+    ImageSize size;
+    size.width = std::max(1, std::min(width, ScaleSize(picture.width, height, picture.height)));
+    size.height = std::max(1, std::min(height, ScaleSize(picture.height, size.width, picture.width)));
+    return size;
 }
 
 }  // namespace wizard

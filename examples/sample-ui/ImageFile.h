@@ -27,4 +27,12 @@ struct ImageCheck {
 
 ImageCheck CheckImage(std::string_view bytes);
 
+// The largest size that fits width x height with the picture's proportions
+// kept: a small picture is scaled up as much as a large one down; at least
+// a pixel on a side, never larger than the room.
+struct ImageSize {
+    int width = 0, height = 0;
+};
+ImageSize FitImage(const ImageHeader& picture, int width, int height);
+
 }  // namespace wizard

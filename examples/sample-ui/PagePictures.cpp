@@ -1,6 +1,6 @@
 #include "PagePictures.h"
 
-#include "PageGeometry.h"
+#include "BrandingFiles.h"
 
 #include <objidl.h>
 // After objidl.h, whose types it uses.
@@ -33,10 +33,11 @@ void PagePictures::Start(const std::wstring& folder, const DialogUnits& units, i
 void PagePictures::Reload(const DialogUnits& units, int clientWidth, const WizardLog& log) {
     if (!gdiplus_) return;
     // The new pictures are in their holders before the controls let go of the old ones.
-    std::optional<Picture> side =
-        LoadPicture(folder_, L"CorvelUI.side", units.X(layout::kSideMaxWidth), units.Y(layout::kBandBottom), log);
-    std::optional<Picture> banner =
-        LoadPicture(folder_, L"CorvelUI.banner", units.X(layout::kBannerMaxWidth), units.Y(layout::kBannerHeight), log);
+    const auto load = [&](const branding::PictureSlot& slot) {
+        return LoadPicture(folder_, slot.name, units.X(slot.width), units.Y(slot.height), log);
+    };
+    std::optional<Picture> side = load(branding::kSidePicture);
+    std::optional<Picture> banner = load(branding::kBannerPicture);
     for (const auto& [control, picture, atRight] :
          {std::tuple{sideControl_, &side, false}, std::tuple{bannerControl_, &banner, true}}) {
         if (*picture)

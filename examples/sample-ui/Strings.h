@@ -60,7 +60,9 @@ inline constexpr wchar_t kFeaturesLabel[] = L"&Features:";
 inline constexpr wchar_t kFeatureInfoLabel[] = L"&Selected feature:";
 inline constexpr wchar_t kWillInstall[] = L"will be installed";
 inline constexpr wchar_t kWillNotInstall[] = L"will not be installed";
-inline constexpr wchar_t kFeatureCost[] = L"%1 KB";
+// %1 a size (SizeWords below).
+inline constexpr wchar_t kFeatureSizeIfChosen[] = L"%1 if installed";
+inline constexpr wchar_t kFeatureFrees[] = L"frees %1";
 inline constexpr wchar_t kFeatureFixed[] = L"This feature cannot be changed.";
 inline constexpr wchar_t kFeatureRefused[] = L"The installer refused the change (error %1).";
 inline constexpr wchar_t kChangeFeaturesText[] = L"Switch the features to add or remove; the others stay as they are.";
@@ -74,14 +76,20 @@ inline constexpr wchar_t kRemoveFeature[] = L"&Remove this feature";
 inline constexpr wchar_t kDiskTitle[] = L"Disk space";
 inline constexpr wchar_t kDiskText[] = L"The selected features need this much space on each drive.";
 inline constexpr wchar_t kDiskLabel[] = L"&Drives:";
-inline constexpr wchar_t kDiskLine[] = L"%1\trequired %2 KB\tavailable %3 KB";
-inline constexpr wchar_t kDiskShort[] = L"%1\trequired %2 KB\tavailable %3 KB - NOT ENOUGH SPACE";
+// %2 and %3 are sizes (SizeWords below).
+inline constexpr wchar_t kDiskSpaceLine[] = L"%1\trequired %2\tavailable %3";
+inline constexpr wchar_t kDiskSpaceShort[] = L"%1\trequired %2\tavailable %3 - NOT ENOUGH SPACE";
 inline constexpr wchar_t kDiskNothing[] = L"(nothing to install)";
 
 inline constexpr wchar_t kReadyText[] =
     L"Setup is ready to install %1.\n\nFolder: %2\nFeatures: %3\n\nClick Install to begin, Back to change "
     L"something, or Cancel to leave.";
+inline constexpr wchar_t kUpgradeReadyText[] =
+    L"Setup is ready to upgrade %1 to version %2.\n\nFolder: %3\nFeatures: %4\n\nClick Upgrade to begin, Back to "
+    L"change something, or Cancel to leave.";
 inline constexpr wchar_t kNoFeatureChosen[] = L"none";
+// A list of features cut short: %1 the features named, %2 how many more there are.
+inline constexpr wchar_t kMoreFeatures[] = L"%1 and %2 more";
 inline constexpr wchar_t kChangeReadyText[] =
     L"Setup is ready to change %1.\n\nAdd: %2\nRemove: %3\n\nThe other features stay as they are. Click Change "
     L"to begin, Back to change something, or Cancel to leave.";
@@ -91,6 +99,13 @@ inline constexpr wchar_t kRepairReadyText[] =
 inline constexpr wchar_t kRemoveReadyText[] =
     L"Do you want to remove %1 and all of its features from this computer?\n\nClick Remove to remove it, or Cancel "
     L"to leave it as it is.";
+
+// The words of sizes: %1 the number.
+inline constexpr wchar_t kSizeUnderKb[] = L"less than 1 KB";
+inline constexpr wchar_t kSizeKb[] = L"%1 KB";
+inline constexpr wchar_t kSizeMb[] = L"%1 MB";
+inline constexpr wchar_t kSizeGb[] = L"%1 GB";
+inline constexpr wchar_t kDecimalSeparator[] = L".";
 
 inline constexpr wchar_t kProgressText[] = L"Please wait while Setup %1 %2.";
 // The progress bar's name; it takes no focus, so its label has no mnemonic.
@@ -145,7 +160,7 @@ struct PathTexts {
 inline constexpr PathTexts kPathTexts[] = {
     {L"Ready to install", L"&Install", L"Installing", L"installs", L"Installation complete",
      L"%1 has been installed. Click Finish to close this wizard.", L"Installation cancelled", L"Installation failed"},
-    {L"Ready to upgrade", L"&Install", L"Upgrading", L"upgrades", L"Upgrade complete",
+    {L"Ready to upgrade", L"&Upgrade", L"Upgrading", L"upgrades", L"Upgrade complete",
      L"%1 version %2 has been installed: the installer reported success. Click Finish to close this wizard.",
      L"Upgrade cancelled", L"Upgrade failed"},
     {L"Ready", L"&Next >", L"Working", L"works on", L"Setup complete",
@@ -159,6 +174,19 @@ inline constexpr PathTexts kPathTexts[] = {
     {L"Ready to remove", L"&Remove", L"Removing", L"removes", L"Removal complete",
      L"%1 has been removed from this computer: the installer reported success. Click Finish to close this wizard.",
      L"Removal cancelled", L"Removal failed"},
+};
+
+// Keys that are read no more, each with the key that replaced it: their
+// values held a number of kilobytes with its unit word, where a size now
+// comes with its unit.
+struct RetiredKey {
+    const char* key;
+    const char* replacement;
+};
+inline constexpr RetiredKey kRetiredKeys[] = {
+    {"FeatureCost", "FeatureSizeIfChosen"},
+    {"DiskLine", "DiskSpaceLine"},
+    {"DiskShort", "DiskSpaceShort"},
 };
 
 // The keys of a texts file, each with the text it replaces.
@@ -206,7 +234,8 @@ inline constexpr TextKey kTextKeys[] = {
     {"FeatureInfoLabel", kFeatureInfoLabel},
     {"WillInstall", kWillInstall},
     {"WillNotInstall", kWillNotInstall},
-    {"FeatureCost", kFeatureCost},
+    {"FeatureSizeIfChosen", kFeatureSizeIfChosen},
+    {"FeatureFrees", kFeatureFrees},
     {"FeatureFixed", kFeatureFixed},
     {"FeatureRefused", kFeatureRefused},
     {"ChangeFeaturesText", kChangeFeaturesText},
@@ -219,14 +248,21 @@ inline constexpr TextKey kTextKeys[] = {
     {"DiskTitle", kDiskTitle},
     {"DiskText", kDiskText},
     {"DiskLabel", kDiskLabel},
-    {"DiskLine", kDiskLine},
-    {"DiskShort", kDiskShort},
+    {"DiskSpaceLine", kDiskSpaceLine},
+    {"DiskSpaceShort", kDiskSpaceShort},
     {"DiskNothing", kDiskNothing},
     {"ReadyText", kReadyText},
+    {"UpgradeReadyText", kUpgradeReadyText},
     {"NoFeatureChosen", kNoFeatureChosen},
+    {"MoreFeatures", kMoreFeatures},
     {"ChangeReadyText", kChangeReadyText},
     {"RepairReadyText", kRepairReadyText},
     {"RemoveReadyText", kRemoveReadyText},
+    {"SizeUnderKb", kSizeUnderKb},
+    {"SizeKb", kSizeKb},
+    {"SizeMb", kSizeMb},
+    {"SizeGb", kSizeGb},
+    {"DecimalSeparator", kDecimalSeparator},
     {"ProgressText", kProgressText},
     {"ProgressLabel", kProgressLabel},
     {"BasicTitle", kBasicTitle},

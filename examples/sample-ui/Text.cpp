@@ -20,6 +20,15 @@ std::wstring Format(const wchar_t* pattern, std::initializer_list<std::wstring> 
     return out;
 }
 
+std::wstring ShortList(const std::vector<std::wstring>& names, std::size_t shown, const wchar_t* morePattern) {
+    // One left out would take the room of its name: then every name is shown.
+    if (names.size() <= shown + 1) shown = names.size();
+    std::wstring joined;
+    for (std::size_t i = 0; i < shown; ++i) joined += (i ? L", " : L"") + names[i];
+    if (shown == names.size()) return joined;
+    return Format(morePattern, {joined, std::to_wstring(names.size() - shown)});
+}
+
 std::int64_t Number(const std::wstring& field) {
     wchar_t* end = nullptr;
     const long long value = std::wcstoll(field.c_str(), &end, 10);

@@ -93,7 +93,13 @@ std::vector<std::wstring> TextTable::Load(std::string_view bytes) {
         }
         const std::size_t index = IndexOf(key);
         if (index == kKeyCount) {
-            problems.push_back(where + L"unknown key " + *DecodeUtf8(key));
+            const auto retired = std::find_if(std::begin(text::kRetiredKeys), std::end(text::kRetiredKeys),
+                                              [&](const text::RetiredKey& old) { return key == old.key; });
+            if (retired == std::end(text::kRetiredKeys))
+                problems.push_back(where + L"unknown key " + *DecodeUtf8(key));
+            else
+                problems.push_back(where + Widen(key) + L" is read no more: sizes come with their unit now; " +
+                                   Widen(retired->replacement) + L" replaces it");
             continue;
         }
         std::wstring value, bad;

@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <cwchar>
+#include <string>
+#include <utility>
 
 namespace wizard {
 
@@ -33,6 +35,12 @@ WizardLog::WizardLog() {
     wchar_t folder[MAX_PATH + 1] = {};
     const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
     if (length > 0 && length <= MAX_PATH) ownFile_ = std::wstring(folder, length) + L"CorvelUI.log";
+    Line(L"started, process " + std::to_wstring(GetCurrentProcessId()));
+}
+
+void WizardLog::AlsoTo(std::wstring proxyLog) {
+    proxyLog_ = std::move(proxyLog);
+    if (!proxyLog_.empty()) Line(L"the wizard's own log is " + (ownFile_.empty() ? L"not written" : ownFile_));
 }
 
 void WizardLog::Line(const std::wstring& text) const {

@@ -5,6 +5,8 @@
 // names a file, to the proxy's diagnostic log too, in the proxy's line format
 // ("YYYY-MM-DD hh:mm:ss.mmm [thread] text", UTF-8, CRLF) and marked "wizard:".
 // Writing never fails the wizard: a file that cannot be opened is skipped.
+// The first line says that the wizard started, so its own file is there after
+// every run; the proxy's log is told where that file is.
 
 #include <string>
 
@@ -14,7 +16,7 @@ class WizardLog {
 public:
     WizardLog();
     // The proxy's log file, from the installer's property; empty for none.
-    void AlsoTo(std::wstring proxyLog) { proxyLog_ = std::move(proxyLog); }
+    void AlsoTo(std::wstring proxyLog);
     void Line(const std::wstring& text) const;
     const std::wstring& OwnFile() const noexcept { return ownFile_; }
 

@@ -5,6 +5,7 @@
 // to hear of.
 
 #include "Installation.h"
+#include "SizeText.h"
 #include "Strings.h"
 #include "TextTable.h"
 #include "WizardFlow.h"
@@ -53,6 +54,11 @@ struct WizardModel {
     uikit::Answer TakeStop(const uikit::Message& message) {
         if (message.kind == uikit::MessageKind::ShowDialog) return uikit::Answer::NotHandled;
         return stopToSend.exchange(uikit::Answer::NotHandled);
+    }
+    // A size in the words of the wizard's texts.
+    std::wstring Size(std::int64_t bytes) const {
+        return SizeText(bytes, {T(text::kSizeUnderKb), T(text::kSizeKb), T(text::kSizeMb), T(text::kSizeGb),
+                                T(text::kDecimalSeparator)});
     }
     std::wstring Product() const {
         return installation.productName().empty() ? T(text::kUnnamedProduct) : installation.productName();

@@ -1,5 +1,7 @@
 #include "ExportCall.h"
 
+#include "WireBounds.h"
+
 namespace uikit::capi {
 
 FailureText& SessionlessFailure() {
@@ -27,6 +29,11 @@ uikit_uint32 FirstUnpaired(const wchar_t* chars, uikit_uint32 length) {
 
 std::wstring ExportCall::Text(const wchar_t* chars, uikit_uint32 length, const wchar_t* what) {
     if (!*this || length == 0) return {};
+    // Before a character is read: the length alone decides.
+    if (auto over = TextOverBounds(length)) {
+        Refuse(UIKIT_BAD_ARGUMENT, std::wstring(what) + L" " + *over);
+        return {};
+    }
     if (!Require(chars, what)) return {};
     if (const uikit_uint32 bad = FirstUnpaired(chars, length); bad != length) {
         Refuse(UIKIT_BAD_TEXT, std::wstring(what) + L" is not valid UTF-16: an unpaired surrogate at character " +
@@ -40,9 +47,19 @@ std::vector<std::wstring> ExportCall::Texts(const wchar_t* const* texts, const u
                                             uikit_uint32 count, const wchar_t* what) {
     std::vector<std::wstring> list;
     if (!*this || count == 0) return list;
+    if (auto over = ListOverBounds(count)) {
+        Refuse(UIKIT_BAD_ARGUMENT, std::wstring(what) + L" " + *over);
+        return list;
+    }
     if (!Require(texts, what) || !Require(lengths, what)) return list;
     list.reserve(count);
-    for (uikit_uint32 i = 0; i < count && *this; ++i) list.push_back(Text(texts[i], lengths[i], what));
+    for (uikit_uint32 i = 0; i < count && *this; ++i) {
+        if (auto over = TextOverBounds(lengths[i])) {
+            Refuse(UIKIT_BAD_ARGUMENT, std::wstring(what) + L"[" + std::to_wstring(i) + L"] " + *over);
+            break;
+        }
+        list.push_back(Text(texts[i], lengths[i], what));
+    }
     return list;
 }
 

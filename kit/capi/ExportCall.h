@@ -25,7 +25,10 @@ public:
         text_ = std::move(text);
     }
     // A failure of the kit, with its own text.
-    void Refuse(const Error& error) { Refuse(static_cast<uikit_status>(error.failure), error.message); }
+    void Refuse(const Error& error) {
+        Refuse(error.failure == Failure::BadArgument ? UIKIT_BAD_ARGUMENT : static_cast<uikit_status>(error.failure),
+               error.message);
+    }
 
     // A required pointer.
     template <typename T>
@@ -48,9 +51,10 @@ public:
         return value.cbSize == sizeof(Struct);
     }
 
-    // A caller's text: pointer and length, valid UTF-16.
+    // A caller's text: pointer and length, valid UTF-16, no longer than the
+    // pipe carries.
     std::wstring Text(const wchar_t* chars, uikit_uint32 length, const wchar_t* what);
-    // A caller's list of texts.
+    // A caller's list of texts, no more than the pipe carries.
     std::vector<std::wstring> Texts(const wchar_t* const* texts, const uikit_uint32* lengths, uikit_uint32 count,
                                     const wchar_t* what);
 

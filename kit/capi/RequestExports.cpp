@@ -205,6 +205,7 @@ uikit_status UIKIT_CALL uikit_select_rows(uikit_session session, uikit_uint32 da
         RequestCall call(session);
         call.Out(rows, L"rows");
         const auto name = call.Text(table, table_length, L"table");
+        if (column_count == 0) call.Refuse(UIKIT_BAD_ARGUMENT, L"columns is empty: a query names at least one column");
         const auto named = call.Texts(columns, column_lengths, column_count, L"columns");
         const auto ordered = call.Texts(order, order_lengths, order_count, L"order");
         const auto where = call.Text(condition, condition_length, L"condition");
@@ -291,7 +292,8 @@ uikit_status UIKIT_CALL uikit_get_feature_cost(uikit_session session, uikit_uint
     return ValueReply(session, kilobytes, [&](RequestCall& call) {
         const auto name = call.Text(feature, feature_length, L"feature");
         if (tree > static_cast<uikit_uint32>(CostTree::Parents))
-            call.Refuse(UIKIT_BAD_ARGUMENT, L"the cost tree " + std::to_wstring(tree) + L" is none of 0, 1, 2");
+            call.Refuse(UIKIT_BAD_ARGUMENT, L"the cost tree " + std::to_wstring(tree) +
+                                                L" is not one of 0 (itself), 1 (with its children), 2 (with its parents)");
         return call.Make(
             [&](RequestClient& c) { return c.GetFeatureCost(Install(install), name, static_cast<CostTree>(tree)); });
     });

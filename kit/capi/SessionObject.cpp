@@ -2,6 +2,10 @@
 
 #include "MessageView.h"
 
+#include <cstdio>
+#include <iterator>
+#include <utility>
+
 namespace uikit::capi {
 
 namespace {
@@ -20,6 +24,12 @@ private:
     const SessionObject* outer_;
 };
 
+// The session object, held by a callback while it runs: a free that stopped
+// waiting for the callback at its bound must not destroy the handler under it.
+std::shared_ptr<SessionObject> HoldWhileRunning(SessionObject& owner) {
+    return owner.weak_from_this().lock();
+}
+
 bool IsAnswer(uikit_intptr answer) { return answer >= UIKIT_ANSWER_INTERNAL_ERROR && answer <= UIKIT_ANSWER_NO; }
 
 // 0 takes over, 1603 fails, a UI level from None to Full declines.
@@ -28,6 +38,13 @@ bool IsHandshakeResult(uikit_intptr result) {
 }
 
 uikit_uint32 Length(const std::wstring& text) { return static_cast<uikit_uint32>(text.size()); }
+
+// A message type as the host's log shows it: 0x04000000.
+std::wstring HexType(std::uint32_t type) {
+    wchar_t text[16];
+    std::swprintf(text, std::size(text), L"0x%08X", static_cast<unsigned>(type));
+    return text;
+}
 
 }  // namespace
 
@@ -42,6 +59,35 @@ LiveObjects<SessionObject>& LiveSessions() {
 }
 
 bool InCallbackOf(const SessionObject& session) noexcept { return calling == &session; }
+bool InAnyCallback() noexcept { return calling != nullptr; }
+
+SessionObject::Lent::Lent(SessionObject& owner) : owner_(owner) {
+    const std::lock_guard<std::mutex> guard(owner_.useLock_);
+    if (owner_.freeing_ || !owner_.session_) return;
+    session_ = &*owner_.session_;
+    ++owner_.lent_;
+}
+
+SessionObject::Lent::~Lent() {
+    if (!session_) return;
+    const std::lock_guard<std::mutex> guard(owner_.useLock_);
+    if (--owner_.lent_ == 0) owner_.returned_.notify_all();
+}
+
+void SessionObject::Hold(Session session) {
+    const std::lock_guard<std::mutex> guard(useLock_);
+    session_.emplace(std::move(session));
+}
+
+std::optional<Session> SessionObject::Retire() {
+    std::unique_lock<std::mutex> guard(useLock_);
+    freeing_ = true;
+    SetEvent(freed.get());
+    // Not bounded here: every call that holds the session is released by
+    // the event or ends within its own bound.
+    returned_.wait(guard, [&] { return lent_ == 0; });
+    return std::exchange(session_, std::nullopt);
+}
 
 HandshakeAnswer CallbackHandler::OnInitialize(const InitializeCall& call) {
     const uikit_initialize_call view{sizeof(uikit_initialize_call),
@@ -51,7 +97,9 @@ HandshakeAnswer CallbackHandler::OnInitialize(const InitializeCall& call) {
                                      static_cast<uikit_uint32>(call.uiLevel),
                                      call.uiLevelFlags,
                                      call.limitUi ? 1 : 0};
+    const auto alive = HoldWhileRunning(owner_);
     auto handshake = std::make_shared<HandshakeObject>();
+    handshake->session = alive;
     const void* handle = LiveHandshakes().Add(handshake);
     uikit_intptr result = 0;
     {
@@ -74,6 +122,7 @@ HandshakeAnswer CallbackHandler::OnInitialize(const InitializeCall& call) {
 }
 
 Answer CallbackHandler::OnMessage(const Message& message) {
+    const auto alive = HoldWhileRunning(owner_);
     const MessageView view(message);
     uikit_intptr answer = 0;
     {
@@ -82,7 +131,7 @@ Answer CallbackHandler::OnMessage(const Message& message) {
     }
     if (!IsAnswer(answer)) {
         owner_.failure.Set(L"the message callback answered " + std::to_wstring(answer) + L" to message type " +
-                           std::to_wstring(message.type) + L", which is no answer: taken as 0, not handled");
+                           HexType(message.type) + L", which is no answer: taken as 0, not handled");
         return Answer::NotHandled;
     }
     return static_cast<Answer>(answer);
@@ -90,18 +139,21 @@ Answer CallbackHandler::OnMessage(const Message& message) {
 
 std::int32_t CallbackHandler::OnStartupDone() {
     if (!callbacks_.startup_done) return 0;
+    const auto alive = HoldWhileRunning(owner_);
     const InsideCallback inside(owner_);
     return static_cast<std::int32_t>(callbacks_.startup_done(user_));
 }
 
 std::uint32_t CallbackHandler::OnShutdown() {
     if (!callbacks_.shutdown) return 0;
+    const auto alive = HoldWhileRunning(owner_);
     const InsideCallback inside(owner_);
     return static_cast<std::uint32_t>(callbacks_.shutdown(user_));
 }
 
 void CallbackHandler::OnEnded(const std::optional<Error>& reason) {
     if (!callbacks_.ended) return;
+    const auto alive = HoldWhileRunning(owner_);
     const InsideCallback inside(owner_);
     if (reason)
         (void)callbacks_.ended(user_, static_cast<uikit_intptr>(reason->failure), reason->message.c_str(),

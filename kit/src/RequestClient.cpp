@@ -49,7 +49,14 @@ auto RequestClient::Ask(const Arguments&... arguments) {
     using Request = proxy::contract::RequestAt<static_cast<std::size_t>(Id)>;
     using Reply = proxy::contract::ReplyCarrier<Request, std::wstring>;
     using Replied = Result<Reply>;
+    const auto title = [] {
+        return L"request " + std::to_wstring(Id) + L" (" + std::wstring(Request::name.begin(), Request::name.end()) +
+               L")";
+    };
     const auto packed = PackArguments<typename Request::Parameters>(arguments...);
+    // Refused before a byte is sent: the connection stays as it was.
+    if (auto over = ArgumentOverBounds(packed))
+        return Replied(Error{Failure::BadArgument, title() + L" was not sent: " + *over, 0});
     if (!connection_) return Replied(Error{Failure::NotServing, L"serving has ended", 0});
     if (connection_->failed) return Replied(*connection_->failed);
     proxy::ByteStream& stream = connection_->stream;
@@ -57,10 +64,7 @@ auto RequestClient::Ask(const Arguments&... arguments) {
     (void)stream.Flush();
     Reply reply{};
     if (proxy::wire::Read(stream, reply)) return Replied(std::move(reply));
-    connection_->failed = Error{Failure::RequestFailed,
-                                L"the reply to request " + std::to_wstring(Id) + L" (" +
-                                    std::wstring(Request::name.begin(), Request::name.end()) + L") did not arrive whole",
-                                0};
+    connection_->failed = Error{Failure::RequestFailed, L"the reply to " + title() + L" did not arrive whole", 0};
     connection_->pipe.reset();
     return Replied(*connection_->failed);
 }
@@ -120,7 +124,8 @@ Result<ComponentCost> RequestClient::EnumComponentCosts(InstallHandle install, c
     return Then<ComponentCost>(Ask<IdOf<"EnumComponentCosts">()>(install, component, index, state), [](auto& r) {
         // The installer counts in units of 512 bytes; two make a kilobyte (truncated toward zero, as the
         // proxy's own feature cost is).
-        return ComponentCost{Status(std::get<0>(r)), std::get<1>(r), std::get<2>(r) / 2, std::get<3>(r) / 2};
+        return ComponentCost{Status(std::get<0>(r)), std::get<1>(r), std::get<2>(r) / 2, std::get<3>(r) / 2,
+                             std::get<2>(r)};
     });
 }
 

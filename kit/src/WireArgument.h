@@ -4,11 +4,13 @@
 // a number of the right width, a text, a list of texts), or the call does not
 // compile.
 
+#include "WireBounds.h"
 #include "protocol/RequestContract.h"
 #include "uikit/Handles.h"
 
 #include <concepts>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -78,6 +80,32 @@ auto PackArguments(const Arguments&... arguments) {
         return std::tuple<decltype(ToWire<std::tuple_element_t<I, WireArguments>>(std::get<I>(given)))...>(
             ToWire<std::tuple_element_t<I, WireArguments>>(std::get<I>(given))...);
     }(std::index_sequence_for<Arguments...>{});
+}
+
+// Why one of the packed arguments cannot cross the wire (a text or a list
+// longer than the peer's reader takes), or nothing when every one fits.
+template <typename Packed>
+std::optional<std::wstring> ArgumentOverBounds(const Packed& packed) {
+    std::optional<std::wstring> why;
+    const auto check = [&](const auto& argument) {
+        using Argument = std::remove_cvref_t<decltype(argument)>;
+        if (why) return;
+        if constexpr (std::is_same_v<Argument, std::wstring>) {
+            if (auto over = TextOverBounds(argument.size())) why = L"a text argument " + *over;
+        } else if constexpr (std::is_same_v<Argument, std::vector<std::wstring>>) {
+            if (auto over = ListOverBounds(argument.size())) {
+                why = L"a list argument " + *over;
+                return;
+            }
+            for (const std::wstring& text : argument)
+                if (auto over = TextOverBounds(text.size())) {
+                    why = L"a text of a list argument " + *over;
+                    return;
+                }
+        }
+    };
+    std::apply([&](const auto&... argument) { (check(argument), ...); }, packed);
+    return why;
 }
 
 }  // namespace uikit

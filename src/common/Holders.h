@@ -66,6 +66,9 @@ inline void CloseModule(HMODULE h) noexcept { FreeLibrary(h); }
 inline void CloseFind(HANDLE h) noexcept { FindClose(h); }
 inline void CloseLocal(HLOCAL h) noexcept { LocalFree(h); }
 inline void CloseSid(PSID h) noexcept { FreeSid(h); }
+template <typename T>
+void ReleaseInterface(T* p) noexcept { p->Release(); }
+inline void CloseProcessHeap(void* h) noexcept { HeapFree(GetProcessHeap(), 0, h); }
 }  // namespace detail
 
 // CreateFileW and CreateNamedPipeW fail with INVALID_HANDLE_VALUE,
@@ -76,5 +79,10 @@ using UniqueModule = UniqueAny<detail::HolderTraits<HMODULE, detail::CloseModule
 using UniqueFind = UniqueAny<detail::HolderTraits<HANDLE, detail::CloseFind, LONG_PTR{-1}>>;
 using UniqueLocal = UniqueAny<detail::HolderTraits<HLOCAL, detail::CloseLocal, LONG_PTR{0}>>;
 using UniqueSid = UniqueAny<detail::HolderTraits<PSID, detail::CloseSid, LONG_PTR{0}>>;
+// A COM interface (IStorage, IEnumSTATSTG, ...), released once.
+template <typename T>
+using UniqueInterface = UniqueAny<detail::HolderTraits<T*, detail::ReleaseInterface<T>, LONG_PTR{0}>>;
+// A block of the process heap that a function allocated for its caller.
+using UniqueProcessHeap = UniqueAny<detail::HolderTraits<void*, detail::CloseProcessHeap, LONG_PTR{0}>>;
 
 }  // namespace proxy

@@ -80,7 +80,11 @@ const Switch kSwitches[] = {
     {[](WideTextView name) { return Is(name, "x"); }, "/x needs a package or a product code",
      [](Parse& parse, WideTextView, const WideText& target) { return SetTarget(parse, HostAction::Remove, target); }},
     // "/f" alone repairs as msiexec does by default ("omus").
-    {[](WideTextView name) { return !name.empty() && name[0] == u'f'; }, "/f needs a package or a product code",
+    {[](WideTextView name) {
+         return !name.empty() && name[0] == u'f' &&
+                std::all_of(name.begin(), name.end(), [](proxy::WideChar c) { return c >= u'a' && c <= u'z'; });
+     },
+     "/f needs a package or a product code",
      [](Parse& parse, WideTextView name, const WideText& target) -> Result<void> {
          const WideText letters(name.substr(1));
          for (const proxy::WideChar letter : letters)
@@ -123,6 +127,16 @@ const Switch kSwitches[] = {
      }},
 };
 
+// The row that takes word as its switch, or none. A name with a '/' in it
+// names no switch: it is an absolute Unix path ("/tmp/a.msi").
+const Switch* FindSwitch(const WideText& word) {
+    if (!IsSwitch(word) || word.find(u'/', 1) != WideText::npos) return nullptr;
+    const WideText name = LowerAscii(word.substr(1));
+    const auto row = std::find_if(std::begin(kSwitches), std::end(kSwitches),
+                                  [&](const Switch& candidate) { return candidate.matches(name); });
+    return row == std::end(kSwitches) ? nullptr : &*row;
+}
+
 }  // namespace
 
 Result<HostOptions> ParseCommandLine(const std::vector<WideText>& arguments) {
@@ -132,12 +146,17 @@ Result<HostOptions> ParseCommandLine(const std::vector<WideText>& arguments) {
         const WideText& word = arguments[i];
         if (IsSwitch(word)) {
             const WideText name = LowerAscii(word.substr(1));
-            const auto row = std::find_if(std::begin(kSwitches), std::end(kSwitches),
-                                          [&](const Switch& candidate) { return candidate.matches(name); });
-            if (row == std::end(kSwitches)) return Bad(Widen("unknown or unsupported switch ") + word);
+            const Switch* row = FindSwitch(word);
+            if (!row) {
+                if (word[0] == u'/' && word.find(u'/', 1) != WideText::npos)
+                    return Bad(Widen("unexpected argument ") + word +
+                               Widen(" (a path goes after the switch that takes it: /i, /x, /f or /l)"));
+                return Bad(Widen("unknown or unsupported switch ") + word);
+            }
             WideText value;
             if (row->missingValue) {
-                if (i + 1 == arguments.size() || IsSwitch(arguments[i + 1])) return Bad(Widen(row->missingValue));
+                if (i + 1 == arguments.size() || FindSwitch(arguments[i + 1])) return Bad(Widen(row->missingValue));
+                // Any other word is the value, one that starts with '/' too: an absolute Unix path under Wine.
                 value = arguments[++i];
             }
             if (const Result<void> applied = row->apply(parse, name, value); !applied) return applied.error();
@@ -204,6 +223,8 @@ WideText UsageText() {
         "                    properties and those in SecureCustomProperties (under Wine every process\n"
         "                    holds an administrator's token)\n"
         "  PROPERTY=VALUE    set a property; quote a value with spaces: NAME=\"a value\"\n"
+        "  A path (package, log) is a Windows path or, under Wine, an absolute Unix path (/tmp/a.msi),\n"
+        "  read as the Windows path Wine gives it (Z:\\tmp\\a.msi).\n"
         "  /?                show this text\n"
         "\n"
         "Exit codes: 0 done, 1602 cancelled, 1603 failed, 1605 product not installed,\n"

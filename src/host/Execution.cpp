@@ -27,6 +27,7 @@ Result<ExitCode> Execute(const std::wstring& package, DWORD clientProcessId, con
         OpenPackageSession(package, clientProcessId, handOff.properties, L"execution", log);
     if (!session) return session.error();
     ApplyInternalUILevel(internalUILevel, log);
+    route.session = session->get();
     UINT result = 0;
     const ULONGLONG start = GetTickCount64();
     {
@@ -36,7 +37,8 @@ Result<ExitCode> Execute(const std::wstring& package, DWORD clientProcessId, con
     log.Line(L"execution: MsiDoActionW(INSTALL) = " + std::to_wstring(result) + L", " +
              std::to_wstring(GetTickCount64() - start) + L" ms");
     log.Line(L"messages: " + route.CountsText());
-    InstallationOutcome outcome = JudgeInstallation(result, route.cancelRequest);
+    route.session = 0;
+    InstallationOutcome outcome = JudgeInstallation(result, route.cancel);
     if (outcome.notice) {
         log.Line(*outcome.notice);
         PrintError(*outcome.notice);

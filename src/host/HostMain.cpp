@@ -11,6 +11,7 @@
 #include "host/Installation.h"
 #include "host/InstallationProcess.h"
 #include "host/InstallationProcessSwitch.h"
+#include "host/UnixPath.h"
 
 #include <windows.h>
 
@@ -84,8 +85,8 @@ int RunAsInstallationProcess(const std::vector<std::wstring>& arguments) {
                          : Result<HostLog>(HostLog());
     if (!log) return Exit(log.error(), noLog);
     watch->Start(*log);
-    const Result<HostOptions> options =
-        ParseCommandLine(std::vector<std::wstring>(arguments.begin() + 1, arguments.end()));
+    Result<HostOptions> options = ParseCommandLine(std::vector<std::wstring>(arguments.begin() + 1, arguments.end()));
+    if (options) options = WithWindowsPaths(std::move(*options));
     if (!options) return Exit(options.error(), *log);
     return Run(*options, handoff->clientProcessId, *log);
 }
@@ -95,13 +96,15 @@ int RunAsInstallationProcess(const std::vector<std::wstring>& arguments) {
 int wmain(int argc, wchar_t** argv) {
     const std::vector<std::wstring> arguments(argv + 1, argv + argc);
     if (!arguments.empty() && IsInstallationProcessSwitch(arguments.front())) return RunAsInstallationProcess(arguments);
-    const Result<HostOptions> options = ParseCommandLine(arguments);
+    const Result<HostOptions> parsed = ParseCommandLine(arguments);
     HostLog noLog;
-    if (!options) return Exit(options.error(), noLog, {}, Usage::Shown);
-    if (options->action == HostAction::ShowUsage) {
+    if (!parsed) return Exit(parsed.error(), noLog, {}, Usage::Shown);
+    if (parsed->action == HostAction::ShowUsage) {
         PrintLine(UsageText());
         return static_cast<int>(ExitCode::Success);
     }
+    const Result<HostOptions> options = WithWindowsPaths(*parsed);
+    if (!options) return Exit(options.error(), noLog);
     if (!options->logPath) return RunAsClient(*options, arguments, noLog);
     Result<HostLog> log = HostLog::Open(*options->logPath);
     if (!log) return Exit(log.error(), noLog);

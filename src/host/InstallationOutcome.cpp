@@ -1,5 +1,7 @@
 #include "host/InstallationOutcome.h"
 
+#include <utility>
+
 namespace host {
 namespace {
 
@@ -12,8 +14,15 @@ constexpr std::uint32_t kRebootRequired = 3010;
 
 }  // namespace
 
-InstallationOutcome JudgeInstallation(std::uint32_t installerResult,
-                                      const std::optional<proxy::WideText>& cancelRequest) {
+void KeepCancel(std::optional<CancelAnswer>& kept, CancelAnswer answered) {
+    if (!kept || (answered.toQuestion && !kept->toQuestion)) kept = std::move(answered);
+}
+
+InstallationOutcome JudgeInstallation(std::uint32_t installerResult, const std::optional<CancelAnswer>& cancel) {
+    const std::optional<proxy::WideText> cancelRequest =
+        cancel ? std::optional(cancel->where + (cancel->toQuestion ? Widen(" (Cancel, the answer to a question)")
+                                                                   : proxy::WideText()))
+               : std::nullopt;
     const proxy::WideText result = DecimalText(installerResult);
     if (installerResult == kSuccess || installerResult == kRebootRequired) {
         const ExitCode code = installerResult == kSuccess ? ExitCode::Success : ExitCode::RebootRequired;

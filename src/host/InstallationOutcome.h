@@ -16,10 +16,23 @@ struct InstallationOutcome {
     std::optional<proxy::WideText> notice;  // told on the console and in the log although the run goes on
 };
 
-// installerResult: MsiDoActionW's answer to INSTALL. cancelRequest: where the
-// embedded UI asked to cancel ("PROGRESS message 1"), when it did. A cancel
-// is reported only when the installer really stopped.
-InstallationOutcome JudgeInstallation(std::uint32_t installerResult,
-                                      const std::optional<proxy::WideText>& cancelRequest);
+// A cancel the embedded UI answered: where ("PROGRESS message 1"), and
+// whether it answered a question (a message with buttons) or a report.
+struct CancelAnswer {
+    proxy::WideText where;
+    bool toQuestion = false;
+};
+
+// Keeps, of the cancels answered in a run, the one the installer acts on: the
+// first question answered Cancel (the action that asked gives up), else the
+// first report answered Cancel. An installer may ignore a cancel on a report
+// (Wine's does) and stop only at a later question, so that question outranks
+// an earlier report.
+void KeepCancel(std::optional<CancelAnswer>& kept, CancelAnswer answered);
+
+// installerResult: MsiDoActionW's answer to INSTALL. cancel: the cancel
+// KeepCancel kept, when the UI answered one. A cancel is reported only when
+// the installer really stopped.
+InstallationOutcome JudgeInstallation(std::uint32_t installerResult, const std::optional<CancelAnswer>& cancel);
 
 }  // namespace host

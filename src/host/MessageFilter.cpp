@@ -11,6 +11,7 @@ enum Kind : std::uint32_t {
     Error = 0x01,
     Warning = 0x02,
     User = 0x03,
+    Info = 0x04,
     OutOfDiskSpace = 0x07,
     ActionStart = 0x08,
     InstallStart = 0x1A,
@@ -50,6 +51,22 @@ bool ShownByBasicUI(std::uint32_t messageType) {
 
 bool AsksToCancel(std::uint32_t messageType, long long answer) {
     return answer == kIdCancel && (messageType & kButtonsMask) == 0;
+}
+
+bool CancelsAQuestion(std::uint32_t messageType, long long answer) {
+    return answer == kIdCancel && (messageType & kButtonsMask) != 0;
+}
+
+bool WrittenToInstallerLog(std::uint32_t messageType) {
+    switch (messageType >> 24) {
+    case FatalExit:
+    case Error:
+    case Warning:
+    case User:
+    case Info:
+    case OutOfDiskSpace: return true;
+    default: return false;
+    }
 }
 
 proxy::WideText MessageTypeText(std::uint32_t messageType) { return Hex(messageType); }

@@ -22,6 +22,14 @@ bool ShownByBasicUI(std::uint32_t messageType);
 // buttons it is only the user's choice among them.
 bool AsksToCancel(std::uint32_t messageType, long long answer);
 
+// IDCANCEL to a message with buttons: the user's answer to a question, which
+// the installer acts on (an action that asked gives up).
+bool CancelsAQuestion(std::uint32_t messageType, long long answer);
+
+// The kinds whose text the installer writes to its own log and that name what
+// went wrong: fatal exit, error, warning, user, info and out of disk space.
+bool WrittenToInstallerLog(std::uint32_t messageType);
+
 // How the log writes a message type ("0x08000000") and a filter ("null (every message)" or its bits).
 proxy::WideText MessageTypeText(std::uint32_t messageType);
 proxy::WideText FilterText(std::optional<std::uint32_t> filter);

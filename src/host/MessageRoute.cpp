@@ -21,11 +21,13 @@ std::wstring AnswerText(long long answer) {
     return std::to_wstring(answer);
 }
 
-// Text of a message's record for the basic UI; INITIALIZE and TERMINATE come without a usable one.
-std::wstring RecordText(MSIHANDLE record) {
+// Text of a message's record as the installer's template makes it, in the
+// session it came from ("Action 10:21:07: InstallFiles. Copying new files");
+// INITIALIZE and TERMINATE come without a usable one.
+std::wstring RecordText(MSIHANDLE session, MSIHANDLE record) {
     if (!record) return {};
     return proxy::ReadInstallerText(
-               [&](wchar_t* buffer, DWORD* size) { return MsiFormatRecordW(0, record, buffer, size); })
+               [&](wchar_t* buffer, DWORD* size) { return MsiFormatRecordW(session, record, buffer, size); })
         .value_or(std::wstring());
 }
 
@@ -34,9 +36,13 @@ int WINAPI RouteMessage(LPVOID context, UINT type, MSIHANDLE record) {
     auto& count = route.counts[type >> 24];
     ++count.first;
     if (route.printLines && ShownByBasicUI(type)) {
-        const std::wstring text = RecordText(record);
+        const std::wstring text = RecordText(route.session, record);
         PrintLine(MessageKindName(type) + (text.empty() ? L"" : L": " + text));
     }
+    // The installer's own log lines name the cause of a failure ("Return value 3").
+    if (route.log.IsOpen() && WrittenToInstallerLog(type))
+        if (const std::wstring text = RecordText(route.session, record); !text.empty())
+            route.log.Line(L"installer| " + MessageKindName(type) + L": " + text);
     if (!route.ui || !route.handler || !MessageFilterSelects(route.filter, type)) return 0;
     ++count.second;
     if (LeftOutForMeasurement(MeasuredPart::HandlerCall)) return 0;
@@ -55,8 +61,9 @@ int WINAPI RouteMessage(LPVOID context, UINT type, MSIHANDLE record) {
     if (route.log.IsOpen())
         route.log.Line(call() + L" -> " + AnswerText(handled->answer) + L", " +
                        std::to_wstring(handled->milliseconds) + L" ms");
-    if (AsksToCancel(type, handled->answer) && !route.cancelRequest)
-        route.cancelRequest = MessageKindName(type) + L" message " + std::to_wstring(count.first);
+    if (AsksToCancel(type, handled->answer) || CancelsAQuestion(type, handled->answer))
+        KeepCancel(route.cancel, {MessageKindName(type) + L" message " + std::to_wstring(count.first),
+                                  CancelsAQuestion(type, handled->answer)});
     return static_cast<int>(handled->answer);
 }
 

@@ -2,8 +2,13 @@
 
 #include "host/EmbeddedUIPlan.h"
 #include "host/TextCase.h"
+#include "packager/BrandingCheck.h"
+#include "packager/EmbeddedUIDll.h"
 #include "packager/ImageFacts.h"
+#include "packager/InstalledPackages.h"
 #include "packager/PackageDatabase.h"
+#include "packager/PackageSignature.h"
+#include "packager/PackageSummary.h"
 #include "packager/PackagerConsole.h"
 
 #include <algorithm>
@@ -80,19 +85,34 @@ void CheckDllRow(MSIHANDLE database, const EmbeddedUIRow& row, Findings& finding
         return;
     }
     const ImageFacts facts = ReadImageFacts(*data);
-    if (!facts.isImage || !facts.isDll) {
-        findings.Warning(where, L"the DLL row's data is not a DLL: the installer cannot load it",
-                         L"put EmbeddedUIProxy.dll there (EmbeddedUIPackage add)");
+    // The installation fails when the installer cannot load the DLL or find its entry points.
+    if (const std::optional<std::wstring> fault = EmbeddedUIDllFault(facts)) {
+        findings.Error(where, L"the DLL row's data " + *fault,
+                       L"put the release's 32-bit bin/EmbeddedUIProxy.dll there (EmbeddedUIPackage add --proxy)");
         return;
     }
-    if (!facts.is32Bit)
-        findings.Warning(where, L"the DLL is not 32-bit: the installer hosts embedded UIs in a 32-bit process",
-                         L"use the 32-bit EmbeddedUIProxy.dll of the release's bin/");
     if (host::LowerAscii(row.fileName) == L"embeddeduiproxy.dll" &&
         (!facts.version || CompareVersions(*facts.version, L"" PROXY_VERSION) < 0))
         findings.Warning(where, L"the proxy's version " + facts.version.value_or(L"(none)") +
                                     L" is older than this tool's " PROXY_VERSION,
                          L"put the proxy of this release into the package (EmbeddedUIPackage add)");
+}
+
+// The installer keys its cache by the package code: a changed package that
+// keeps the code of an installed one is taken for it, and the cached copy
+// runs. The installed package itself, byte for byte its cached copy, is fine.
+void CheckPackageCode(const std::wstring& path, const PackageSummary& summary, Findings& findings) {
+    const std::vector<InstalledPackage> installed = ProductsInstalledWithPackageCode(summary.packageCode);
+    if (installed.empty()) return;
+    const std::optional<Bytes> bytes = ReadWholeFile(path);
+    for (const InstalledPackage& package : installed) {
+        if (!package.cachedPackage.empty() && bytes && ReadWholeFile(package.cachedPackage) == bytes) continue;
+        findings.Warning(L"package",
+                         L"its package code " + summary.packageCode + L" is that of installed product " +
+                             package.productCode + L", whose package differs from this one: the installer runs its "
+                             L"cached copy of the installed package instead of this file",
+                         L"give the changed package a new package code (EmbeddedUIPackage add does)");
+    }
 }
 
 void CheckUIProgram(MSIHANDLE database, const EmbeddedUIRow& row, Findings& findings) {
@@ -124,6 +144,9 @@ ToolResult<std::vector<Finding>> CheckPackage(const std::wstring& path) {
     ToolResult<proxy::UniqueMsiHandle> database = OpenPackageForReading(path);
     if (!database) return database.error();
     Findings findings;
+    const ToolResult<PackageSummary> summary = ReadPackageSummary(database->get());
+    if (!summary) return ToolFailure{summary.error().code, L"package " + path + L": " + summary.error().message};
+    CheckPackageCode(path, *summary, findings);
     const ToolResult<bool> table = CheckTableSchema(database->get(), path);
     if (!table) {
         // The host cannot read such a table and fails the installation.
@@ -144,6 +167,13 @@ ToolResult<std::vector<Finding>> CheckPackage(const std::wstring& path) {
                          L"EmbeddedUIPackage add <package.msi> --ui <program.exe>");
         return findings.Take();
     }
+    if (summary->schema.value_or(0) < kEmbeddedUISchema)
+        findings.Warning(L"package",
+                         L"its schema (PID_PAGECOUNT) " + SchemaText(summary->schema.value_or(0)) +
+                             L" is below " + SchemaText(kEmbeddedUISchema) +
+                             L", the first that knows the MsiEmbeddedUI table: an older installer installs the "
+                             L"package without its embedded UI",
+                         L"raise the schema to 405 (EmbeddedUIPackage add does; WiX: Package InstallerVersion=\"405\")");
     for (const host::RowRefusal& refusal : host::EmbeddedUIRowRefusals(*rows)) {
         std::wstring reason = refusal.failure.reason;
         std::wstring where = L"table MsiEmbeddedUI";
@@ -183,7 +213,9 @@ ToolResult<std::vector<Finding>> CheckPackage(const std::wstring& path) {
                          L"no row has FileName CorvelUI.exe: the proxy starts no UI program and the package "
                          L"installs with no UI of its own",
                          L"EmbeddedUIPackage add <package.msi> --ui <program.exe>");
-    return findings.Take();
+    std::vector<Finding> all = findings.Take();
+    for (Finding& finding : BrandingFindings(database->get(), *rows)) all.push_back(std::move(finding));
+    return all;
 }
 
 PackagerExit RunCheck(const std::wstring& path) {
@@ -197,6 +229,7 @@ PackagerExit RunCheck(const std::wstring& path) {
         PrintLine((finding.error ? L"error: " : L"warning: ") + finding.line);
         error = error || finding.error;
     }
+    if (const std::optional<std::wstring> signature = SignatureNote(path)) PrintLine(*signature);
     if (findings->empty()) PrintLine(L"clean: " + path);
     return error ? PackagerExit::Refused : findings->empty() ? PackagerExit::Done : PackagerExit::Warnings;
 }

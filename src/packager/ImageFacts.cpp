@@ -52,6 +52,53 @@ std::optional<std::wstring> VersionOf(const Bytes& bytes) {
     return version;
 }
 
+// The file offset of a relative virtual address, through the section that holds it.
+std::optional<std::size_t> FileOffset(const Bytes& bytes, std::size_t sectionTable, std::size_t sections,
+                                      std::uint32_t rva) {
+    for (std::size_t i = 0; i < sections; ++i) {
+        const std::size_t at = sectionTable + i * 40;
+        const auto virtualSize = At<std::uint32_t>(bytes, at + 8);
+        const auto address = At<std::uint32_t>(bytes, at + 12);
+        const auto rawSize = At<std::uint32_t>(bytes, at + 16);
+        const auto raw = At<std::uint32_t>(bytes, at + 20);
+        if (!virtualSize || !address || !rawSize || !raw) return std::nullopt;
+        if (rva >= *address && rva - *address < std::max(*virtualSize, *rawSize)) {
+            if (rva - *address >= *rawSize) return std::nullopt;  // in the zero-filled tail, not in the file
+            return std::size_t{*raw} + (rva - *address);
+        }
+    }
+    return std::nullopt;
+}
+
+// The names of the export table; none when it is missing or cut short.
+std::vector<std::string> ExportNames(const Bytes& bytes, std::size_t optional, std::size_t sectionTable,
+                                     std::size_t sections) {
+    const auto magic = At<std::uint16_t>(bytes, optional);
+    if (!magic || (*magic != 0x10B && *magic != 0x20B)) return {};
+    const bool wide = *magic == 0x20B;  // PE32+: 64-bit fields push the data directories 16 bytes on
+    const auto directoryCount = At<std::uint32_t>(bytes, optional + (wide ? 108 : 92));
+    const auto exportRva = At<std::uint32_t>(bytes, optional + (wide ? 112 : 96));
+    if (!directoryCount || *directoryCount < 1 || !exportRva || *exportRva == 0) return {};
+    const std::optional<std::size_t> directory = FileOffset(bytes, sectionTable, sections, *exportRva);
+    if (!directory) return {};
+    const auto count = At<std::uint32_t>(bytes, *directory + 24);
+    const auto namesRva = At<std::uint32_t>(bytes, *directory + 32);
+    if (!count || !namesRva) return {};
+    const std::optional<std::size_t> names = FileOffset(bytes, sectionTable, sections, *namesRva);
+    // A count beyond what the file can hold is a broken table, not a reason to loop for long.
+    if (!names || *count > (bytes.size() - std::min(bytes.size(), *names)) / 4) return {};
+    std::vector<std::string> exported;
+    for (std::uint32_t i = 0; i < *count; ++i) {
+        const auto nameRva = At<std::uint32_t>(bytes, *names + i * 4);
+        const std::optional<std::size_t> name = nameRva ? FileOffset(bytes, sectionTable, sections, *nameRva) : std::nullopt;
+        if (!name) return {};
+        const auto end = std::find(bytes.begin() + *name, bytes.end(), std::uint8_t{0});
+        if (end == bytes.end()) return {};
+        exported.emplace_back(bytes.begin() + *name, end);
+    }
+    return exported;
+}
+
 std::vector<unsigned long> Fields(const std::wstring& version) {
     std::vector<unsigned long> fields;
     std::wstringstream stream(version);
@@ -91,6 +138,7 @@ ImageFacts ReadImageFacts(const Bytes& bytes) {
         const std::string name(reinterpret_cast<const char*>(bytes.data() + at), 8);
         if (name.rfind(".debug", 0) == 0 || name[0] == '/') facts.unstripped = true;
     }
+    facts.exports = ExportNames(bytes, optional, table, *sections);
     facts.version = VersionOf(bytes);
     return facts;
 }

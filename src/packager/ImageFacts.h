@@ -1,7 +1,8 @@
 #pragma once
 // What a file's bytes say about it as a Windows program: whether it is a PE
 // image, for which machine and subsystem, whether it still carries its
-// symbols or debug sections, and the version of its version resource.
+// symbols or debug sections, the names it exports and the version of its
+// version resource.
 
 #include <cstdint>
 #include <optional>
@@ -18,6 +19,7 @@ struct ImageFacts {
     bool isConsole = false;     // subsystem 3: a console window opens with it
     bool is32Bit = false;       // machine i386
     bool unstripped = false;    // a COFF symbol table or .debug sections
+    std::vector<std::string> exports;  // the names of its export table, as written there
     std::optional<std::wstring> version;  // "2.0.0.0" from VS_FIXEDFILEINFO
 };
 

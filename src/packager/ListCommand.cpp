@@ -1,5 +1,6 @@
 #include "packager/ListCommand.h"
 
+#include "host/EmbeddedUIPlan.h"
 #include "host/MessageFilter.h"
 #include "packager/ImageFacts.h"
 #include "packager/PackageDatabase.h"
@@ -28,8 +29,11 @@ PackagerExit RunList(const std::wstring& path) {
         if (!data) return fail(data.error());
         const ImageFacts facts = ReadImageFacts(*data);
         const std::wstring version = !facts.isImage ? L"-" : facts.version.value_or(L"no version");
-        PrintLine(row.key + L"\t" + row.fileName + L"\t" + std::to_wstring(row.attributes) + L"\t" +
-                  host::FilterText(row.messageFilter) + L"\t" + std::to_wstring(data->size()) + L"\t" + version);
+        // The filter belongs to the DLL row; a resource row's null is no filter at all.
+        const bool dll = (row.attributes & host::kEmbeddedUIAttribute) != 0;
+        const std::wstring filter = dll || row.messageFilter ? host::FilterText(row.messageFilter) : L"-";
+        PrintLine(row.key + L"\t" + row.fileName + L"\t" + std::to_wstring(row.attributes) + L"\t" + filter + L"\t" +
+                  std::to_wstring(data->size()) + L"\t" + version);
     }
     return PackagerExit::Done;
 }

@@ -64,7 +64,18 @@ ToolResult<UniqueMsiHandle> OpenPackageForReading(const std::wstring& path) {
         if (!reading && GetLastError() == ERROR_SHARING_VIOLATION)
             return Unusable(path, L"is open in another program that does not let it be read");
     }
-    return Open(path, MSIDBOPEN_READONLY);
+    ToolResult<UniqueMsiHandle> opened = Open(path, MSIDBOPEN_READONLY);
+    if (!opened) {
+        // The installer reads a database only while nobody writes it; a
+        // writer that lets others read (an editor, another add) makes the
+        // open fail as if the file were broken.
+        UniqueFile denyingWrite(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                            FILE_ATTRIBUTE_NORMAL, nullptr));
+        const DWORD error = denyingWrite ? ERROR_SUCCESS : GetLastError();
+        if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION)
+            return Unusable(path, L"is open in another program that writes it; close it and run again");
+    }
+    return opened;
 }
 
 ToolResult<UniqueMsiHandle> OpenPackageForChange(const std::wstring& path) {
@@ -181,7 +192,7 @@ ToolResult<void> DeleteRow(MSIHANDLE database, const std::wstring& key) {
     UINT answer = MsiDatabaseOpenViewW(database, L"DELETE FROM `MsiEmbeddedUI` WHERE `MsiEmbeddedUI` = ?", view.put());
     if (!answer) answer = MsiViewExecute(view.get(), parameter.get());
     // Wine leaves the row's stream behind in the file (a DELETE through the
-    // _Streams table makes its commit crash): the stream stays, unused.
+    // _Streams table makes its commit crash): add drops it after the commit.
     if (answer) return NotWritten(L"removing the old row " + key, answer);
     return {};
 }

@@ -52,7 +52,12 @@ ToolResult<PackagerOptions> ParsePackagerCommandLine(const std::vector<std::wstr
                                 (word == L"--ui" || word == L"--resource" || word == L"--proxy" ||
                                  word == L"--message-filter");
         const bool isFlag = options.command == Command::Add && (word == L"--basic-ui" || word == L"--no-basic-ui");
-        if (!takesValue && !isFlag) return Bad(L"unknown switch \"" + word + L"\" for " + command);
+        const bool keepSignature = options.command == Command::Add && word == L"--keep-signature";
+        if (!takesValue && !isFlag && !keepSignature) return Bad(L"unknown switch \"" + word + L"\" for " + command);
+        if (keepSignature) {
+            options.keepSignature = true;
+            continue;
+        }
         if (isFlag) {
             const bool basic = word == L"--basic-ui";
             if (basicSet && basic != options.basicUI) return Bad(L"both --basic-ui and --no-basic-ui given");
@@ -87,16 +92,18 @@ std::wstring PackagerUsage() {
     return L"EmbeddedUIPackage " PROXY_VERSION L": puts the embedded UI into a package and checks it.\n"
            L"\n"
            L"  EmbeddedUIPackage add <package.msi> --ui <program.exe> [--resource <file>]... [--proxy <dll>]\n"
-           L"                        [--basic-ui | --no-basic-ui] [--message-filter <value>]\n"
+           L"                        [--basic-ui | --no-basic-ui] [--message-filter <value>] [--keep-signature]\n"
            L"  EmbeddedUIPackage check <package.msi>\n"
            L"  EmbeddedUIPackage list <package.msi>\n"
            L"\n"
            L"add writes the proxy row (default: EmbeddedUIProxy.dll beside this program, Attributes 3,\n"
            L"MessageFilter 0x0E007FEF), the UI program as CorvelUI.exe and each resource under its file name;\n"
-           L"it replaces these rows when run again and keeps every other row.\n"
-           L"Exit codes: 0 done or clean, 1 warnings, 2 errors (the host's rules, a null MessageFilter on the\n"
-           L"DLL row), 3 command line, 4 an input file, 5 the package cannot be used, 6 not written (the package\n"
-           L"is unchanged).\n";
+           L"it replaces these rows when run again and keeps every other row. It gives the package a new package\n"
+           L"code, and removes the data of the rows it replaced. A signed package's signature no longer matches\n"
+           L"after add: add removes it (--keep-signature keeps it), and the package must be signed again.\n"
+           L"Exit codes: 0 done or clean, 1 warnings (add: written, with warnings), 2 errors (the host's rules,\n"
+           L"a null MessageFilter or an unusable DLL in the DLL row), 3 command line, 4 an input file, 5 the\n"
+           L"package cannot be used, 6 not written (the package is unchanged).\n";
 }
 
 }  // namespace packager

@@ -1,7 +1,7 @@
 #pragma once
 // EmbeddedUIPackage's command line:
 //   add <package.msi> --ui <program.exe> [--resource <file>]... [--proxy <dll>]
-//       [--basic-ui | --no-basic-ui] [--message-filter <value>]
+//       [--basic-ui | --no-basic-ui] [--message-filter <value>] [--keep-signature]
 //   check <package.msi>
 //   list <package.msi>
 //   help (also -h, --help, /?)
@@ -29,6 +29,7 @@ struct PackagerOptions {
     std::optional<std::wstring> proxy;  // none: EmbeddedUIProxy.dll beside the tool
     bool basicUI = true;
     std::uint32_t messageFilter = kDefaultMessageFilter;
+    bool keepSignature = false;  // a signed package's signature stays, stale (PackageSignature.h)
 };
 
 // arguments: the words after the program's name.

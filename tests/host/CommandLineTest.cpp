@@ -96,7 +96,24 @@ INSTANTIATE_TEST_SUITE_P(
                  "{12345678-9ABC-DEF0-1234-56789ABCDEF0}", UILevel::Basic, HostAction::Repair, true, "a"},
         // A switch is a '/' or '-' with at least one more character: a lone '/' is a value.
         Accepted{"LoneSlashIsAValue", {"/i", "/"}, "/"},
-        Accepted{"EmptyPackagePathIsLeftToTheInstaller", {"/i", ""}, ""}),
+        Accepted{"EmptyPackagePathIsLeftToTheInstaller", {"/i", ""}, ""},
+        // An absolute Unix path, as a Linux shell gives it under Wine, is the
+        // switch's value, not a switch: whatever does not name one is a value.
+        Accepted{"UnixPathToInstall", {"/i", "/tmp/a.msi", "/qn"}, "/tmp/a.msi", UILevel::None},
+        Accepted{"UnixPathToRemove", {"/x", "/home/me/a.msi"}, "/home/me/a.msi", UILevel::Full, HostAction::Remove},
+        Accepted{"UnixPathToRepair", {"/fa", "/tmp/a.msi"}, "/tmp/a.msi", UILevel::Full, HostAction::Repair, false,
+                 "a"},
+        Accepted{"UnixPathOfTheLog", {"/i", "a.msi", "/l*v", "/tmp/run.log"}, "a.msi", UILevel::Full, {}, {}, {},
+                 "/tmp/run.log"},
+        Accepted{"UnixPathsEverywhere", {"/l", "/tmp/run.log", "-i", "/tmp/a.msi"}, "/tmp/a.msi", UILevel::Full, {},
+                 {}, {}, "/tmp/run.log"},
+        // One component, named like a switch's letters but not a switch.
+        Accepted{"UnixPathInTheRoot", {"/i", "/a.msi"}, "/a.msi"},
+        Accepted{"UnixPathLikeARepairSwitch", {"/i", "/fa.msi"}, "/fa.msi"},
+        Accepted{"UnixPathLikeALogSwitch", {"/i", "a.msi", "/l", "/l/run.log"}, "a.msi", UILevel::Full, {}, {}, {},
+                 "/l/run.log"},
+        Accepted{"UnixPathInAProperty", {"/i", "a.msi", "TARGETDIR=/tmp/t"}, "a.msi", UILevel::Full, {}, {}, {},
+                 std::nullopt, {{"TARGETDIR", "/tmp/t"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct Refused {
@@ -139,6 +156,12 @@ INSTANTIATE_TEST_SUITE_P(
                       Refused{"LogWithoutPath", {"/i", "a.msi", "/l"}, "/l"},
                       Refused{"LogWithAnUnknownModeLetter", {"/i", "a.msi", "/lz", "run.log"}, "/lz"},
                       Refused{"StrayWord", {"/i", "a.msi", "extra"}, "extra"},
+                      // A Unix path where no switch takes it is told as a path out of place.
+                      Refused{"StrayUnixPath", {"/tmp/a.msi"}, "a path goes after the switch that takes it"},
+                      Refused{"UnixPathAfterASwitchWithoutValue", {"/i", "a.msi", "/qn", "/tmp/b.msi"},
+                              "unexpected argument /tmp/b.msi"},
+                      // A known switch after one that takes a value is still a missing value.
+                      Refused{"LogBeforeASwitch", {"/i", "a.msi", "/l", "/qn"}, "/l needs"},
                       Refused{"PropertyWithoutName", {"/i", "a.msi", "=value"}, "=value"},
                       Refused{"PropertyNameWithDash", {"/i", "a.msi", "MY-PROP=1"}, "MY-PROP=1"},
                       Refused{"PropertyNameStartingWithADigit", {"/i", "a.msi", "1ST=1"}, "1ST=1"},

@@ -2,12 +2,14 @@
 // and the usage text (each malformed kind is in the native table
 // CommandLineTest); a package that cannot be opened with 1619; a log that
 // cannot be written with 1622. Nothing is installed in any of these cases.
+// Under Wine, absolute Unix paths are read as Wine maps them.
 
 #include "host/HostProcess.h"
 #include "host/HostTestPackage.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +17,19 @@
 using namespace hosttest;
 
 namespace {
+
+// The Unix path Wine gives a Windows path; none on Windows.
+std::optional<std::wstring> UnixPathOf(const std::wstring& windowsPath) {
+    using Map = char*(CDECL*)(const wchar_t*);
+    const auto map = reinterpret_cast<Map>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    if (!map) return std::nullopt;
+    char* unixPath = map(windowsPath.c_str());
+    if (!unixPath) return std::nullopt;
+    const std::string bytes(unixPath);
+    HeapFree(GetProcessHeap(), 0, unixPath);
+    return std::wstring(bytes.begin(), bytes.end());  // the test's folders have ASCII names
+}
 
 TEST(HostCommandLine, MalformedIsRefusedWithUsageAndNothingInstalled) {
     HostTestPackage package;
@@ -75,6 +90,47 @@ TEST(HostCommandLine, SwitchesAreCaseInsensitiveAndQuotedValuesKeepTheirSpaces) 
     EXPECT_EQ(run.exitCode, 0u) << run.errors;
     EXPECT_TRUE(package.FileInstalled());
     EXPECT_EQ(package.InstalledRegistryValue(L"Greeting"), L"hello there");
+}
+
+// A Linux shell's absolute paths, for the package and the log, work as the
+// Windows paths Wine maps them to, in both of the host's processes.
+TEST(HostCommandLine, UnixPathsOfPackageAndLogAreReadAsWineMapsThem) {
+    HostTestPackage package;
+    const std::wstring path = package.Write();
+    const std::wstring log = package.Temp() + L"..\\host.log";
+    const std::optional<std::wstring> unixPackage = UnixPathOf(path);
+    const std::optional<std::wstring> unixFolder = UnixPathOf(package.Temp() + L"..\\");
+    if (!unixPackage || !unixFolder) GTEST_SKIP() << "Windows maps no Unix paths";
+    ASSERT_EQ(unixPackage->front(), L'/');
+    const HostRun run =
+        RunHost({L"/i", *unixPackage, L"/qn", L"/l", *unixFolder + L"host.log", package.TargetDirArgument()[0]},
+                package.Temp());
+    EXPECT_EQ(run.exitCode, 0u) << run.errors;
+    EXPECT_TRUE(package.FileInstalled());
+    EXPECT_NE(FileText(log).find("exit code 0"), std::string::npos) << FileText(log);
+}
+
+// A Unix path that names nothing is refused before anything is opened, and
+// the reason says how to write it.
+TEST(HostCommandLine, UnixPathsThatNameNothingSayHowToWriteThem) {
+    HostTestPackage package;
+    const std::wstring path = package.Write();
+    if (!UnixPathOf(path)) GTEST_SKIP() << "Windows maps no Unix paths";
+    const std::wstring missing = L"/tmp/EmbeddedUIHostTests-" + testsupport::NewGuid();
+    for (const auto& [words, told] : std::vector<std::pair<std::vector<std::wstring>, std::string>>{
+             {{L"/i", missing + L"/a.msi"}, ": no such file ("},
+             {{L"/x", missing + L"/a.msi"}, ": no such file ("},
+             {{L"/i", path, L"/l", missing + L"/host.log"}, ": no such folder for the log ("}}) {
+        std::vector<std::wstring> arguments = words;
+        arguments.push_back(package.TargetDirArgument()[0]);
+        const HostRun run = RunHost(arguments, package.Temp());
+        EXPECT_EQ(run.exitCode, 1639u) << told;
+        EXPECT_NE(run.errors.find(told), std::string::npos) << run.errors;
+        // Wine's default prefix maps "/" as Z:.
+        EXPECT_NE(run.errors.find("write it as Z:/tmp/EmbeddedUIHostTests-"), std::string::npos) << run.errors;
+    }
+    EXPECT_FALSE(package.FileInstalled());
+    EXPECT_TRUE(package.TempIsEmpty());
 }
 
 // The switch of the installation's process, given by hand: refused with

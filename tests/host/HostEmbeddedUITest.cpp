@@ -220,6 +220,58 @@ TEST(HostEmbeddedUI, CancelTheInstallerIgnoresIsToldAndTheRunSucceeds) {
     EXPECT_THAT(LogText(ui.LogPath()), AllOf(HasSubstr("PROGRESS"), HasSubstr("did not stop")));
 }
 
+// Wine 8's installer goes on past a cancel on a progress message but stops
+// at a question answered Cancel (the action that asked gives up). The run
+// names that answer, not the ignored cancel before it.
+TEST(HostEmbeddedUI, TheCancelAnsweredToAQuestionIsTheOneTold) {
+    UILibraryRecorder recorder;
+    recorder.Configure(kDllName, {.progress = IDCANCEL, .question = IDCANCEL});
+    HostTestPackage package;
+    package.EmbeddedUI({L"PackageUI", kDllName, 3, std::nullopt, BuiltFile(kUILibrary)})
+        .CustomAction(L"AskLicenseServer", HostTestPackage::Run::Deferred);
+    const std::wstring log = package.Temp() + L"..\\host.log";
+    const HostRun run = RunHost({L"/i", package.Write(), L"/l", log, package.TargetDirArgument()[0]}, package.Temp());
+    const auto messages = Events(recorder, L"message");
+    const auto question = std::find_if(messages.begin(), messages.end(), [](const auto& m) {
+        return (std::stoul(m.Field(L"type")) >> 24) == 1 && m.Field(L"answer") == L"2";
+    });
+    ASSERT_NE(question, messages.end()) << run.errors << LogText(log);
+    // A progress message was answered Cancel before the question.
+    EXPECT_TRUE(std::any_of(messages.begin(), question, [](const auto& m) {
+        return m.Field(L"type") == std::to_wstring(INSTALLMESSAGE_PROGRESS) && m.Field(L"answer") == L"2";
+    }));
+    EXPECT_EQ(run.exitCode, 1602u) << run.errors;
+    const std::string told = "the embedded UI cancelled at ERROR message 1 (Cancel, the answer to a question); "
+                             "the installer stopped";
+    EXPECT_THAT(run.errors, HasSubstr(told));
+    EXPECT_THAT(LogText(log), HasSubstr(told));
+    // Wine 8's installer rolls nothing back: the file the script installed
+    // before the question stays (the guide says so; Windows removes it).
+    EXPECT_TRUE(package.FileInstalled());
+}
+
+// A run that fails because a custom action answers 1603: the host's log
+// holds the installer's own log lines, which name the action that failed
+// (Wine writes "Return value 0" for it, Windows 3), with or without the
+// embedded UI. A run without a log formats none of them.
+TEST(HostEmbeddedUI, AFailedRunsLogHoldsTheInstallersLinesThatNameTheCause) {
+    const std::regex failedAction(R"(installer\| INFO: Action ended [0-9:]+: FixedAnswer\. Return value [023]\.)");
+    for (const bool embeddedUI : {true, false}) {
+        UILibraryRecorder recorder;
+        HostTestPackage package;
+        if (embeddedUI) package.EmbeddedUI({L"PackageUI", kDllName, 3, std::nullopt, BuiltFile(kUILibrary)});
+        package.CustomAction(L"FixedAnswer");
+        const std::wstring log = package.Temp() + L"..\\host.log";
+        const HostRun run = RunHost({L"/i", package.Write(), L"/l", log, package.TargetDirArgument()[0]}, package.Temp());
+        const std::string text = LogText(log);
+        EXPECT_EQ(run.exitCode, 1603u) << run.errors;
+        EXPECT_THAT(text, HasSubstr("installer| INFO: Action start ")) << embeddedUI;
+        EXPECT_TRUE(std::regex_search(text, failedAction)) << text;
+        // The installer's lines come before the host's judgement of the result.
+        EXPECT_LT(text.find("FixedAnswer. Return value"), text.find("MsiDoActionW(INSTALL) = 1603")) << text;
+    }
+}
+
 // The /l log is what a person reads after a run: UTF-8 lines, each stamped;
 // the run's decisions (the property set, the embedded UI used) and every call
 // into the DLL with what it answered, in the order they happened, and the
@@ -272,8 +324,11 @@ TEST(HostEmbeddedUI, BasicLevelWrittenBackPrintsALinePerMessage) {
         ui.recorder.Configure(kDllName, {.level = INSTALLUILEVEL_BASIC});
         const HostRun run = ui.Run();
         EXPECT_EQ(run.exitCode, 0u);
-        EXPECT_NE(run.output.find("ACTIONSTART: Action [Time]: InstallFiles. Copying new files"), std::string::npos)
+        // Each line as the installer's template makes it, the time in its place.
+        EXPECT_TRUE(std::regex_search(
+            run.output, std::regex(R"(\nACTIONSTART: Action [0-9]{1,2}:[0-9]{2}:[0-9]{2}: InstallFiles\. Copying new files)")))
             << run.output;
+        EXPECT_THAT(run.output, ::testing::Not(HasSubstr("[Time]")));
         EXPECT_EQ(run.output.find("PROGRESS"), std::string::npos) << run.output;
     }
     // At full level the console has only the package that ran and the summary.

@@ -25,6 +25,11 @@ HostTestPackage& HostTestPackage::ProxyWithTestProgram(const std::string& scenar
         .EmbeddedUI({L"Scenario", L"CorvelUI.scenario", 0, std::nullopt, Bytes(scenario.begin(), scenario.end())});
 }
 
+HostTestPackage& HostTestPackage::CustomAction(const std::wstring& entry, Run run) {
+    customActions_.emplace_back(entry, run);
+    return *this;
+}
+
 HostTestPackage& HostTestPackage::UnreadableEmbeddedUITable() {
     unreadableTable_ = true;
     return *this;
@@ -103,6 +108,18 @@ std::wstring HostTestPackage::Write() {
                                    L"InstallInitialize", L"ProcessComponents"});
     if (registered_) actions.insert(actions.end(), {L"UnpublishFeatures", L"RemoveRegistryValues", L"RemoveFiles"});
     actions.push_back(L"InstallFiles");
+    if (!customActions_.empty()) {
+        builder.Binary(L"TestActions", BuiltFile(L"TestCustomActions.dll"));
+        builder.Table(L"CustomAction",
+                      {{L"Action", L"CHAR(72) NOT NULL"}, {L"Type", L"SHORT NOT NULL"}, {L"Source", L"CHAR(72)"},
+                       {L"Target", L"CHAR(255)"}},
+                      {L"Action"});
+        // Type 1: a DLL from the Binary table; 0x400 runs it in the script.
+        for (const auto& [entry, run] : customActions_) {
+            builder.Row({entry, run == Run::Deferred ? 1 + 0x400 : 1, std::wstring(L"TestActions"), entry});
+            actions.push_back(entry.c_str());
+        }
+    }
     if (!registryValues_.empty()) {
         registryKey_ = L"Software\\EmbeddedUIHostTests\\" + std::to_wstring(GetCurrentProcessId()) + L"_" +
                        std::to_wstring(GetTickCount());

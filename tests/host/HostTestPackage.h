@@ -60,6 +60,13 @@ public:
     // (its key path) into the target folder; level 0 leaves it off at first.
     HostTestPackage& Feature(const std::wstring& feature, const std::wstring& fileName, int level = 1);
 
+    // A custom action after InstallFiles: the entry point of that name in the
+    // test custom action library (tests/support/customaction), from the
+    // Binary table; immediate, or deferred (it runs in the script, after the
+    // files are installed).
+    enum class Run { Immediate, Deferred };
+    HostTestPackage& CustomAction(const std::wstring& entry, Run run = Run::Immediate);
+
     // A row of the Property table.
     HostTestPackage& Property(const std::wstring& name, const std::wstring& value);
 
@@ -104,6 +111,7 @@ private:
     };
     std::vector<ExtraFeature> features_;
     std::vector<std::pair<std::wstring, std::wstring>> properties_;
+    std::vector<std::pair<std::wstring, Run>> customActions_;
 };
 
 // The bytes of a file the build made (a test DLL, the proxy, the test UI program).

@@ -31,8 +31,8 @@ class InstallationOutcomeTable : public ::testing::TestWithParam<OutcomeCase> {}
 
 TEST_P(InstallationOutcomeTable, ExitCodeAndWhatTheUserIsTold) {
     const OutcomeCase& expected = GetParam();
-    const std::optional<proxy::WideText> cancel =
-        expected.cancelled ? std::optional(proxy::Widen("PROGRESS message 3")) : std::nullopt;
+    const std::optional<CancelAnswer> cancel =
+        expected.cancelled ? std::optional(CancelAnswer{proxy::Widen("PROGRESS message 3"), false}) : std::nullopt;
     const InstallationOutcome outcome = JudgeInstallation(expected.installerResult, cancel);
     ASSERT_EQ(!outcome.exit, expected.failed);
     EXPECT_EQ(outcome.exit ? *outcome.exit : outcome.exit.error().code, expected.code);
@@ -61,5 +61,51 @@ INSTANTIATE_TEST_SUITE_P(
         OutcomeCase{"OtherErrorsFailTheInstallation", 1627, false, ExitCode::InstallFailure, true, {"1627"}},
         OutcomeCase{"FailedAfterACancel", 1603, true, ExitCode::InstallFailure, true, {"1603", "PROGRESS message 3"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A cancel answered to a question is the one told, however many cancels on
+// reports came before or after it (Wine's installer ignores those): the
+// outcome names the answer the installer acted on.
+struct KeptCancelCase {
+    const char* name;
+    std::vector<CancelAnswer> answered;  // in the order the UI answered them
+    const char* kept;
+};
+
+void PrintTo(const KeptCancelCase& value, std::ostream* out) { *out << value.name; }
+
+class KeptCancelTable : public ::testing::TestWithParam<KeptCancelCase> {};
+
+CancelAnswer Report(const char* where) { return {proxy::Widen(where), false}; }
+CancelAnswer Question(const char* where) { return {proxy::Widen(where), true}; }
+
+TEST_P(KeptCancelTable, TheCancelTheInstallerActsOnIsKept) {
+    std::optional<CancelAnswer> kept;
+    for (const CancelAnswer& answered : GetParam().answered) KeepCancel(kept, answered);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(Narrow(kept->where), GetParam().kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeptCancelTable,
+    ::testing::Values(
+        KeptCancelCase{"OneReport", {Report("PROGRESS message 3")}, "PROGRESS message 3"},
+        KeptCancelCase{"FirstOfTheReports", {Report("PROGRESS message 3"), Report("ACTIONSTART message 4")},
+                       "PROGRESS message 3"},
+        KeptCancelCase{"QuestionAfterAnIgnoredReport", {Report("PROGRESS message 3"), Question("ERROR message 1")},
+                       "ERROR message 1"},
+        KeptCancelCase{"QuestionBeforeTheRollbacksReports",
+                       {Report("PROGRESS message 3"), Question("ERROR message 1"), Report("PROGRESS message 9")},
+                       "ERROR message 1"},
+        KeptCancelCase{"FirstOfTheQuestions", {Question("ERROR message 1"), Question("WARNING message 1")},
+                       "ERROR message 1"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(InstallationOutcome, ACancelledQuestionIsToldAsTheAnswerToAQuestion) {
+    const InstallationOutcome outcome = JudgeInstallation(1602, CancelAnswer{proxy::Widen("ERROR message 1"), true});
+    ASSERT_FALSE(outcome.exit);
+    EXPECT_EQ(outcome.exit.error().code, ExitCode::UserExit);
+    EXPECT_EQ(Narrow(outcome.exit.error().reason),
+              "the embedded UI cancelled at ERROR message 1 (Cancel, the answer to a question); the installer stopped");
+}
 
 }  // namespace

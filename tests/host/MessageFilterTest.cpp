@@ -75,6 +75,20 @@ TEST(MessageFilter, OnlyCancelToAMessageWithoutChoiceAsksToCancel) {
     EXPECT_FALSE(AsksToCancel(kError | kOkCancel, kIdCancel));
     EXPECT_FALSE(AsksToCancel(kWarning | kRetryCancel | kIconInformation, kIdCancel));
     EXPECT_FALSE(AsksToCancel(kWarning | kRetryCancel, kIdRetry));
+    // That choice is the user's answer to a question, which the installer acts on.
+    EXPECT_TRUE(CancelsAQuestion(kError | kOkCancel, kIdCancel));
+    EXPECT_TRUE(CancelsAQuestion(kWarning | kRetryCancel | kIconInformation, kIdCancel));
+    EXPECT_FALSE(CancelsAQuestion(kWarning | kRetryCancel, kIdRetry));
+    for (const std::uint32_t withoutChoice : {kProgress, kError, kInfo | kIconInformation})
+        EXPECT_FALSE(CancelsAQuestion(withoutChoice, kIdCancel)) << std::hex << withoutChoice;
+}
+
+TEST(MessageFilter, TheInstallersLogLinesAreItsReportsOfWhatHappened) {
+    for (const std::uint32_t logged : {kFatalExit, kError, kWarning, kUser, kInfo, kOutOfDiskSpace, kError | kRetryCancel})
+        EXPECT_TRUE(WrittenToInstallerLog(logged)) << std::hex << logged;
+    for (const std::uint32_t other : {kActionStart, kActionData, kProgress, kCommonData, kInitialize, kTerminate,
+                                      kInstallStart, kInstallEnd, kFilesInUse})
+        EXPECT_FALSE(WrittenToInstallerLog(other)) << std::hex << other;
 }
 
 TEST(MessageFilter, LogWritesTypesAndFiltersInHex) {

@@ -63,8 +63,8 @@ TEST(KitRequests, EveryRequestAnswersWhatTheInstallerAnswersDirectly) {
         {4, "<hello>"},
         {5, component},
         {6, feature},
-        // The kit gives kilobytes; the installer counts in 512-byte units.
-        {7, TypedText(std::make_tuple(cost.status, cost.drive, cost.cost / 2, cost.temporaryCost / 2))},
+        // The kit gives kilobytes, and the installer's own 512-byte units.
+        {7, TypedText(std::make_tuple(cost.status, cost.drive, cost.cost / 2, cost.temporaryCost / 2, cost.cost))},
         {8, "Failed [1]"},
         {9, Narrow(proxy::FormatRecord(install, record.get()))},
         {10, "[[5|x]|[|y]|[-7|z'q]]"},

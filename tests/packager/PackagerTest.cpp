@@ -13,11 +13,13 @@
 
 #include <windows.h>
 #include <msiquery.h>
+#include <wtypes.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,7 +39,10 @@ std::wstring PackagesFolder() {
 
 std::wstring Bin(const wchar_t* name) { return testsupport::BinaryFolder() + name; }
 
-// The tool's exit codes (docs/authoring.md).
+// The kit's C interface built for x86_64, from the fixture: a real 64-bit DLL.
+std::wstring Dll64() { return PackagesFolder() + L"uikit64.dll"; }
+
+// The tool's exit codes (docs/authoring.md); Warnings is also add's when it wrote the package and check warns.
 enum Exit : DWORD { Done = 0, Warnings = 1, Refused = 2, BadCommandLine = 3, BadInput = 4, BadPackage = 5, NotWritten = 6 };
 
 class Tool {
@@ -120,7 +125,7 @@ void Edit(const std::wstring& path, const std::vector<std::wstring>& statements)
 
 // A row an author's other tool wrote, with its data from a file.
 void InsertAuthorRow(const std::wstring& path, const std::wstring& key, const std::wstring& fileName,
-                     const std::wstring& dataPath) {
+                     const std::wstring& dataPath, int attributes = 0, std::optional<int> filter = std::nullopt) {
     UniqueMsiHandle database, view, record(MsiCreateRecord(5));
     ASSERT_EQ(MsiOpenDatabaseW(path.c_str(), MSIDBOPEN_TRANSACT, database.put()), 0u);
     ASSERT_EQ(MsiDatabaseOpenViewW(database.get(),
@@ -129,7 +134,8 @@ void InsertAuthorRow(const std::wstring& path, const std::wstring& key, const st
     ASSERT_EQ(MsiViewExecute(view.get(), 0), 0u);
     MsiRecordSetStringW(record.get(), 1, key.c_str());
     MsiRecordSetStringW(record.get(), 2, fileName.c_str());
-    MsiRecordSetInteger(record.get(), 3, 0);
+    MsiRecordSetInteger(record.get(), 3, attributes);
+    if (filter) MsiRecordSetInteger(record.get(), 4, *filter);
     ASSERT_EQ(MsiRecordSetStreamW(record.get(), 5, dataPath.c_str()), 0u);
     ASSERT_EQ(MsiViewModify(view.get(), MSIMODIFY_INSERT, record.get()), 0u);
     ASSERT_EQ(MsiDatabaseCommit(database.get()), 0u);
@@ -173,7 +179,7 @@ TEST_P(PackagerOnPackage, AddWritesOurRowsAndReplacesThemKeepingEveryOtherRow) {
     EXPECT_TRUE(Has(listed.output, "EmbeddedUIProxy\tEmbeddedUIProxy.dll\t3\t0x0E007FEF\t" +
                                        std::to_string(ReadFileBytes(Bin(L"EmbeddedUIProxy.dll")).size()) + "\t" PROXY_VERSION ".0"))
         << listed.output;
-    EXPECT_TRUE(Has(listed.output, "texts_1031_texts\ttexts.1031.texts\t0\tnull (every message)\t3000\t-"))
+    EXPECT_TRUE(Has(listed.output, "texts_1031_texts\ttexts.1031.texts\t0\t-\t3000\t-"))
         << listed.output;
 
     // The author's own row stays; our rows take the new files and options.
@@ -183,7 +189,8 @@ TEST_P(PackagerOnPackage, AddWritesOurRowsAndReplacesThemKeepingEveryOtherRow) {
     WriteFileBytes(resource, testsupport::PatternBytes(77));
     const HostRun again = tool.Run({L"add", package.Path(), L"--ui", Bin(L"MinimalUIProgram.exe"), L"--resource", resource,
                                     L"--no-basic-ui", L"--message-filter", L"0x0E007FEF"});
-    ASSERT_EQ(again.exitCode, Done) << again.output << again.errors;
+    // Written, and check's warnings make the exit code.
+    ASSERT_EQ(again.exitCode, Warnings) << again.output << again.errors;
     rows = ReadRows(package.Path());
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[L"EmbeddedUIProxy.dll"].attributes, 1);
@@ -251,10 +258,10 @@ TEST(Packager, AFailureAtEachStepLeavesThePackageByteForByte) {
         Tool tool;
         const std::vector<std::wstring> arguments = {L"add", package.Path(), L"--ui", Bin(L"SampleWizard.exe"),
                                                      L"--resource", Bin(L"TestUILibrary.dll")};
-        // Create the table, three rows, check the rows, commit.
+        // Create the table, three rows, check the rows, the summary information, commit.
+        EXPECT_EQ(FailEachStepThenSucceed(tool, package, arguments), 8);
+        // Three rows replaced, check, the summary information, commit.
         EXPECT_EQ(FailEachStepThenSucceed(tool, package, arguments), 7);
-        // Three rows replaced, check, commit.
-        EXPECT_EQ(FailEachStepThenSucceed(tool, package, arguments), 6);
         EXPECT_EQ(ReadRows(package.Path()).size(), 3u);
     }
 }
@@ -329,6 +336,25 @@ INSTANTIATE_TEST_SUITE_P(
                  [](PackageCopy& p) { return Add(p.Path(), {L"--resource", FileIn(p, L"a..b.txt", "text")}); }},
         BadRun{"ResourceWithoutExtension", BadInput, "has no extension",
                  [](PackageCopy& p) { return Add(p.Path(), {L"--resource", FileIn(p, L"README", "text")}); }},
+        BadRun{"ProxyWithoutTheEntryPoints", BadInput,
+               "does not export InitializeEmbeddedUI, EmbeddedUIHandler, ShutdownEmbeddedUI",
+               [](PackageCopy& p) { return Add(p.Path(), {L"--proxy", Bin(L"uikit.dll")}); }},
+        BadRun{"Proxy64Bit", BadInput, "is not a 32-bit x86 DLL",
+               [](PackageCopy& p) { return Add(p.Path(), {L"--proxy", Dll64()}); }},
+        BadRun{"ProxyThatIsAProgram", BadInput, "is a program, not a DLL",
+               [](PackageCopy& p) { return Add(p.Path(), {L"--proxy", Bin(L"MinimalUIProgram.exe")}); }},
+        // Device names are refused by name, whether or not a file can be opened by it.
+        BadRun{"ResourceNamedCON", BadInput, "FileName \"CON.txt\" is a reserved device name",
+               [](PackageCopy& p) { return Add(p.Path(), {L"--resource", p.Folder() + L"CON.txt"}); }},
+        BadRun{"ResourceNamedNul", BadInput, "FileName \"nul\" is a reserved device name",
+               [](PackageCopy& p) { return Add(p.Path(), {L"--resource", p.Folder() + L"nul"}); }},
+        BadRun{"ResourceNamedCon", BadInput, "FileName \"con\" is a reserved device name",
+               [](PackageCopy& p) { return Add(p.Path(), {L"--resource", p.Folder() + L"con"}); }},
+        BadRun{"ResourceNamedNulTxt", BadInput, "FileName \"Nul.TXT\" is a reserved device name",
+               [](PackageCopy& p) { return Add(p.Path(), {L"--resource", p.Folder() + L"Nul.TXT"}); }},
+        // A drive-relative name is refused, not stored under the name after the colon.
+        BadRun{"ResourceWithADrive", BadInput, "FileName \"Z:name.txt\" holds a drive or a stream",
+               [](PackageCopy& p) { return Add(p.Path(), {L"--resource", L"Z:name.txt"}); }},
         BadRun{"MissingResource", BadInput, "does not exist",
                  [](PackageCopy& p) { return Add(p.Path(), {L"--resource", p.Folder() + L"none.txt"}); }},
         BadRun{"UnknownSwitch", BadCommandLine, "unknown switch \"--basic\"",
@@ -351,8 +377,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // The MsiEmbeddedUI table's documentation says a DLL row's filter should not
-// be null. On a package whose rows msibuild wrote so, check says it as its
-// only finding, an error; add, which always writes the DLL row's filter,
+// be null. On a package whose rows msibuild wrote so (of schema 200), check
+// says it as its only error; add, which always writes the DLL row's filter,
 // mends it, and writes 0 as 0, not as null.
 TEST(Packager, ANullFilterOnTheDllRowIsAnErrorThatAddMends) {
     PackageCopy package(L"nullfilter.msi");
@@ -363,6 +389,9 @@ TEST(Packager, ANullFilterOnTheDllRowIsAnErrorThatAddMends) {
     const HostRun checked = tool.Run({L"check", package.Path()});
     EXPECT_EQ(checked.exitCode, Refused) << checked.output << checked.errors;
     EXPECT_EQ(checked.output,
+              "warning: package: its schema (PID_PAGECOUNT) 200 (Windows Installer 2.0) is below 405 (Windows Installer "
+              "4.5), the first that knows the MsiEmbeddedUI table: an older installer installs the package without its "
+              "embedded UI; fix: raise the schema to 405 (EmbeddedUIPackage add does; WiX: Package InstallerVersion=\"405\")\n"
               "error: row EmbeddedUIProxy: the DLL row's MessageFilter is null, which the MsiEmbeddedUI table's "
               "documentation says it should not be; fix: set MessageFilter to 0x0E007FEF (234913775): "
               "EmbeddedUIPackage add writes it\n");
@@ -378,7 +407,7 @@ TEST(Packager, ANullFilterOnTheDllRowIsAnErrorThatAddMends) {
 
     // The lowest filter the tool takes is a filter too: no message at all, which check warns of.
     const HostRun zero = tool.Run({L"add", package.Path(), L"--ui", Bin(L"SampleWizard.exe"), L"--message-filter", L"0"});
-    ASSERT_EQ(zero.exitCode, Done) << zero.output << zero.errors;
+    ASSERT_EQ(zero.exitCode, Warnings) << zero.output << zero.errors;
     rows = ReadRows(package.Path());
     ASSERT_FALSE(rows[L"EmbeddedUIProxy.dll"].filterNull);
     EXPECT_EQ(rows[L"EmbeddedUIProxy.dll"].filter, 0);
@@ -450,6 +479,44 @@ TEST_P(PackagerCheck, EachFaultIsOneLineWithTheRowWhatIsWrongAndTheFix) {
     EXPECT_TRUE(found) << run.output;
 }
 
+// The DLL row rewritten by another tool with other data, filter kept.
+void ReplaceDllRow(const std::wstring& path, const std::wstring& dll) {
+    ASSERT_FALSE(dll.empty());
+    Edit(path, {L"DELETE FROM `MsiEmbeddedUI` WHERE `MsiEmbeddedUI` = 'EmbeddedUIProxy'"});
+    InsertAuthorRow(path, L"Other", L"EmbeddedUIProxy.dll", dll, 3, 0x0E007FEF);
+}
+
+void SetSchema(const std::wstring& path, int schema) {
+    UniqueMsiHandle database, summary;
+    ASSERT_EQ(MsiOpenDatabaseW(path.c_str(), MSIDBOPEN_TRANSACT, database.put()), 0u);
+    ASSERT_EQ(MsiGetSummaryInformationW(database.get(), nullptr, 1, summary.put()), 0u);
+    ASSERT_EQ(MsiSummaryInfoSetPropertyW(summary.get(), 14, VT_I4, schema, nullptr, nullptr), 0u);  // PID_PAGECOUNT
+    ASSERT_EQ(MsiSummaryInfoPersist(summary.get()), 0u);
+    ASSERT_EQ(MsiDatabaseCommit(database.get()), 0u);
+}
+
+struct Summary {
+    std::wstring packageCode;  // PID_REVNUMBER
+    int schema = 0;            // PID_PAGECOUNT
+};
+
+Summary ReadSummary(const std::wstring& path) {
+    Summary read;
+    UniqueMsiHandle summary;
+    if (MsiGetSummaryInformationW(0, path.c_str(), 0, summary.put())) return read;
+    wchar_t code[64] = {};
+    DWORD size = 64;
+    UINT type = 0;
+    FILETIME time{};
+    INT number = 0;
+    if (MsiSummaryInfoGetPropertyW(summary.get(), 9, &type, &number, &time, code, &size) == 0) read.packageCode = code;
+    size = 0;
+    if (MsiSummaryInfoGetPropertyW(summary.get(), 14, &type, &read.schema, &time, nullptr, &size)) read.schema = 0;
+    return read;
+}
+
+std::wstring PackageCode(const std::wstring& path) { return ReadSummary(path).packageCode; }
+
 std::function<void(PackageCopy&, Tool&)> Sql(std::wstring statement) {
     return [statement](PackageCopy& p, Tool&) { Edit(p.Path(), {statement}); };
 }
@@ -459,7 +526,8 @@ std::function<void(PackageCopy&, Tool&)> AddAgain(std::vector<std::wstring> more
     return [more, ui](PackageCopy& p, Tool& tool) {
         std::vector<std::wstring> arguments = {L"add", p.Path(), L"--ui", Bin(ui)};
         arguments.insert(arguments.end(), more.begin(), more.end());
-        ASSERT_EQ(tool.Run(arguments).exitCode, Done);
+        const DWORD exit = tool.Run(arguments).exitCode;
+        ASSERT_TRUE(exit == Done || exit == Warnings) << exit;
     };
 }
 
@@ -504,14 +572,24 @@ INSTANTIATE_TEST_SUITE_P(
                   std::copy(std::begin(version), std::end(version), at + 8);
                   const std::wstring old = p.Folder() + L"EmbeddedUIProxy.dll";
                   WriteFileBytes(old, proxy);
-                  ASSERT_EQ(tool.Run({L"add", p.Path(), L"--ui", Bin(L"SampleWizard.exe"), L"--proxy", old}).exitCode, Done);
+                  ASSERT_EQ(tool.Run({L"add", p.Path(), L"--ui", Bin(L"SampleWizard.exe"), L"--proxy", old}).exitCode, Warnings);
               }},
         Fault{"ResourceLikeABinaryRow", Warnings, "warning: row banner_bmp: ", "is also a row of the Binary table",
               [](PackageCopy& p, Tool& tool) {
                   const std::wstring banner = FileIn(p, L"banner.bmp", "BM");
                   ASSERT_EQ(tool.Run({L"add", p.Path(), L"--ui", Bin(L"SampleWizard.exe"), L"--resource", banner}).exitCode,
-                            Done);
+                            Warnings);
               }},
+        Fault{"DllWithoutTheEntryPoints", Refused, "error: row Other: ",
+              "the DLL row's data does not export InitializeEmbeddedUI, EmbeddedUIHandler, ShutdownEmbeddedUI",
+              [](PackageCopy& p, Tool&) { ReplaceDllRow(p.Path(), Bin(L"uikit.dll")); }},
+        Fault{"Dll64Bit", Refused, "error: row Other: ", "the DLL row's data is not a 32-bit x86 DLL",
+              [](PackageCopy& p, Tool&) { ReplaceDllRow(p.Path(), Dll64()); }},
+        Fault{"ProgramInTheDllRow", Refused, "error: row Other: ", "the DLL row's data is a program, not a DLL",
+              [](PackageCopy& p, Tool&) { ReplaceDllRow(p.Path(), Bin(L"SampleWizard.exe")); }},
+        Fault{"SchemaBelowTheTable", Warnings, "warning: package: ",
+              "its schema (PID_PAGECOUNT) 200 (Windows Installer 2.0) is below 405",
+              [](PackageCopy& p, Tool&) { SetSchema(p.Path(), 200); }},
         Fault{"NullFilterOnTheDllRow", Refused, "error: row EmbeddedUIProxy: ", "the DLL row's MessageFilter is null",
               [](PackageCopy& p, Tool&) { WriteFileBytes(p.Path(), ReadFileBytes(PackagesFolder() + L"nullfilter.msi")); }},
         Fault{"ForeignSchema", Refused, "error: table MsiEmbeddedUI: ", "has another schema",
@@ -523,5 +601,299 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"SharedFileName", Refused, "error: row CorvelUI_scenario: ", "is used by another row",
               Sql(L"UPDATE `MsiEmbeddedUI` SET `FileName` = 'EMBEDDEDUIPROXY.DLL' WHERE `MsiEmbeddedUI` = 'CorvelUI_scenario'")}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The start of a PNG, as far as a reader of its size needs: the signature and the IHDR chunk's size fields.
+std::string PngHeader(std::uint32_t width, std::uint32_t height) {
+    std::string png("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR", 16);
+    for (const std::uint32_t value : {width, height})
+        for (int shift = 24; shift >= 0; shift -= 8) png += static_cast<char>(value >> shift);
+    return png + std::string("\x08\x02\0\0\0", 5);
+}
+
+// Adds resources of these names and contents with the sample wizard, which reads them.
+std::function<void(PackageCopy&, Tool&)> Branded(std::vector<std::pair<std::wstring, std::string>> files) {
+    return [files](PackageCopy& p, Tool& tool) {
+        std::vector<std::wstring> arguments = {L"add", p.Path(), L"--ui", Bin(L"SampleWizard.exe")};
+        for (const auto& [name, content] : files) arguments.insert(arguments.end(), {L"--resource", FileIn(p, name, content)});
+        const HostRun added = tool.Run(arguments);
+        ASSERT_NE(added.exitCode, Refused) << added.output << added.errors;
+        ASSERT_LT(added.exitCode, BadCommandLine) << added.output << added.errors;
+    };
+}
+
+// The sample wizard's branding files, read as the wizard reads them: each
+// file it would not use, or would show as a sliver, and each file named like
+// one of them that it never reads, is a warning of its row.
+INSTANTIATE_TEST_SUITE_P(
+    Branding, PackagerCheck,
+    ::testing::Values(
+        Fault{"TextsOfALanguageNotGivenAsANumber", Warnings, "warning: row CorvelUI_fr_texts: CorvelUI.fr.texts: ",
+              "never reads this file", Branded({{L"CorvelUI.fr.texts", "Next=&Suivant >\n"}})},
+        Fault{"TextsLargerThanTheWizardReads", Warnings, "warning: row CorvelUI_texts: CorvelUI.texts: ",
+              "larger than 256 KB", Branded({{L"CorvelUI.texts", "# " + std::string(256 * 1024, 'x') + "\n"}})},
+        Fault{"BannerThatIsASliver", Warnings, "warning: row CorvelUI_banner_png: CorvelUI.banner.png: ",
+              "2000x57 pixels: scaled to fit its room of 220x80 pixels at 96 DPI, it is shown at 220x6",
+              Branded({{L"CorvelUI.banner.png", PngHeader(2000, 57)}})},
+        Fault{"SideImageThatIsASliver", Warnings, "warning: row CorvelUI_side_png: CorvelUI.side.png: ",
+              "shown at 240x10", Branded({{L"CorvelUI.side.png", PngHeader(4000, 164)}})},
+        Fault{"SideImageThatIsNoImage", Warnings, "warning: row CorvelUI_side_bmp: CorvelUI.side.bmp: ",
+              "neither a BMP nor a PNG image: the wizard shows no picture", Branded({{L"CorvelUI.side.bmp", "a side image"}})},
+        Fault{"BannerTooLargeToDecode", Warnings, "warning: row CorvelUI_banner_png: CorvelUI.banner.png: ",
+              "larger than 4096 on a side", Branded({{L"CorvelUI.banner.png", PngHeader(10000, 10000)}})},
+        Fault{"BannerAsJpeg", Warnings, "warning: row CorvelUI_banner_jpg: CorvelUI.banner.jpg: ",
+              "the wizard reads only CorvelUI.banner.png and CorvelUI.banner.bmp, and never reads this file",
+              Branded({{L"CorvelUI.banner.jpg", "\xFF\xD8\xFF\xE0 a JPEG"}})},
+        Fault{"BmpBesideThePng", Warnings, "warning: row CorvelUI_banner_bmp: CorvelUI.banner.bmp: ",
+              "the wizard shows CorvelUI.banner.png and never reads this file",
+              Branded({{L"CorvelUI.banner.png", PngHeader(150, 57)}, {L"CorvelUI.banner.bmp", "BM"}})},
+        Fault{"EmptyLicense", Warnings, "warning: row CorvelUI_license_txt: CorvelUI.license.txt: ",
+              "empty: not shown: the wizard shows no License page", Branded({{L"CorvelUI.license.txt", " \r\n"}})},
+        Fault{"LicenseNamedRtfThatIsText", Warnings, "warning: row CorvelUI_license_rtf: CorvelUI.license.rtf: ",
+              "named RTF but is not RTF, shown as text", Branded({{L"CorvelUI.license.rtf", "The terms.\n"}})},
+        Fault{"TextLicenseBesideTheRtf", Warnings, "warning: row CorvelUI_license_txt: CorvelUI.license.txt: ",
+              "the wizard shows CorvelUI.license.rtf and never reads this file",
+              Branded({{L"CorvelUI.license.rtf", "{\\rtf1 The terms.}"}, {L"CorvelUI.license.txt", "The terms.\n"}})},
+        Fault{"LicenseAsPdf", Warnings, "warning: row CorvelUI_license_pdf: CorvelUI.license.pdf: ",
+              "the wizard reads only CorvelUI.license.rtf and CorvelUI.license.txt",
+              Branded({{L"CorvelUI.license.pdf", "%PDF-1.4"}})}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The lines of the output that start so.
+std::vector<std::string> LinesStarting(const std::string& output, const std::string& start) {
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < output.size();) {
+        const std::size_t end = output.find('\n', at);
+        const std::string line = output.substr(at, end - at);
+        if (line.rfind(start, 0) == 0) lines.push_back(line);
+        at = end == std::string::npos ? output.size() : end + 1;
+    }
+    return lines;
+}
+
+// Each line of a texts file that the wizard cannot use is a warning with its
+// number and why, in the file's order, from check and from add; a file of
+// many such lines is told of in its first twenty and a count.
+TEST(PackagerBranding, EachUnusableLineOfATextsFileIsAWarningWithItsNumber) {
+    PackageCopy package(L"wixl.msi");
+    Tool tool;
+    const std::string texts =
+        "# French\n"
+        "WelcomeTitle=Bienvenue\n"
+        "Nxet=&Suivant >\n"
+        "\n"
+        "WelcomeText=Bienvenue dans %7\r\n"
+        "Back\n"
+        "Cancel=\\q\n"
+        "FolderLabel=\xC3(\n"
+        "  Finish = &Terminer  \n"
+        "Browse=\n";
+    const HostRun added = tool.Run({L"add", package.Path(), L"--ui", Bin(L"SampleWizard.exe"), L"--resource",
+                                    FileIn(package, L"CorvelUI.texts", texts)});
+    ASSERT_LT(added.exitCode, Refused) << added.output << added.errors;
+    const std::string start = "warning: row CorvelUI_texts: CorvelUI.texts: ";
+    const std::string end = ": the wizard does not use the line and shows its built-in text; fix: correct the line "
+                            "(docs/authoring.md, \"The texts file\")";
+    const std::vector<std::string> expected = {
+        start + "line 3: unknown key Nxet" + end,
+        start + "line 5: WelcomeText: placeholder %7 is not filled here (up to %3)" + end,
+        start + "line 6: not Key=Value" + end,
+        start + "line 7: Cancel: unknown escape \\q" + end,
+        start + "line 8: not valid UTF-8" + end,
+        start + "line 10: Browse: empty text" + end,
+    };
+    EXPECT_EQ(LinesStarting(added.output, start), expected) << added.output;
+    const HostRun checked = tool.Run({L"check", package.Path()});
+    EXPECT_EQ(checked.exitCode, Warnings) << checked.output;
+    EXPECT_EQ(LinesStarting(checked.output, "warning: "), expected) << checked.output;
+
+    std::string many;
+    for (int i = 0; i < 25; ++i) many += "a line without its equals sign\n";
+    ASSERT_LT(tool.Run({L"add", package.Path(), L"--ui", Bin(L"SampleWizard.exe"), L"--resource",
+                        FileIn(package, L"CorvelUI.1036.texts", many)}).exitCode, Refused);
+    const std::vector<std::string> lines =
+        LinesStarting(tool.Run({L"check", package.Path()}).output, "warning: row CorvelUI_1036_texts: CorvelUI.1036.texts: ");
+    ASSERT_EQ(lines.size(), 21u);
+    EXPECT_TRUE(Has(lines[19], "line 20: not Key=Value")) << lines[19];
+    EXPECT_TRUE(Has(lines[20], ": 5 more lines cannot be used; fix: write the file as UTF-8")) << lines[20];
+}
+
+// The sample package's own branding is clean; the same faulty files beside
+// another UI program, which does not read them, are its own business.
+TEST(PackagerBranding, TheSampleBrandingIsCleanAndAnotherProgramsFilesAreItsOwn) {
+    PackageCopy package(L"wixl.msi");
+    Tool tool;
+    std::vector<std::wstring> arguments = {L"add", package.Path(), L"--ui", Bin(L"SampleWizard.exe")};
+    for (const wchar_t* name : {L"CorvelUI.1031.texts", L"CorvelUI.banner.png", L"CorvelUI.license.rtf", L"CorvelUI.side.bmp"})
+        arguments.insert(arguments.end(), {L"--resource", PackagesFolder() + L"branding\\" + name});
+    const HostRun branded = tool.Run(arguments);
+    EXPECT_EQ(branded.exitCode, Done) << branded.output << branded.errors;
+    EXPECT_EQ(tool.Run({L"check", package.Path()}).exitCode, Done);
+
+    PackageCopy other(L"wixl.msi");
+    const HostRun run = tool.Run({L"add", other.Path(), L"--ui", Bin(L"TestUIProgram.exe"), L"--resource",
+                                  FileIn(other, L"CorvelUI.texts", "Nxet=x\n"), L"--resource",
+                                  FileIn(other, L"CorvelUI.banner.jpg", "\xFF\xD8\xFF")});
+    ASSERT_LT(run.exitCode, Refused) << run.output << run.errors;
+    EXPECT_FALSE(Has(run.output, "CorvelUI.texts:")) << run.output;
+    EXPECT_FALSE(Has(run.output, "CorvelUI.banner.jpg:")) << run.output;
+}
+
+std::uint64_t FileSize(const std::wstring& path) { return ReadFileBytes(path).size(); }
+
+// The rows' streams the package holds, by the installer's own list of them.
+std::vector<std::wstring> RowStreams(const std::wstring& path) {
+    std::vector<std::wstring> streams;
+    UniqueMsiHandle database, view;
+    if (MsiOpenDatabaseW(path.c_str(), MSIDBOPEN_READONLY, database.put()) ||
+        MsiDatabaseOpenViewW(database.get(), L"SELECT `Name` FROM `_Streams`", view.put()) || MsiViewExecute(view.get(), 0))
+        return streams;
+    for (UniqueMsiHandle record; MsiViewFetch(view.get(), record.put()) == ERROR_SUCCESS;)
+        if (const std::wstring name = Text(record.get(), 1); name.rfind(L"MsiEmbeddedUI.", 0) == 0) streams.push_back(name);
+    std::sort(streams.begin(), streams.end());
+    return streams;
+}
+
+// Each add replaces the proxy and the UI program (1.3 MB): the package keeps
+// its size from the first add on, and holds the streams of its rows only.
+TEST(Packager, RepeatedAddsLeaveNoDataOfReplacedRows) {
+    for (const wchar_t* fixture : {L"wixl.msi", L"idt.msi"}) {
+        PackageCopy package(fixture);
+        Tool tool;
+        const std::vector<std::wstring> arguments = {L"add", package.Path(), L"--ui", Bin(L"SampleWizard.exe"),
+                                                     L"--resource", Scenario()};
+        std::vector<std::uint64_t> sizes;
+        for (int run = 1; run <= 5; ++run) {
+            const HostRun added = tool.Run(arguments);
+            ASSERT_EQ(added.exitCode, Done) << added.output << added.errors;
+            if (run > 1) EXPECT_TRUE(Has(added.output, "bytes of data of replaced rows")) << added.output;
+            sizes.push_back(FileSize(package.Path()));
+        }
+        // Sectors of the compound file may move; a replaced file's data (1.3 MB) may not stay.
+        EXPECT_LE(sizes[1], sizes[0] + 16 * 1024) << sizes[0] << " " << sizes[1];
+        EXPECT_LE(sizes[4], sizes[0] + 16 * 1024) << sizes[0] << " " << sizes[4];
+        std::vector<std::wstring> expected;
+        for (const auto& [name, row] : ReadRows(package.Path())) expected.push_back(L"MsiEmbeddedUI." + row.key);
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(RowStreams(package.Path()), expected);
+        ASSERT_EQ(expected.size(), 3u);
+        EXPECT_EQ(ReadRows(package.Path())[L"CorvelUI.exe"].data, ReadFileBytes(Bin(L"SampleWizard.exe")));
+        EXPECT_EQ(tool.Run({L"check", package.Path()}).exitCode, Done);
+    }
+}
+
+// Resource names whose keys reach the limit of a row's stream name (the
+// table's name and 48 characters), added twice so that the replacing key
+// carries its suffix: each fits, and the data is the newest.
+TEST(Packager, LongResourceNamesGetKeysThatFit) {
+    PackageCopy package(L"wixl.msi");
+    Tool tool;
+    std::vector<std::wstring> arguments = {L"add", package.Path(), L"--ui", Bin(L"SampleWizard.exe")};
+    std::vector<std::wstring> names;
+    for (const std::size_t length : {47u, 48u, 49u, 120u, 250u}) {
+        names.push_back(std::wstring(length - 4, L'n') + L".txt");
+        arguments.push_back(L"--resource");
+        arguments.push_back(FileIn(package, names.back(), "first"));
+    }
+    ASSERT_EQ(tool.Run(arguments).exitCode, Done);
+    for (const std::wstring& name : names) FileIn(package, name, "second " + hosttest::Narrow(name));
+    const HostRun again = tool.Run(arguments);
+    ASSERT_EQ(again.exitCode, Done) << again.output << again.errors;
+    std::map<std::wstring, Row> rows = ReadRows(package.Path());
+    ASSERT_EQ(rows.size(), 2 + names.size());
+    for (const std::wstring& name : names) {
+        EXPECT_LE(rows[name].key.size(), 48u) << hosttest::Narrow(rows[name].key);
+        const std::string second = "second " + hosttest::Narrow(name);
+        EXPECT_EQ(rows[name].data, Bytes(second.begin(), second.end())) << hosttest::Narrow(name);
+    }
+}
+
+// The plain package installed for the length of a test, removed at its end however the test ends.
+class Installed {
+public:
+    explicit Installed(const std::wstring& package) {
+        UniqueMsiHandle database, view, record;
+        if (MsiOpenDatabaseW(package.c_str(), MSIDBOPEN_READONLY, database.put()) ||
+            MsiDatabaseOpenViewW(database.get(), L"SELECT `Value` FROM `Property` WHERE `Property` = 'ProductCode'",
+                                 view.put()) ||
+            MsiViewExecute(view.get(), 0) || MsiViewFetch(view.get(), record.put()))
+            throw std::runtime_error("the package's ProductCode cannot be read");
+        productCode_ = Text(record.get(), 1);
+        MsiSetInternalUI(INSTALLUILEVEL_NONE, nullptr);
+        if (MsiInstallProductW(package.c_str(), L"")) throw std::runtime_error("the plain package does not install");
+    }
+    ~Installed() { MsiConfigureProductW(productCode_.c_str(), INSTALLLEVEL_DEFAULT, INSTALLSTATE_ABSENT); }
+    Installed(const Installed&) = delete;
+    Installed& operator=(const Installed&) = delete;
+
+private:
+    std::wstring productCode_;
+};
+
+// A changed package needs a new package code: with the plain package
+// installed, a changed copy that kept its code gets check's warning; add gives
+// the package a new code (and the schema the table needs), and the host then
+// says the product is installed (as Windows Installer does) instead of
+// running the cached old package.
+TEST(Packager, AddGivesANewPackageCodeAndCheckWarnsOfAnInstalledOne) {
+    PackageCopy plain(L"installed.msi");
+    const std::wstring code = PackageCode(plain.Path());
+    ASSERT_FALSE(code.empty());
+    const Installed installed(plain.Path());
+    Tool tool;
+    // The installed package itself is no fault; a changed copy under its code is.
+    const HostRun same = tool.Run({L"check", plain.Path()});
+    EXPECT_FALSE(Has(same.output, "package code")) << same.output;
+    PackageCopy changed(L"installed.msi");
+    Edit(changed.Path(), {L"CREATE TABLE `Note` (`Key` CHAR(72) NOT NULL PRIMARY KEY `Key`)"});
+    ASSERT_EQ(PackageCode(changed.Path()), code);
+    const HostRun warned = tool.Run({L"check", changed.Path()});
+    EXPECT_EQ(warned.exitCode, Warnings) << warned.output << warned.errors;
+    EXPECT_TRUE(Has(warned.output, "warning: package: its package code " + hosttest::Narrow(code) + " is that of installed product"))
+        << warned.output;
+
+    PackageCopy added(L"installed.msi");
+    const HostRun add = tool.Run(Add(added.Path()));
+    ASSERT_EQ(add.exitCode, Done) << add.output << add.errors;
+    const std::wstring fresh = PackageCode(added.Path());
+    EXPECT_NE(fresh, code);
+    EXPECT_EQ(fresh.size(), 38u);
+    EXPECT_TRUE(Has(add.output, "new package code " + hosttest::Narrow(fresh))) << add.output;
+    EXPECT_FALSE(Has(add.output, "package code " + hosttest::Narrow(code))) << add.output;
+    // Its schema of 200 is raised to the one the table needs, and said so.
+    EXPECT_EQ(ReadSummary(plain.Path()).schema, 200);
+    EXPECT_EQ(ReadSummary(added.Path()).schema, 405);
+    EXPECT_TRUE(Has(add.output, "schema raised from 200 (Windows Installer 2.0) to 405 (Windows Installer 4.5)")) << add.output;
+    const HostRun host = hosttest::RunHost({L"/i", added.Path(), L"/qn"}, added.Folder());
+    EXPECT_EQ(host.exitCode, 1638u) << host.output << host.errors;
+    EXPECT_TRUE(Has(host.errors, "package code " + hosttest::Narrow(fresh))) << host.errors;
+}
+
+// check and list say that another program writes the package, not that it
+// is broken: a writer that lets others read, and the installer's own handle.
+TEST(Packager, CheckAndListOfAPackageAWriterHoldsOpen) {
+    PackageCopy package(L"wixl.msi");
+    Tool tool;
+    ASSERT_EQ(tool.Run(Add(package.Path())).exitCode, Done);
+    const auto refused = [&](const char* holder) {
+        for (const wchar_t* command : {L"check", L"list"}) {
+            const HostRun run = tool.Run({command, package.Path()});
+            EXPECT_EQ(run.exitCode, BadPackage) << holder << run.output << run.errors;
+            EXPECT_TRUE(Has(run.errors, "is open in another program that writes it")) << holder << run.errors;
+        }
+    };
+    {
+        proxy::UniqueFile held(CreateFileW(package.Path().c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_TRUE(held);
+        refused("a writer");
+    }
+    {
+        UniqueMsiHandle held;
+        ASSERT_EQ(MsiOpenDatabaseW(package.Path().c_str(), MSIDBOPEN_TRANSACT, held.put()), 0u);
+        refused("the installer");
+    }
+    EXPECT_EQ(tool.Run({L"check", package.Path()}).exitCode, Done);
+}
+
 
 }  // namespace

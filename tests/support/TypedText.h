@@ -55,7 +55,7 @@ inline std::string TypedText(const uikit::FeatureState& s) {
     return TypedText(std::tie(s.status, s.installed, s.action));
 }
 inline std::string TypedText(const uikit::ComponentCost& c) {
-    return TypedText(std::tie(c.status, c.drive, c.kilobytes, c.temporaryKilobytes));
+    return TypedText(std::tie(c.status, c.drive, c.kilobytes, c.temporaryKilobytes, c.units));
 }
 inline std::string TypedText(const uikit::FeatureValidStates& s) { return TypedText(std::tie(s.status, s.mask)); }
 inline std::string TypedText(const uikit::RecordString& s) { return TypedText(std::tie(s.status, s.text)); }

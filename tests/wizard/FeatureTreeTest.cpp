@@ -8,6 +8,7 @@
 
 #include <initializer_list>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -376,6 +377,110 @@ TEST(FeatureTree, WhatTheInstallerAnsweredAtFirstIsWhatASwitchIsMeasuredFrom) {
     tree.SetState(1, FeatureState::Absent, FeatureState::Local);
     EXPECT_TRUE(tree.Switched(1));
     EXPECT_TRUE(tree.AnySwitched());
+}
+
+// A feature of level 1 with a title and a Display value, under parent ("" for none).
+std::vector<std::wstring> Titled(const wchar_t* id, const wchar_t* title, const wchar_t* display,
+                                 const wchar_t* parent = L"") {
+    return Row({{L"Feature", id},
+                {L"Feature_Parent", parent},
+                {L"Title", title},
+                {L"Display", display},
+                {L"Level", L"1"}});
+}
+
+std::vector<std::wstring> Ids(const FeatureTree& tree, const std::vector<std::size_t>& indices) {
+    std::vector<std::wstring> ids;
+    for (std::size_t index : indices) ids.push_back(tree.All().at(index).id);
+    return ids;
+}
+
+TEST(FeatureTree, ShowsTheTreeInItsOrderAndTheFeaturesToInstallEachOnce) {
+    struct Case {
+        const char* name;
+        Rows rows;
+        std::vector<std::wstring> shown;   // ids, in tree order
+        std::vector<std::wstring> titles;  // of those to install (every one is, here)
+    };
+    const std::vector<Case> cases = {
+        {"a child listed before its parent comes after it",
+         {Titled(L"Runner", L"Runner", L"5", L"Core"), Titled(L"Core", L"Core", L"3"), Titled(L"Gui", L"GUI", L"7")},
+         {L"Core", L"Runner", L"Gui"},
+         {L"Core", L"Runner", L"GUI"}},
+        {"siblings by their Display value, odd (expanded) and even (collapsed) alike",
+         {Titled(L"C", L"C", L"9"), Titled(L"A", L"A", L"2"), Titled(L"B", L"B", L"3"), Titled(L"A2", L"A2", L"1", L"A")},
+         {L"A", L"A2", L"B", L"C"},
+         {L"A", L"A2", L"B", L"C"}},
+        {"a hidden feature and everything below it are left out",
+         {Titled(L"App", L"Application", L"1"), Titled(L"Runtime", L"Runtime", L"0"),
+          Titled(L"RuntimeX86", L"Runtime x86", L"3", L"Runtime"), Titled(L"Docs", L"Docs", L"5")},
+         {L"App", L"Docs"},
+         {L"Application", L"Docs"}},
+        {"two features of one title are named once, where the first stands",
+         {Titled(L"Net20", L".NET 2.0", L"1"), Titled(L"Net20Runner", L"PNUnit Runner", L"3", L"Net20"),
+          Titled(L"Net40", L".NET 4.0", L"5"), Titled(L"Net40Runner", L"PNUnit Runner", L"7", L"Net40")},
+         {L"Net20", L"Net20Runner", L"Net40", L"Net40Runner"},
+         {L".NET 2.0", L"PNUnit Runner", L".NET 4.0"}},
+        {"a parent loop is below no top-level feature and never reached",
+         {Titled(L"Top", L"Top", L"1"), Titled(L"X", L"X", L"3", L"Y"), Titled(L"Y", L"Y", L"5", L"X")},
+         {L"Top"},
+         {L"Top"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FeatureTree tree;
+        tree.Build(c.rows);
+        for (std::size_t i = 0; i < tree.All().size(); ++i) tree.SetState(i, FeatureState::Absent, FeatureState::Local);
+        EXPECT_EQ(c.shown, Ids(tree, tree.ShownInOrder()));
+        EXPECT_EQ(c.titles, tree.TitlesToInstall());
+    }
+}
+
+TEST(FeatureTree, OnlyTheFeaturesThatWillBeInstalledAreNamed) {
+    FeatureTree tree;
+    tree.Build({Titled(L"App", L"Application", L"1"), Titled(L"Docs", L"Documentation", L"3"),
+                Titled(L"Guides", L"Guides", L"5", L"Docs")});
+    tree.SetState(0, FeatureState::Absent, FeatureState::Local);
+    tree.SetState(1, FeatureState::Absent, FeatureState::Absent);
+    tree.SetState(2, FeatureState::Local, FeatureState::Unknown);  // installed, and no action: it stays
+    EXPECT_EQ((std::vector<std::wstring>{L"Application", L"Guides"}), tree.TitlesToInstall());
+}
+
+TEST(FeatureTree, ASizeSaysWhatTheFeatureNeedsWouldNeedOrFrees) {
+    using Kind = FeatureTree::SizeNote::Kind;
+    struct Case {
+        const char* name;
+        FeatureState installed, action;
+        std::optional<std::int64_t> installBytes, removeBytes;
+        Kind kind;
+        std::int64_t bytes;
+    };
+    const std::vector<Case> cases = {
+        {"chosen: what it needs", FeatureState::Absent, FeatureState::Local, 226304, std::nullopt, Kind::Needs, 226304},
+        {"not chosen: what choosing it would need", FeatureState::Absent, FeatureState::Absent, 226304, std::nullopt,
+         Kind::NeedsIfChosen, 226304},
+        {"under a kilobyte stays under a kilobyte", FeatureState::Absent, FeatureState::Local, 512, std::nullopt,
+         Kind::Needs, 512},
+        {"nothing of its own (its children hold the files): no size", FeatureState::Absent, FeatureState::Local, 0,
+         std::nullopt, Kind::None, 0},
+        {"installed and switched off: what it frees", FeatureState::Local, FeatureState::Absent, 0, -226304, Kind::Frees,
+         226304},
+        {"installed and staying: no size", FeatureState::Local, FeatureState::Unknown, 0, -226304, Kind::None, 0},
+        {"installed, switched off, nothing to free: no size", FeatureState::Local, FeatureState::Absent, 0, 0,
+         Kind::None, 0},
+        {"sizes not known (not costed): no size", FeatureState::Absent, FeatureState::Absent, std::nullopt,
+         std::nullopt, Kind::None, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FeatureTree tree;
+        tree.Build({Shown(L"F")});
+        tree.SetState(0, c.installed, c.action);
+        tree.SetSizes(0, c.installBytes, c.removeBytes);
+        const FeatureTree::SizeNote note = tree.Size(0);
+        EXPECT_EQ(c.kind, note.kind);
+        EXPECT_EQ(c.bytes, note.bytes);
+    }
 }
 
 }  // namespace

@@ -70,4 +70,29 @@ TEST(ImageFile, EachImageIsSizedOrRefused) {
     }
 }
 
+// A picture is scaled to the largest size that fits its room, proportions
+// kept; the first two are the guide's pictures as seen under Wine at 96 DPI.
+TEST(ImageFile, APictureIsFittedToItsRoom) {
+    struct Case {
+        const char* name;
+        int width, height, roomWidth, roomHeight;
+        int shownWidth, shownHeight;
+    };
+    const Case cases[] = {
+        {"the side image", 164, 314, 210, 276, 144, 276},
+        {"the banner", 150, 57, 193, 65, 171, 65},
+        {"a banner far wider than its room's proportions: a sliver", 2000, 57, 193, 65, 193, 6},
+        {"a small picture, scaled up", 16, 16, 193, 65, 65, 65},
+        {"as wide as the room and no taller", 500, 1000, 240, 340, 170, 340},
+        {"rounded, never taller than the room", 164, 314, 240, 340, 178, 340},
+        {"a line across, at least a pixel tall", 4096, 16, 193, 65, 193, 1},
+        {"a line down, at least a pixel wide and no taller than the room", 16, 4096, 193, 65, 1, 65},
+    };
+    for (const Case& c : cases) {
+        const wizard::ImageSize shown = wizard::FitImage({true, c.width, c.height}, c.roomWidth, c.roomHeight);
+        EXPECT_EQ(shown.width, c.shownWidth) << c.name;
+        EXPECT_EQ(shown.height, c.shownHeight) << c.name;
+    }
+}
+
 }  // namespace

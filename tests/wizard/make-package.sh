@@ -13,6 +13,12 @@
 #     and descriptions in several scripts, and a flat run of hundreds.
 #   make-package.sh wide BIN PROGRAM OUTPUT
 #     20 more features whose titles grow by a character each, to past the tree's usual width.
+#   make-package.sh nested BIN PROGRAM OUTPUT
+#     the sample's features and more, as real packages have them: a hidden
+#     feature with a child, two features of one title under two parents, a
+#     child whose row comes before its parent's, a feature not selected
+#     (level 3) that shares the manual's component, and enough to make the
+#     Ready page's list long.
 #   make-package.sh refusing BIN PROGRAM OUTPUT
 #     the package offers a folder the installer will not take as a target path.
 # wixl cannot write non-ASCII titles, so those rows go in through SQL after
@@ -83,6 +89,23 @@ case $kind in
       sql "INSERT INTO Feature (Feature, Title, Description, Display, Level, Attributes) VALUES ('Wide$i', '$title', 'One of many.', $((200 + 2 * i)), 1, 0)"
       title+=x
     done
+    ;;
+  nested)
+    feature() {  # feature ID PARENT TITLE DISPLAY LEVEL
+      local columns="Feature, Title, Display, Level, Attributes" values="'$1', '$3', $4, $5, 0"
+      [ -z "$2" ] || { columns+=", Feature_Parent"; values+=", '$2'"; }
+      sql "INSERT INTO Feature ($columns) VALUES ($values)"
+    }
+    feature Runtime '' 'Runtime redistributable' 0 1
+    feature RuntimeTools Runtime 'Runtime tools' 7 1
+    feature Net20 '' 'Framework 2.0' 21 1
+    feature Runner20 Net20 'PNUnit Runner' 23 1
+    feature Net40 '' 'Framework 4.0' 25 1
+    # Its Display value puts its row before its parent's.
+    feature Runner40 Net40 'PNUnit Runner' 2 1
+    feature Samples '' 'Samples' 29 3
+    sql "INSERT INTO FeatureComponents (Feature_, Component_) VALUES ('Samples', 'Manual')"
+    for i in 1 2 3 4; do feature "Extra$i" '' "Extra part $i" $((30 + 2 * i)) 1; done
     ;;
   refusing)
     # The folder the wizard offers is a property, not a Directory row: the

@@ -64,6 +64,7 @@ case $case_name in
   folder_refused) bash "$root/tests/wizard/make-package.sh" refusing "$bin" "$program" "$package" ;;
   odd_package) bash "$root/tests/wizard/make-package.sh" odd "$bin" "$program" "$package" ;;
   wide_features) bash "$root/tests/wizard/make-package.sh" wide "$bin" "$program" "$package" ;;
+  feature_list) bash "$root/tests/wizard/make-package.sh" nested "$bin" "$program" "$package" ;;
   license_*)
     # One faulty license each: what the wizard shows of it, or that it goes on without it.
     faulty=$work/branding && mkdir -p "$faulty"
@@ -312,7 +313,8 @@ case $case_name in
     check "child features are in the tree" has "$features" "feature: Guides"
     drive select-feature "$feature_info" Documentation press "Do not install"
     after=$(drive features "$feature_info")
-    check "switching Documentation off shows it" has "$after" "feature: Documentation | will not be installed | 0 KB"
+    check "switching Documentation off shows it, with what installing it would need" \
+      grep -qE "feature: Documentation [|] will not be installed [|] [0-9.]+ (KB|MB) if installed" <<<"$after"
     check "Application stays on" has "$after" "feature: Application | will be installed"
     drive press Next
     disk=$(page "Disk space"); shot disk
@@ -337,6 +339,33 @@ case $case_name in
       has_log "the choice handed to the installation: INSTALLDIR=\"$target_win\" ADDLOCAL=\"Application\" REMOVE=\"Documentation,Guides\""
     check "the Finish page's claim rests on the switched features' registration" \
       has_log "feature Documentation absent (asked: not installed), feature Guides absent (asked: not installed): as the path claims"
+    ;;
+  feature_list)
+    page Welcome >/dev/null
+    drive press Next wait-page "Install folder" type class:Edit "$target_win" press Next
+    features=$(page Features; drive features "$feature_info"); echo "$features"
+    check "a hidden feature is not in the tree" lacks "$features" "Runtime redistributable"
+    check "nor what is below it" lacks "$features" "Runtime tools"
+    check "a feature that will be installed shows its size in units" grep -qE "feature: Application [|] will be installed [|] [0-9.]+ (KB|MB) [|]" <<<"$features"
+    check "one without components of its own shows no size" has "$features" "feature: Framework 2.0 | will be installed |  |"
+    check "a feature not selected shows what choosing it needs" grep -qE "feature: Samples [|] will not be installed [|] [0-9.]+ (KB|MB) if installed [|]" <<<"$features"
+    drive select-feature "$feature_info" Documentation press "Do not install"
+    after=$(drive features "$feature_info"); echo "$after"
+    check "a feature switched off says what it would need, not what it takes" \
+      grep -qE "feature: Documentation [|] will not be installed [|] [0-9.]+ (KB|MB) if installed [|]" <<<"$after"
+    drive select-feature "$feature_info" Documentation press "Install this feature"
+    drive press Next
+    disk=$(page "Disk space"); echo "$disk"
+    check "the disk page gives sizes in units" grep -qE "required [0-9.]+ (KB|MB).*available [0-9.]+ (KB|MB|GB)" <<<"$disk"
+    drive press Next
+    ready=$(page Ready); echo "$ready"; shot feature-list
+    # Tree order, each title once, the hidden feature left out, and the rest counted in words.
+    check "Ready lists the features in tree order, each once, without the hidden one" has "$ready" \
+      "Features: Application, Documentation, Guides, Framework 2.0, PNUnit Runner, Framework 4.0, Extra part 1, Extra part 2 and 2 more"
+    drive press Cancel press-box Yes wait-page "Installation cancelled" press Finish wait-closed
+    wait_install
+    check "the host's exit code is 1602, or 0 with the installer's refusal logged" \
+      user_exit_or_ignored_cancel "${install_code:-}" "$log"
     ;;
   cancel_before_install)
     page Welcome >/dev/null
@@ -407,7 +436,7 @@ case $case_name in
     check "the tree scrolls both ways (deep and many)" has "$features" "scrolls: vertically horizontally"
     drive select-feature "$feature_info" "Ελληνικά εγχειρίδια"
     greek=$(drive print)
-    check "a Greek title and description are shown as written" has "$greek" "Ελληνικά εγχειρίδια | will be installed | 0 KB |  | Οδηγός χρήσης στα ελληνικά."
+    check "a Greek title and description are shown as written" has "$greek" "Ελληνικά εγχειρίδια | will be installed |  | Οδηγός χρήσης στα ελληνικά."
     drive select-feature "$feature_info" "日本語のマニュアル" press "Do not install"
     japanese=$(drive print); echo "$japanese"
     check "a Japanese feature can be switched off" has "$japanese" "日本語のマニュアル | will not be installed"
@@ -417,7 +446,7 @@ case $case_name in
     check "with it no text is cut off: the information scrolls" drive check-fit
     drive press Next wait-page "Disk space" press Next
     ready=$(page Ready)
-    check "Ready cuts the list of 499 chosen features with their count" has "$ready" ", ... (499)"
+    check "Ready names eight of the 499 chosen features and says how many more" has "$ready" " and 491 more |"
     drive press Install
     finish=$(page "Installation complete")
     check "the Finish page reports success" has "$finish" "this product has been installed"
@@ -474,6 +503,16 @@ case $case_name in
       check "the installation ended as a user exit: exit code 1602" [ "${install_code:-}" = 1602 ]
       check_no_rollback_claim "$finish"
       echo "observed: after the cancel the target folder holds: $(cd "$target_unix" 2>/dev/null && find . -type f | sort | paste -sd' ')"
+      # What a person reads after the run: the installer's own lines, which
+      # name the action that gave up, and the wizard's, which say where its
+      # own log is; that log is there.
+      check "the host's log holds the installer's question" \
+        has_log "installer| ERROR: The license server could not be reached. Check the network and try again."
+      check "the host's log names the action that gave up" \
+        grep -qE "installer\| INFO: Action ended [0-9:]+: AskLicenseServer\. Return value" "$log"
+      check "the host's log holds the wizard's lines" has_log "wizard: the wizard's own log is C:\\users\\"
+      check "the wizard's own log is in the user's temporary folder" \
+        grep -q "wizard: started, process " "$WINEPREFIX"/drive_c/users/*/Temp/CorvelUI.log
     fi
     ;;
   lost_*)
@@ -529,11 +568,14 @@ case $case_name in
       shot maintenance-features
       check "the Features page shows each feature's installed state" has "$features" "feature: Guides | installed | "
       drive select-feature "$feature_info" Guides press "Remove this feature"
-      check "switching Guides off shows its removal" has "$(drive print)" "Guides | installed, will be removed"
+      removal=$(drive print)
+      check "switching Guides off shows its removal" has "$removal" "Guides | installed, will be removed"
+      echo "observed: an installed feature switched off reads: $(grep -o 'Guides | installed, will be removed | [^|]*' <<<"$removal")"
       drive press Next; ready=$(page "Ready to change")
       check "Ready lists only the switched feature" has "$ready" "Add: none | Remove: Guides |"
     else
-      check "the removed feature shows as not installed" has "$features" "feature: Guides | not installed | "
+      check "the removed feature shows as not installed, with what adding it would need" \
+        grep -qE "feature: Guides [|] not installed [|] [0-9.]+ (KB|MB) if installed [|]" <<<"$features"
       check "the other features stay installed" has "$features" "feature: Documentation | installed | "
       drive select-feature "$feature_info" Guides press "Add this feature"
       check "switching Guides on shows its addition" has "$(drive print)" "Guides | not installed, will be added"
@@ -582,7 +624,14 @@ case $case_name in
     # Version 2 takes the feature states of version 1, which had Guides removed.
     check "the Features page keeps Guides off, as version 1 had it" has "$features" "feature: Guides | will not be installed | "
     check "and the rest on" has "$features" "feature: Documentation | will be installed | "
-    drive press Next wait-page "Disk space" press Next wait-page Ready press Install
+    drive press Next wait-page "Disk space" press Next
+    ready=$(page "Ready to upgrade"); echo "$ready"
+    check "the Ready page of an upgrade says its own words and names its button" \
+      has "$ready" "Setup is ready to upgrade Corvel Sample to version 2.0.0."
+    check "and the button it names is there" has "$ready" "Click Upgrade to begin"
+    check "the upgrade's button" has "$ready" "[&Upgrade]"
+    check "the feature version 1 had removed is not listed" has "$ready" "Features: Application, Documentation |"
+    drive press Upgrade
     page "Upgrade complete" >/dev/null
     close_and_wait_for_success
     # Wine's MigrateFeatureStates does nothing (it answers 1626): the wizard takes version 1's states

@@ -45,8 +45,8 @@ void DiskPage::Enter() {
         const std::wstring root = drive + (drive.empty() || drive.back() == L'\\' ? L"" : L"\\");
         GetDiskFreeSpaceExW(root.c_str(), &available, nullptr, nullptr);
         const std::int64_t free = static_cast<std::int64_t>(available.QuadPart / 1024);
-        add(Format(kilobytes > free ? T(text::kDiskShort) : T(text::kDiskLine),
-                   {drive, std::to_wstring(kilobytes), std::to_wstring(free)}));
+        add(Format(kilobytes > free ? T(text::kDiskSpaceShort) : T(text::kDiskSpaceLine),
+                   {drive, model_.Size(kilobytes * 1024), model_.Size(free * 1024)}));
     }
     if (required.empty()) add(T(text::kDiskNothing));
     if (dc) {

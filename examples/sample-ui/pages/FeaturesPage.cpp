@@ -87,10 +87,15 @@ std::wstring FeaturesPage::StateText(std::size_t index) const {
 }
 
 std::wstring FeaturesPage::CostText(std::size_t index) const {
-    const FeatureList& features = model_.installation.features();
-    // Without the installer's costing no cost is known.
-    if (!features.Costed()) return {};
-    return Format(T(text::kFeatureCost), {std::to_wstring(features.All()[index].costKb)});
+    // Without the installer's costing no size is known.
+    const FeatureTree::SizeNote size = model_.installation.features().Size(index);
+    using Kind = FeatureTree::SizeNote::Kind;
+    switch (size.kind) {
+    case Kind::Needs: return model_.Size(size.bytes);
+    case Kind::NeedsIfChosen: return Format(T(text::kFeatureSizeIfChosen), {model_.Size(size.bytes)});
+    case Kind::Frees: return Format(T(text::kFeatureFrees), {model_.Size(size.bytes)});
+    default: return {};
+    }
 }
 
 std::wstring FeaturesPage::Label(std::size_t index) const {

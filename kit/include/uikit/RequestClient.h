@@ -11,7 +11,10 @@
 // Error without touching the pipe. A service that fails inside the installer
 // is not a failure of the client: it answers the installer's own values (a
 // status, which is the installer's error code and 0 on success; an empty
-// text; zero), as documented per method.
+// text; zero), as documented per method. A text argument longer than the pipe
+// carries (16,777,216 characters), or a list of more than 1,048,576 texts, is
+// refused with BadArgument before anything is sent: the client goes on
+// working.
 //
 // EndServing closes the connection, and that is what lets the installer's
 // InitializeEmbeddedUI return: call it once the program's dialogs no longer
@@ -61,6 +64,8 @@ struct ComponentCost {
     std::wstring drive;
     std::int32_t kilobytes = 0;  // the installer reports 512-byte units; the kit halves them
     std::int32_t temporaryKilobytes = 0;
+    // The installer's own count, in 512-byte units: it tells a cost under a kilobyte from none.
+    std::int32_t units = 0;
 };
 
 struct FeatureValidStates {

@@ -25,6 +25,7 @@ enum class Failure : int {
     CalledFromCallback = 12,  // a callback called what must not be called from a callback (it would wait for itself)
     NoSession = 13,       // the session was moved from: it holds no connection
     ThreadFailed = 14,    // the kit's thread could not be started
+    BadArgument = 15,     // a request's text or list is longer than the pipe carries: not sent, the client goes on
 };
 
 struct Error {

@@ -15,6 +15,9 @@
  *   characters (no terminator needed; a null pointer only with length 0).
  *   A text that is not valid UTF-16 (an unpaired surrogate) is refused with
  *   UIKIT_BAD_TEXT. Texts the DLL hands out are terminated as well.
+ * - What the pipe carries: a text of at most 16,777,216 characters, a list
+ *   of at most 1,048,576 texts. A longer one is refused with
+ *   UIKIT_BAD_ARGUMENT before anything is sent; the session goes on working.
  * - Memory: what the DLL hands out through a pointer to a pointer (texts,
  *   lists) is one block, freed with uikit_free and nothing else. The DLL never
  *   keeps a caller's pointer past the call, except the user pointer of
@@ -31,12 +34,19 @@
  *   installer's calls. While one runs the installer waits for its answer: a
  *   callback that asks a person holds the installation (that is what a
  *   question means); any other callback should return soon.
- * - A callback must not call uikit_open_requests, uikit_wait_for_end* or
- *   uikit_session_free: they would wait for the callback itself and answer
- *   UIKIT_CALLED_FROM_CALLBACK instead. Requests may be made from any thread,
- *   callbacks included; the DLL makes them one at a time.
- * - After uikit_session_free has returned no callback runs. A session must
- *   not be freed while another thread still uses it.
+ * - A callback must not call uikit_open_requests or uikit_wait_for_end*
+ *   (of any session), nor uikit_session_free of its own session: they would
+ *   wait for the callbacks and answer UIKIT_CALLED_FROM_CALLBACK instead.
+ *   Requests may be made from any thread, callbacks included; the DLL makes
+ *   them one at a time.
+ * - uikit_session_free may be called while other threads use the session:
+ *   only one free of a session answers UIKIT_OK, any other at the same time
+ *   or later UIKIT_NO_SESSION. It releases every uikit_wait_for_end* of
+ *   other threads at once, which answer UIKIT_NO_SESSION, and waits for a
+ *   uikit_open_requests (at most its timeout) or a request (until the
+ *   installer answers it) still running on another thread. After it has
+ *   returned no callback starts; one still running past its 5 s finishes on
+ *   its own, and its answer is not used.
  *
  * Peers: only the process that started the program (the embedded-UI DLL's
  * process, which on Windows is not the client that the command line names)
@@ -109,7 +119,7 @@ typedef enum uikit_status_e {
     UIKIT_CALLED_FROM_CALLBACK = 12, /* called from a callback what would wait for that callback */
     UIKIT_NO_SESSION = 13,        /* not a live session or tracker: null, freed, or never one */
     UIKIT_THREAD_FAILED = 14,     /* the kit's thread could not be started */
-    UIKIT_BAD_ARGUMENT = 20,      /* a required pointer is null, or a value is out of its range */
+    UIKIT_BAD_ARGUMENT = 20,      /* a required pointer is null, a value is out of its range, a text or list too long */
     UIKIT_BAD_SIZE = 21,          /* a struct's cbSize is not one this DLL knows */
     UIKIT_BAD_TEXT = 22,          /* a text is not valid UTF-16 */
     UIKIT_OUT_OF_MEMORY = 23,     /* the DLL could not allocate what it hands out */
@@ -259,9 +269,11 @@ UIKIT_API uikit_status UIKIT_CALL uikit_version(uikit_uint32* major, uikit_uint3
 /* Frees what the DLL handed out; memory may be null. */
 UIKIT_API uikit_status UIKIT_CALL uikit_free(void* memory);
 
-/* The text of the last failure of session's calls or callbacks' answers
- * (empty when there was none). With session null: the last failure of a
- * call that had no live session (uikit_start's, for one), process-wide. */
+/* The text of the last failure of session's calls, of the handshake calls of
+ * its initialize callback, or of its callbacks' answers (empty when there was
+ * none). With session null: the last failure of a call that had no live
+ * session (uikit_start's, a free's of a session freed already, a wait's that
+ * another thread's free ended), process-wide. */
 UIKIT_API uikit_status UIKIT_CALL uikit_last_failure(uikit_session session, wchar_t** text, uikit_uint32* length);
 
 /* Parses the program's whole command line (GetCommandLineW()), creates the UI
@@ -271,7 +283,8 @@ UIKIT_API uikit_status UIKIT_CALL uikit_start(const wchar_t* command_line, uikit
                                               const uikit_callbacks* callbacks, void* user,
                                               const uikit_options* options, uikit_session* session);
 
-/* Closes the UI connection, waits at most 5 s for a running callback, and frees the session. */
+/* Closes the UI connection, waits at most 5 s for a running callback, and frees the session
+ * (see Threading above for other threads that use it meanwhile). */
 UIKIT_API uikit_status UIKIT_CALL uikit_session_free(uikit_session session);
 
 /* During the initialize callback: the installer's own UI level from now on
@@ -309,8 +322,8 @@ UIKIT_API uikit_status UIKIT_CALL uikit_close_requests(uikit_session session);
 UIKIT_API uikit_status UIKIT_CALL uikit_wait_for_end(uikit_session session);
 /* The same, at most timeout_ms; UIKIT_TIMED_OUT when it has not ended. */
 UIKIT_API uikit_status UIKIT_CALL uikit_wait_for_end_within(uikit_session session, uikit_uint32 timeout_ms);
-/* An event (a HANDLE, owned by the session) signalled once the connection has
- * ended, for a program's own wait loop. */
+/* An event (a HANDLE, owned by the session, valid until it is freed) signalled
+ * once the connection has ended, for a program's own wait loop. */
 UIKIT_API uikit_status UIKIT_CALL uikit_end_event(uikit_session session, void** event);
 
 /* The requests: one per request of the installer, in the order the installer
@@ -365,8 +378,9 @@ UIKIT_API uikit_status UIKIT_CALL uikit_get_error_message(uikit_session session,
 /* A message's record formatted by the installation. */
 UIKIT_API uikit_status UIKIT_CALL uikit_format_record(uikit_session session, uikit_uint32 install,
                                                       uikit_uint32 record, wchar_t** text, uikit_uint32* text_length);
-/* Rows of table: the columns named (at least one), ordered by the order
- * columns (count 0: none), where condition (empty: all rows). */
+/* Rows of table: the columns named (at least one; none is UIKIT_BAD_ARGUMENT),
+ * ordered by the order columns (count 0: none), where condition (empty: all
+ * rows). */
 UIKIT_API uikit_status UIKIT_CALL uikit_select_rows(uikit_session session, uikit_uint32 database, const wchar_t* table,
                                                     uikit_uint32 table_length, const wchar_t* const* columns,
                                                     const uikit_uint32* column_lengths, uikit_uint32 column_count,

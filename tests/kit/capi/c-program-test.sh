@@ -5,6 +5,7 @@
 # reads the product's name and the features, logs each action's text and the
 # progress from the kit's tracker, answers the installer's question (the
 # package's custom action asks until it hears Retry) and exits with the end.
+# It is linked as a Windows program, so check has nothing to say of the package.
 # The programs come from the tree's builds or from a build on the release.
 # Usage: c-program-test.sh <i686 bin> <i686 program> <i686 uikit.dll> <x86_64 program> <x86_64 uikit.dll> <out> [<actions>]
 # (the i686 bin holds the host, the proxy and the packaging tool: a tree's or a
@@ -30,8 +31,15 @@ for arch in i686 x86_64; do
 
   # The package whose deferred custom action asks the license question, with uikit.dll as one more resource.
   bash "$here/../../wizard/make-package.sh" error "$bin" "$work/CorvelUI.exe" "$work/package.msi" "$actions"
-  added=$(cd "$work" && run_wine cmd /c "$(winpath "$bin/EmbeddedUIPackage.exe") add package.msi --ui CorvelUI.exe --resource uikit.dll & echo code=%ERRORLEVEL%" | tr -d '\r')
-  check "$arch: uikit.dll went into the package" grep -qx code=0 <<<"$added"
+  # 0: written, and check finds nothing (1 would be written with warnings).
+  added=$(cd "$work" && run_wine cmd /c "$(winpath "$bin/EmbeddedUIPackage.exe") add package.msi --ui CorvelUI.exe --resource uikit.dll & echo code=%ERRORLEVEL%" | tr -d '\r') || true
+  check "$arch: uikit.dll went into the package, with nothing to warn of" grep -qx code=0 <<<"$added"
+  checked=$(cd "$work" && run_wine cmd /c "$(winpath "$bin/EmbeddedUIPackage.exe") check package.msi & echo code=%ERRORLEVEL%" | tr -d '\r' || true)
+  echo "$checked" | grep -v '^code=' | sed 's/^/      /'
+  check "$arch: the program is a Windows program, not a console one" \
+    grep -qE '^Subsystem[[:space:]]+0*2[[:space:]]' <($arch-w64-mingw32-objdump -p "$work/CorvelUI.exe")
+  check "$arch: check finds nothing to say of the package (exit 0, clean)" \
+    test "$(sed -E 's/^clean: .*/clean/' <<<"$checked" | tr '\n' ' ')" = "clean code=0 "
   check "$arch: the package holds uikit.dll" cmp -s "$work/uikit.dll" <(msiinfo extract "$work/package.msi" MsiEmbeddedUI.uikit_dll 2>/dev/null || msiinfo extract "$work/package.msi" "MsiEmbeddedUI.$(msiinfo export "$work/package.msi" MsiEmbeddedUI | awk -F'\t' '$2 == "uikit.dll" {print $1}')")
 
   rm -rf "$installdir"

@@ -75,3 +75,5 @@ FARPROC GetProcAddress(HMODULE module, const char* name);
 BOOL FindClose(HANDLE find);
 HLOCAL LocalFree(HLOCAL block);
 PSID FreeSid(PSID sid);
+HANDLE GetProcessHeap();
+BOOL HeapFree(HANDLE heap, DWORD flags, LPVOID block);

@@ -2,7 +2,7 @@
 // its own choosing and picks each copy's answers through the environment
 // variable PROXYTEST_UILIB_<file name> ("init=1602;level=3;message=2;shutdown=0",
 // every key optional, read afresh at every call; "progress=2" answers progress
-// messages apart, "crash=init", "crash=message" or "crash=shutdown" makes that
+// messages apart, "question=2" the messages with buttons, "crash=init", "crash=message" or "crash=shutdown" makes that
 // call write through a null pointer, "crash=message:exit" (and so on) makes it
 // end its own thread, telling nobody). Every call the copy receives,
 // and its loading and unloading, is appended as one UTF-8 line to the file that
@@ -55,6 +55,8 @@ struct Behaviour {
     DWORD shutdown = 0;
     bool answersProgress = false;
     INT progress = 0;
+    bool answersQuestions = false;
+    INT question = 0;
     std::wstring crash;
     std::vector<std::pair<std::wstring, std::wstring>> steps;  // the UI's choices, in order
 };
@@ -92,6 +94,9 @@ Behaviour ReadBehaviour() {
         } else if (key == L"progress") {
             behaviour.answersProgress = true;
             behaviour.progress = static_cast<INT>(value);
+        } else if (key == L"question") {
+            behaviour.answersQuestions = true;
+            behaviour.question = static_cast<INT>(value);
         } else if (key == L"crash") {
             behaviour.crash = item.substr(equals + 1);
         } else if (key == L"do" || key == L"set" || key == L"feature") {
@@ -163,7 +168,8 @@ extern "C" UINT WINAPI InitializeEmbeddedUI(MSIHANDLE hInstall, LPCWSTR wzResour
 extern "C" INT WINAPI EmbeddedUIHandler(UINT uiMessageType, MSIHANDLE hRecord) {
     const Behaviour behaviour = ReadBehaviour();
     const bool progress = behaviour.answersProgress && (uiMessageType & 0xFF000000) == INSTALLMESSAGE_PROGRESS;
-    const INT answer = progress ? behaviour.progress : behaviour.message;
+    const bool question = behaviour.answersQuestions && (uiMessageType & 0xF) != MB_OK;
+    const INT answer = progress ? behaviour.progress : question ? behaviour.question : behaviour.message;
     Log(L"message", L"|type=" + Number(uiMessageType) + L"|record=" + Number(hRecord) + L"|answer=" + Signed(answer));
     CrashIf(behaviour, L"message");
     return answer;

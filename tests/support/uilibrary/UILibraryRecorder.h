@@ -28,6 +28,7 @@ struct UILibraryBehaviour {
     INT message = 0;
     DWORD shutdown = 0;
     std::optional<INT> progress = std::nullopt;  // the answer to progress messages, when not message's
+    std::optional<INT> question = std::nullopt;  // the answer to messages with buttons, when not message's
     std::wstring crash = {};  // "init", "message" or "shutdown": that call crashes; "message:exit": it ends its thread
 };
 
@@ -66,6 +67,7 @@ public:
                             std::to_wstring(behaviour.message) + L";shutdown=" + std::to_wstring(behaviour.shutdown);
         if (behaviour.level) text += L";level=" + std::to_wstring(*behaviour.level);
         if (behaviour.progress) text += L";progress=" + std::to_wstring(*behaviour.progress);
+        if (behaviour.question) text += L";question=" + std::to_wstring(*behaviour.question);
         if (!behaviour.crash.empty()) text += L";crash=" + behaviour.crash;
         SetEnvironmentVariableW(VariableFor(fileName).c_str(), text.c_str());
         configured_.push_back(fileName);

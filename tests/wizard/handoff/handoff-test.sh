@@ -16,6 +16,7 @@ step=$1 bin=$2 work=$3
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../../.." && pwd)
 source "$root/scripts/helpers.sh"
+source "$here/machines.sh"
 pristine=$WINEPREFIX baseline=$WINEPREFIX-baseline wizard=$WINEPREFIX-wizard
 rm -rf "$work" && mkdir -p "$work"
 
@@ -31,9 +32,6 @@ case $step in
     ;;
 esac
 
-on() { local prefix=$1; shift; WINEPREFIX=$prefix "$@"; }
-# A prefix's server ended and its registry written out.
-quiet() { on "$1" stop_wine; on "$1" wineserver -w 2>/dev/null || true; }
 # On a failure, the host's own lines (without the messages it routed).
 host_lines() {
   [ -f "$work/host.log" ] || return 0
@@ -41,8 +39,6 @@ host_lines() {
   tr -d '\r' <"$work/host.log" | grep -v 'EmbeddedUIHandler(\|proxy|' | head -80
 }
 trap 'status=$?; [ $status = 0 ] || host_lines; quiet "$baseline"; quiet "$wizard"; stop_display' EXIT
-# to becomes what from is now.
-copy_prefix() { quiet "$1"; quiet "$2"; rm -rf "$2"; cp -a "$1" "$2"; }
 
 v1=$work/v1.msi v2=$work/v2.msi
 product_code() { msiinfo export "$1" Property | tr -d '\r' | sed -n 's/^ProductCode\t//p'; }
@@ -81,17 +77,6 @@ snapshot() {
     --folder '%ProgramData%\Microsoft\Windows\Start Menu\Programs\Corvel Fixture' | tr -d '\r' >"$2"
 }
 
-page() { drive wait-page "$1" print | tee -a "$work/pages.txt"; }
-title() { drive print | sed -n 's/^page: //p'; }
-# Next until the Ready page, over whatever pages the wizard shows between.
-to_ready() {
-  for _ in 1 2 3 4 5; do
-    case $(title) in Ready*) return 0 ;; esac
-    drive press Next >/dev/null
-  done
-  echo "no Ready page after five presses of Next: $(title)"; return 1
-}
-maintenance() { page "Change, repair or remove" >/dev/null; drive press "$1" press Next; }
 # The Features page of a change: the feature switched, the change made.
 change() {
   maintenance "Change: add or remove features"
@@ -130,7 +115,7 @@ wizard_step() {
       drive features '#301' | sed 's/^ */observed: the upgrade shows /'
       drive press Next
       to_ready
-      drive press Install
+      drive press Upgrade
       ;;
     remove)
       maintenance "Remove: remove the product from this computer"
@@ -142,15 +127,12 @@ wizard_step() {
       drive press Remove
       ;;
   esac
-  last=$(drive wait-control Finish print); echo "$last" >>"$work/pages.txt"
-  echo "observed: the wizard's last page: $(sed -n 's/^page: //p' <<<"$last"): $(grep -m1 '^  text: ' <<<"$last" | cut -c9-)"
-  drive press Finish wait-closed
-  wait_install
+  finish_wizard
 }
 
 # The machines: the baseline from the untouched prefix (booted once), living
 # the steps before this one; the wizard's a copy of it.
-[ -f "$pristine/system.reg" ] || { on "$pristine" run_wine cmd /c exit >/dev/null; quiet "$pristine"; }
+boot_pristine "$pristine"
 copy_prefix "$pristine" "$baseline"
 on "$baseline" bash "$here/make-fixture.sh" "$bin" "$bin/SampleWizard.exe" "$work"
 for s in "${before[@]}"; do

@@ -32,9 +32,12 @@ for version in 1.0.0 2.0.0; do
   # The shortcut's folder goes with the shortcut's component.
   sql "INSERT INTO RemoveFile (FileKey, Component_, DirProperty, InstallMode) VALUES ('RemoveFixtureMenu', 'MenuEntry', 'FixtureMenu', 2)"
   # Wine's helper processes inherit the standard handles of the first wine process.
-  if ! WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-"mscoree,mshtml=;winemenubuilder.exe=d"} \
-       wine "$bin/EmbeddedUIPackage.exe" add "Z:$work/build/fixture.msi" --ui "Z:$program" \
-       >add.out 2>add.err </dev/null; then
+  # Exit 1: written, with check's warnings (a test UI program may be a console program).
+  added=0
+  WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-"mscoree,mshtml=;winemenubuilder.exe=d"} \
+    wine "$bin/EmbeddedUIPackage.exe" add "Z:$work/build/fixture.msi" --ui "Z:$program" \
+    >add.out 2>add.err </dev/null || added=$?
+  if [ "$added" -gt 1 ]; then
     cat add.out add.err >&2
     echo "make-fixture.sh: EmbeddedUIPackage add failed" >&2
     exit 1

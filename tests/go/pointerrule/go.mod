@@ -1,0 +1,3 @@
+module pointerrule
+
+go 1.19
