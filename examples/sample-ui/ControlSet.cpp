@@ -38,6 +38,8 @@ void ControlSet::Move(HWND control, const Rect& place) {
 void ControlSet::Place(HWND control, const Rect& place) const {
     const Rect pixels = font_.units().ToPixels(place);
     SetWindowPos(control, nullptr, pixels.x, pixels.y, pixels.width, pixels.height, SWP_NOZORDER | SWP_NOACTIVATE);
+    // Painted whole at its new size: a resize repaints only what it uncovers.
+    InvalidateRect(control, nullptr, TRUE);
 }
 
 void ControlSet::Relayout() const {

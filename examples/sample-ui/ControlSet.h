@@ -34,6 +34,7 @@ public:
     void Move(HWND control, const Rect& place);
     // Every control at its place, in the font as it is now.
     void Relayout() const;
+    const DialogUnits& units() const { return font_.units(); }
 
 private:
     void Place(HWND control, const Rect& place) const;

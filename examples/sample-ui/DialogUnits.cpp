@@ -11,6 +11,13 @@ DialogUnits DialogUnits::FromFont(int alphabetWidth, int height) noexcept {
     return units;
 }
 
+int DialogUnits::UnitsAcross(int pixels) const noexcept {
+    if (pixels <= 0) return 0;
+    int units = static_cast<int>((static_cast<long long>(pixels) * 4 + baseX_ - 1) / baseX_);
+    while (units > 0 && X(units - 1) >= pixels) --units;  // the fewest whose rounded width reaches it
+    return units;
+}
+
 int DialogUnits::Scale(int units, int base, int divisor) noexcept {
     const long long product = static_cast<long long>(units) * base;
     const long long half = divisor / 2;

@@ -23,6 +23,8 @@ public:
     int X(int units) const noexcept { return Scale(units, baseX_, 4); }
     int Y(int units) const noexcept { return Scale(units, baseY_, 8); }
     Rect ToPixels(const Rect& units) const noexcept { return {X(units.x), Y(units.y), X(units.width), Y(units.height)}; }
+    // The horizontal units that take at least this many pixels.
+    int UnitsAcross(int pixels) const noexcept;
     int baseX() const noexcept { return baseX_; }
     int baseY() const noexcept { return baseY_; }
 

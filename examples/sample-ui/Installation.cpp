@@ -43,8 +43,10 @@ std::optional<uikit::Error> Installation::Open(uikit::Session& session) {
     return std::nullopt;
 }
 
+void Installation::ReadProductName() { productName_ = Property(L"ProductName"); }
+
 void Installation::ReadProduct() {
-    productName_ = Property(L"ProductName");
+    ReadProductName();
     version_ = Property(L"ProductVersion");
     manufacturer_ = Property(L"Manufacturer");
     productCode_ = Property(L"ProductCode");

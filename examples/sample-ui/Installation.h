@@ -42,6 +42,8 @@ public:
     // Opens the requests; the error when they cannot be opened. The
     // installer waits until they are closed (EndServing).
     std::optional<uikit::Error> Open(uikit::Session& session);
+    // Reads the product's name alone (all that basic UI shows of it).
+    void ReadProductName();
     // Reads what the installer prepared, the product, its folder and its database.
     void ReadProduct();
     bool Serving() const noexcept { return requests_.has_value(); }

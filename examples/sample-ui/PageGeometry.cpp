@@ -1,6 +1,19 @@
 #include "PageGeometry.h"
 
+#include <algorithm>
+
 namespace wizard::layout {
+
+FeatureColumns PlaceFeatureColumns(int treeWidth) {
+    constexpr int gap = kFeatureInfo.x - (kFeatureTree.x + kFeatureTree.width);
+    const int tree = std::clamp(treeWidth, kFeatureTree.width, kContentWidth - gap - kFeatureInfoMinWidth);
+    const int infoX = kFeatureTree.x + tree + gap, infoWidth = kMargin + kContentWidth - infoX;
+    return {{kFeatureLabel.x, kFeatureLabel.y, tree, kFeatureLabel.height},
+            {kFeatureTree.x, kFeatureTree.y, tree, kFeatureTree.height},
+            {infoX, kFeatureInfoLabel.y, infoWidth, kFeatureInfoLabel.height},
+            {infoX, kFeatureInfo.y, infoWidth, kFeatureInfo.height},
+            {infoX, kFeatureToggle.y, infoWidth, kFeatureToggle.height}};
+}
 
 Heading PlaceHeading(const DialogUnits& units, int clientWidth, int sideWidth, int bannerWidth, bool textOnly) {
     const int left = sideWidth > 0 ? sideWidth + units.X(kMargin) : units.X(kMargin);

@@ -40,6 +40,13 @@ inline constexpr Rect kFeatureTree{kMargin, kFieldTop, 190, 112};
 inline constexpr Rect kFeatureInfoLabel{206, kLabelTop, 104, kLabelHeight};
 inline constexpr Rect kFeatureInfo{206, kFieldTop, 104, 92};
 inline constexpr Rect kFeatureToggle{206, kFieldTop + 97, 104, 15};
+// The tree takes the width its labels need, from its own up to what leaves the
+// information column this much: its labels are then read whole where they can be.
+inline constexpr int kFeatureInfoMinWidth = 84;
+struct FeatureColumns {
+    Rect treeLabel, tree, infoLabel, info, toggle;
+};
+FeatureColumns PlaceFeatureColumns(int treeWidth);
 
 inline constexpr Rect kDiskLabel{kMargin, kLabelTop, kContentWidth, kLabelHeight};
 inline constexpr Rect kDiskList{kMargin, kFieldTop, kContentWidth, 112};

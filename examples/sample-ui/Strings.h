@@ -53,6 +53,8 @@ inline constexpr wchar_t kFolderChosenByPackage[] = L"the folder the package cho
 inline constexpr wchar_t kBrowseCaption[] = L"Choose the install folder";
 
 inline constexpr wchar_t kFeaturesTitle[] = L"Features";
+inline constexpr wchar_t kFeaturesText[] =
+    L"Select a feature to see what it is and what it needs; switch it on or off with its button or the Space key.";
 inline constexpr wchar_t kNoFeatures[] = L"This package has no features to choose from.";
 inline constexpr wchar_t kFeaturesLabel[] = L"&Features:";
 inline constexpr wchar_t kFeatureInfoLabel[] = L"&Selected feature:";
@@ -226,6 +228,7 @@ inline constexpr TextKey kTextKeys[] = {
     {"FolderChosenByPackage", kFolderChosenByPackage},
     {"BrowseCaption", kBrowseCaption},
     {"FeaturesTitle", kFeaturesTitle},
+    {"FeaturesText", kFeaturesText},
     {"NoFeatures", kNoFeatures},
     {"FeaturesLabel", kFeaturesLabel},
     {"FeatureInfoLabel", kFeatureInfoLabel},

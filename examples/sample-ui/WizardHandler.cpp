@@ -1,5 +1,6 @@
 #include "WizardHandler.h"
 
+#include "ActionData.h"
 #include "ControlIds.h"
 #include "MessagePrompt.h"
 #include "Text.h"
@@ -50,12 +51,13 @@ uikit::Answer WizardHandler::OnMessage(const uikit::Message& message) {
         UpdateProgress();
     switch (message.kind) {
     case MessageKind::ActionStart:
+        actionTemplate_ = Field(message, 3);
         // The action's description, else its name.
         window_.progress().ShowAction(
             ReadableActionName(message.actionDescription.empty() ? message.actionName : message.actionDescription));
         break;
     case MessageKind::ActionData:
-        window_.progress().ShowActionData(message.text);
+        window_.progress().ShowActionData(ActionDataText(message.text, message.fields, actionTemplate_));
         break;
     case MessageKind::InstallEnd:
         // Field 3: 1 when the installation succeeded, 0 when it failed or was cancelled.

@@ -27,6 +27,7 @@ private:
     WizardWindow& window_;
     WizardModel& model_;
     uikit::ProgressTracker progress_;
+    std::wstring actionTemplate_;  // the running action's template for its data messages
 };
 
 }  // namespace wizard

@@ -126,6 +126,12 @@ LRESULT WizardWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case DM_GETDEFID:  // Enter presses the default button, as in a dialog
         return MAKELRESULT(IdNext, DC_HASDEFID);
+    case WM_NEXTDLGCTL:
+        // The focus moves as in a dialog: the dialog manager asks for it on a label's
+        // mnemonic (the field after the label), a multiline field on Tab and Shift+Tab.
+        MoveFocus(LOWORD(lParam) ? reinterpret_cast<HWND>(wParam)
+                                 : GetNextDlgTabItem(window_, GetFocus(), wParam != 0));
+        return 0;
     case WM_COMMAND:
         if (HIWORD(wParam) == BN_CLICKED) {
             switch (LOWORD(wParam)) {
@@ -168,6 +174,13 @@ LRESULT WizardWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcW(window_, message, wParam, lParam);
 }
 
+void WizardWindow::MoveFocus(HWND control) {
+    if (!control) return;
+    SetFocus(control);
+    // A field that comes into focus this way has its text selected, as in a dialog.
+    if (SendMessageW(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessageW(control, EM_SETSEL, 0, -1);
+}
+
 void WizardWindow::PostStart() { PostMessageW(window_, kStartMessage, 0, 0); }
 
 void WizardWindow::Start() {
@@ -182,17 +195,17 @@ void WizardWindow::Start() {
     LoadTexts(installation.resourceFolder(), installation.Property(L"ProductLanguage"), model_.texts, model_.log);
     controls_->ApplyTexts(model_.texts);
     if (installation.uiLevel() == uikit::UILevel::Basic) {
-        // Basic UI asks nothing of anyone: with its texts read, the requests
-        // close at once and the installation goes on without waiting.
+        // Basic UI asks nothing of anyone: with its texts and the product's
+        // name read, the requests close at once and the installation goes on without waiting.
+        installation.ReadProductName();
+        ShowTitle();
         installation.EndServing();
         model_.flow.Start(Path::Install, {}, true);
         StartCompact();
         return;
     }
     installation.ReadProduct();
-    SetWindowTextW(window_, installation.productName().empty()
-                                ? model_.T(text::kAppTitle)
-                                : (installation.productName() + model_.T(text::kTitleSuffix)).c_str());
+    ShowTitle();
     const Path first = installation.ReadPath();
     // The features, also at reduced UI and for a refusal: what they are to be may differ from what the
     // installer chose (an upgrade's migrated states, WineQuirks.h; none, when refused), which the choice
@@ -226,6 +239,12 @@ void WizardWindow::Start() {
     ShowPage();
     ShowWindow(window_, SW_SHOW);
     SetForegroundWindow(window_);
+}
+
+void WizardWindow::ShowTitle() {
+    // The question boxes take their caption from it too.
+    const std::wstring& product = model_.installation.productName();
+    SetWindowTextW(window_, product.empty() ? model_.T(text::kAppTitle) : (product + model_.T(text::kTitleSuffix)).c_str());
 }
 
 void WizardWindow::Refuse(const std::wstring& text) {
@@ -304,9 +323,10 @@ void WizardWindow::ShowPage() {
     }
     WizardPage& current = PageAt(page);
     const PageHeading heading = current.Heading();
+    // Placed before the texts go in: a text drawn at the old size would keep what it cut off there.
+    PlaceHeading();
     SetText(IdPageTitle, heading.title);
     SetText(IdPageText, heading.text);
-    PlaceHeading();
     shown_ = page;
     if (moved) current.Enter();
     UpdateButtons();
@@ -345,8 +365,12 @@ void WizardWindow::PlaceHeading() {
     const PagePictures::Room room = pictures_->Show(page, !model_.flow.compact() && !HighContrastOn());
     const layout::Heading heading =
         layout::PlaceHeading(font_.units(), ClientWidth(), room.side, room.banner, PageAt(page).Heading().textOnly);
-    for (const auto& [id, place] : {std::pair{IdPageTitle, heading.title}, {IdPageText, heading.text}})
+    for (const auto& [id, place] : {std::pair{IdPageTitle, heading.title}, {IdPageText, heading.text}}) {
         SetWindowPos(Item(id), nullptr, place.x, place.y, place.width, place.height, SWP_NOZORDER | SWP_NOACTIVATE);
+        // Wrapped text is laid out anew at another size: a static repaints only what a resize uncovers,
+        // and a line it left out at the old size (it draws whole lines only) would stay cut.
+        InvalidateRect(Item(id), nullptr, TRUE);
+    }
 }
 
 void WizardWindow::OnNext() {

@@ -60,9 +60,13 @@ private:
     // A launch condition is false: its text is shown, and the installation is to fail.
     void Refuse(const std::wstring& text);
     void ApplyTexts();
+    // The title bar in the texts: the product's name and the suffix, else the plain title.
+    void ShowTitle();
     void Resize(int clientHeight);  // in dialog units, centred on the screen
     void ShowPage();
     void UpdateButtons();
+    // Gives the control the focus, as a dialog does when it moves there.
+    void MoveFocus(HWND control);
     void PlaceHeading();
     int ClientWidth() const;
     void OnNext();

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -47,6 +49,15 @@ TEST(DialogUnits, ConversionRoundsAsADialogDoes) {
         EXPECT_EQ(units.Y(c.units), c.y) << c.units;
     }
     EXPECT_EQ(units.ToPixels({10, 7, 300, 12}), (Rect{18, 13, 525, 23}));
+}
+
+TEST(DialogUnits, TheFewestUnitsAcrossThatTakeAWidth) {
+    const DialogUnits units = DialogUnits::FromFont(364, 15);  // 7 x 15: X(1) 2, X(2) 4, X(320) 560
+    const std::pair<int, int> cases[] = {{0, 0}, {-5, 0}, {1, 1}, {2, 1}, {3, 2}, {4, 2}, {560, 320}, {561, 321}};
+    for (const auto& [pixels, across] : cases) {
+        EXPECT_EQ(units.UnitsAcross(pixels), across) << pixels;
+        EXPECT_GE(units.X(units.UnitsAcross(pixels)), pixels) << pixels;
+    }
 }
 
 bool Overlap(const Rect& a, const Rect& b) {
@@ -97,6 +108,39 @@ TEST(PageGeometry, EachPagesControlsFitAndDoNotOverlap) {
     // The compact window: the progress band and Cancel below it.
     EXPECT_TRUE(Inside(layout::kCompactCancel, layout::kWidth, layout::kCompactHeight));
     EXPECT_GT(layout::kCompactCancel.y, layout::kProgressText.y + layout::kProgressText.height);
+}
+
+TEST(PageGeometry, TheFeatureTreeTakesTheWidthItsLabelsNeedWithinThePage) {
+    const int fewest = layout::kFeatureTree.width, most = layout::kContentWidth - 6 - layout::kFeatureInfoMinWidth;
+    const std::pair<int, int> cases[] = {{0, fewest}, {fewest, fewest}, {fewest + 7, fewest + 7}, {most, most},
+                                         {most + 1, most}, {1000, most}};
+    const Rect fieldsText{layout::kMargin, layout::kTextTop, layout::kContentWidth, layout::kTextAboveFieldsHeight};
+    for (const auto& [asked, width] : cases) {
+        const layout::FeatureColumns c = layout::PlaceFeatureColumns(asked);
+        EXPECT_EQ(c.tree.width, width) << asked;
+        EXPECT_EQ(c.treeLabel.width, width) << asked;
+        // The information column keeps to the page's right margin and never gets narrower than its least.
+        for (const Rect& right : {c.infoLabel, c.info, c.toggle}) {
+            EXPECT_EQ(right.x + right.width, layout::kMargin + layout::kContentWidth) << asked;
+            EXPECT_GE(right.width, layout::kFeatureInfoMinWidth) << asked;
+            EXPECT_EQ(right.x, c.tree.x + c.tree.width + 6) << asked;
+        }
+        const Named all[] = {{"title", layout::kTitle}, {"text", fieldsText},     {"features label", c.treeLabel},
+                             {"tree", c.tree},          {"info label", c.infoLabel}, {"info", c.info},
+                             {"toggle", c.toggle}};
+        for (std::size_t i = 0; i < std::size(all); ++i) {
+            EXPECT_TRUE(Inside(all[i].rect, layout::kWidth, layout::kBandBottom)) << all[i].name << " at " << asked;
+            for (std::size_t j = i + 1; j < std::size(all); ++j)
+                EXPECT_FALSE(Overlap(all[i].rect, all[j].rect)) << all[i].name << " and " << all[j].name << " at " << asked;
+        }
+    }
+    // At its usual width the page is as it is made.
+    const layout::FeatureColumns usual = layout::PlaceFeatureColumns(fewest);
+    EXPECT_EQ(usual.tree, layout::kFeatureTree);
+    EXPECT_EQ(usual.treeLabel, layout::kFeatureLabel);
+    EXPECT_EQ(usual.infoLabel, layout::kFeatureInfoLabel);
+    EXPECT_EQ(usual.info, layout::kFeatureInfo);
+    EXPECT_EQ(usual.toggle, layout::kFeatureToggle);
 }
 
 TEST(PageGeometry, EachLabelSitsRightAboveItsField) {

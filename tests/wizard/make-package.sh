@@ -11,6 +11,8 @@
 #   make-package.sh odd BIN PROGRAM OUTPUT
 #     no ProductName, 500 features: a chain 40 deep, a very long title, titles
 #     and descriptions in several scripts, and a flat run of hundreds.
+#   make-package.sh wide BIN PROGRAM OUTPUT
+#     20 more features whose titles grow by a character each, to past the tree's usual width.
 #   make-package.sh nested BIN PROGRAM OUTPUT
 #     the sample's features and more, as real packages have them: a hidden
 #     feature with a child, two features of one title under two parents, a
@@ -77,6 +79,15 @@ case $kind in
     # 3 sample features, 5 scripts, the long title and 40 levels: 451 more make 500.
     for i in $(seq 1 451); do
       feature "Extra$i" '' "Extra part $i" "One of many." $((200 + 2 * i))
+    done
+    ;;
+  wide)
+    # Features enough for the tree to scroll, their titles a character longer each, from
+    # well inside the tree's usual width to past it, the longest ones out of view at first.
+    title="A title"
+    for i in $(seq 1 20); do
+      sql "INSERT INTO Feature (Feature, Title, Description, Display, Level, Attributes) VALUES ('Wide$i', '$title', 'One of many.', $((200 + 2 * i)), 1, 0)"
+      title+=x
     done
     ;;
   nested)

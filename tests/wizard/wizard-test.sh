@@ -63,6 +63,7 @@ case $case_name in
   error_*|cancel_during_install|reduced_run|look_*|lost_progress|lost_question) bash "$root/tests/wizard/make-package.sh" error "$bin" "$program" "$package" ;;
   folder_refused) bash "$root/tests/wizard/make-package.sh" refusing "$bin" "$program" "$package" ;;
   odd_package) bash "$root/tests/wizard/make-package.sh" odd "$bin" "$program" "$package" ;;
+  wide_features) bash "$root/tests/wizard/make-package.sh" wide "$bin" "$program" "$package" ;;
   feature_list) bash "$root/tests/wizard/make-package.sh" nested "$bin" "$program" "$package" ;;
   license_*)
     # One faulty license each: what the wizard shows of it, or that it goes on without it.
@@ -75,7 +76,7 @@ case $case_name in
     SAMPLE_BRANDING=$faulty bash "$root/examples/sample-package/build.sh" "$bin" "$package" "$program"
     ;;
   # Branded, and with the error package's question, which holds the Progress page for its picture.
-  branded_run) SAMPLE_BRANDED=1 bash "$root/tests/wizard/make-package.sh" error "$bin" "$program" "$package" ;;
+  branded_run|basic_branded) SAMPLE_BRANDED=1 bash "$root/tests/wizard/make-package.sh" error "$bin" "$program" "$package" ;;
   broken_branding)
     # The German language with only the plain texts file, which is partly broken, and a license far too large.
     broken=$work/branding && mkdir -p "$broken"
@@ -109,6 +110,7 @@ case $case_name in
   # The installer's question holds the Progress page while it is looked at.
   look_*|branded_run) properties=("LICENSE_ANSWERS=$(winpath "$answers")" LICENSE_RETRIES=1) ;;
   basic_run) properties=(/qb "INSTALLDIR=$target_win") ;;
+  basic_branded) properties=(/qb "INSTALLDIR=$target_win" "LICENSE_ANSWERS=$(winpath "$answers")" LICENSE_RETRIES=1) ;;
   broken_branding) properties=(CORVELUI_NOFEATURESPAGE=1 CORVELUI_NODISKPAGE=yes) ;;
   # The wizard asks for no preparation: its report is empty, as an installer that does not prepare leaves it.
   unprepared_run) export CORVELUI_NOPREPARE=1 ;;
@@ -213,11 +215,33 @@ scheme_colours() {
   echo "  $1: main colour $main; pixels of the text colour: $text_pixels; off the scheme: $foreign"
   [ "$main" = "$(hex "${contrast_colours[5]}")" ] && [ "$text_pixels" -ge 100 ] && [ $((${foreign%% *} * 100)) -lt $((w * h * 7 / 10)) ]
 }
+# painted_whole NAME: the window's client area as shown is what it paints when painted again
+# whole (a part painted at an old size or with an old text is not); NAME names the pictures.
+painted_whole() {
+  local x y w h cx cy cw ch differ picture caret=()
+  read -r x y w h < <(drive client-rect | sed -n 's/^client rect: //p')
+  # The caret blinks: its place is left out of both pictures.
+  if read -r cx cy cw ch < <(drive caret | sed -n 's/^caret: \([0-9-]\)/\1/p'); then
+    caret=(-fill black -draw "rectangle $((cx - x)),$((cy - y)) $((cx - x + cw)),$((cy - y + ch))")
+  fi
+  mkdir -p "$shots"
+  for picture in shown repainted; do
+    [ "$picture" = shown ] || drive redraw
+    import -window root -crop "${w}x${h}+${x}+${y}" +repage "$shots/$1-$picture.png"
+    [ ${#caret[@]} = 0 ] || convert "$shots/$1-$picture.png" "${caret[@]}" "$shots/$1-$picture.png"
+  done
+  differ=$(compare -metric AE "$shots/$1-shown.png" "$shots/$1-repainted.png" null: 2>&1) || true
+  echo "  $1: $differ pixels differ after a whole repaint"
+  [ "$differ" = 0 ]
+}
 # look PAGE: the page, every text of it fitting its control, every control named; in the scheme's colours.
 look() {
   page "$1" >/dev/null
   check "$1: every text fits its control" drive check-fit
   check "$1: every control has an accessible name" drive check-names
+  check "$1: the page shows what it paints whole" painted_whole "look-$1"
+  # The band below the title is the page's explanation: empty, it is a hole above the fields.
+  check "$1: the page explains itself below its title" grep -q "^text: ." <(drive text '#101')
   [ "$case_name" != look_contrast ] || check "$1: the background and the texts are the scheme's colours" scheme_colours "$1"
 }
 
@@ -278,6 +302,13 @@ case $case_name in
     drive type class:Edit "$target_win" press Next
     features=$(page Features; drive features "$feature_info"); shot features
     echo "$features"
+    # The keyboard through the page: the tree (300), the selected feature's read-only box (301), its button (302).
+    focus=$(drive focused; for move in tab tab shift+tab shift+tab; do drive key "$move" focused; done)
+    echo "$focus"
+    check "Tab and Shift+Tab go through the page and leave the read-only box both ways" \
+      [ "$(sed -n 's/^focused: \([0-9]*\) .*/\1/p' <<<"$focus" | paste -sd' ')" = "300 301 302 301 300" ]
+    drive key tab key tab
+    check "the mnemonic Alt+F of 'Features:' moves the focus to the tree" has "$(drive alt f focused)" "focused: 300 "
     check "the features are listed with state and cost" has "$features" "feature: Documentation | will be installed"
     check "child features are in the tree" has "$features" "feature: Guides"
     drive select-feature "$feature_info" Documentation press "Do not install"
@@ -290,6 +321,7 @@ case $case_name in
     check "disk space lists the drive with the free space" has "$disk" "available"
     drive press Next
     ready=$(page "Ready"); shot ready
+    check "the Ready page shows what it paints whole (no line cut at an old size)" painted_whole ready
     check "Ready names the changed folder" has "$ready" "wizard-tests\\$case_name-$$"
     check "Ready leaves Documentation out" lacks "$ready" "Documentation"
     drive press Install
@@ -423,6 +455,20 @@ case $case_name in
     check "the host's exit code is 0" [ "${install_code:-}" = 0 ]
     check "the files landed in the chosen folder" [ -f "$target_unix/app.ini" ]
     ;;
+  wide_features)
+    page Welcome >/dev/null
+    drive press Next wait-page "Install folder" type class:Edit "$target_win" press Next
+    features=$(page Features); echo "$features"; shot wide-features
+    check "every feature's label is shown whole in the tree, without scrolling" drive check-tree class:SysTreeView32
+    check "and every text fits beside it" drive check-fit
+    # Switched off, the longest title's label grows.
+    drive key end press "Do not install"
+    check "and still when the longest was switched off" drive check-tree class:SysTreeView32
+    check "and every text still fits beside it" drive check-fit
+    shot wide-features-end
+    drive press Cancel press-box Yes wait-page "Installation cancelled" press Finish wait-closed
+    wait_install
+    ;;
   error_retry|error_cancel)
     install_with_defaults
     box=$(drive print-box)
@@ -435,6 +481,7 @@ case $case_name in
     drive move-box
     progress=$(drive wait-page Installing print); echo "$progress"; shot progress
     check "the progress page names the action behind the box" has "$progress" "  text: AskLicenseServer"
+    check "and shows no bare record of its data (the product code alone)" lacks "$progress" "text: 1: {"
     check "the progress bar has moved" grep -qE "progress bar: [1-9][0-9]* of 1000" <<<"$progress"
     drive press-box Retry
     if [ "$case_name" = error_retry ]; then
@@ -819,6 +866,22 @@ case $case_name in
     check "the files are installed" [ -f "$target_unix/app.ini" ]
     check "the wizard's window is gone" drive wait-closed
     grep -a "InitializeEmbeddedUI(" "$log" | tr -d '\r'
+    ;;
+  basic_branded)
+    # The branded package (German texts file only) at basic UI, held by the installer's question.
+    box=$(drive print-box); echo "$box"
+    check "the question's box is captioned with the product, as in the full wizard" has "$box" "message box: Corvel Sample Setup"
+    drive move-box
+    shown=$(drive print); echo "$shown"; shot basic-branded
+    check "the basic window's title and text are the language's" has "$shown" "page: Bitte warten"
+    check "and so are its other texts" has "$shown" "buttons: [Abbrechen]"
+    check "the window title names the product" has "$shown" "window title: Corvel Sample Setup"
+    check "the action's data is no bare record" lacks "$shown" "text: 1: {"
+    drive press-box Retry wait-closed
+    wait_install
+    check "the host's exit code is 0" [ "${install_code:-}" = 0 ]
+    check "the installer's question got Retry" [ "$(answered)" = 4 ]
+    check "the wizard took over at basic UI" grep -qF "wizard: UI level 3: the progress window is shown" "$log"
     ;;
   reduced_run)
     box=$(drive print-box); echo "$box"

@@ -4,6 +4,7 @@
 #include "PageGeometry.h"
 #include "Text.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <utility>
@@ -11,14 +12,15 @@
 namespace wizard {
 
 void FeaturesPage::Create(ControlSet& controls) {
-    Own(controls.AddLabel(text::kFeaturesLabel, layout::kFeatureLabel));
+    controls_ = &controls;
+    treeLabel_ = Own(controls.AddLabel(text::kFeaturesLabel, layout::kFeatureLabel));
     Own(controls.Add(WC_TREEVIEWW, L"",
                      WS_BORDER | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT |
                          TVS_SHOWSELALWAYS,
                      IdFeatureTree, layout::kFeatureTree));
     // Reading order: the selected feature's information, then what can be done with it. The information
     // is a read-only field that scrolls, so a long title or description is never cut off.
-    Own(controls.AddLabel(text::kFeatureInfoLabel, layout::kFeatureInfoLabel));
+    infoLabel_ = Own(controls.AddLabel(text::kFeatureInfoLabel, layout::kFeatureInfoLabel));
     Own(controls.Add(WC_EDITW, L"", WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, IdFeatureInfo,
                      layout::kFeatureInfo));
     Own(controls.Add(WC_BUTTONW, text::kSkipFeature, WS_TABSTOP | BS_PUSHBUTTON | BS_MULTILINE, IdFeatureToggle,
@@ -27,12 +29,36 @@ void FeaturesPage::Create(ControlSet& controls) {
 
 PageHeading FeaturesPage::Heading() const {
     if (model_.installation.features().All().empty()) return {T(text::kFeaturesTitle), T(text::kNoFeatures)};
-    return {T(text::kFeaturesTitle), Changing() ? T(text::kChangeFeaturesText) : L""};
+    return {T(text::kFeaturesTitle), Changing() ? T(text::kChangeFeaturesText) : T(text::kFeaturesText)};
 }
 
 void FeaturesPage::Enter() {
     Fill();
+    FitColumns();
     ShowInfo();
+}
+
+void FeaturesPage::FitColumns() {
+    HWND tree = Item(IdFeatureTree);
+    // Drawn first: a tree may measure a label it was given anew only when it draws it.
+    UpdateWindow(tree);
+    // The widest label's right end as if not scrolled, and what the tree's frame and its
+    // vertical scroll bar take beside its client area.
+    const int scrolled = GetScrollPos(tree, SB_HORZ);
+    int widest = 0;
+    for (HTREEITEM item = TreeView_GetRoot(tree); item; item = TreeView_GetNextVisible(tree, item)) {
+        RECT text{};
+        if (TreeView_GetItemRect(tree, item, &text, TRUE)) widest = std::max(widest, static_cast<int>(text.right) + scrolled);
+    }
+    RECT window{}, client{};
+    GetWindowRect(tree, &window);
+    GetClientRect(tree, &client);
+    const int beside = (window.right - window.left) - client.right;
+    const layout::FeatureColumns columns = layout::PlaceFeatureColumns(controls_->units().UnitsAcross(widest + beside));
+    for (const auto& [control, place] : {std::pair{treeLabel_, columns.treeLabel}, {tree, columns.tree},
+                                         {infoLabel_, columns.infoLabel}, {Item(IdFeatureInfo), columns.info},
+                                         {Item(IdFeatureToggle), columns.toggle}})
+        controls_->Move(control, place);
 }
 
 bool FeaturesPage::OnCommand(int id) {
@@ -165,6 +191,7 @@ void FeaturesPage::Toggle() {
     if (!index || !model_.installation.features().CanToggle(*index)) return;
     const std::uint32_t code = model_.installation.ToggleFeature(*index);
     Fill();
+    FitColumns();
     ShowInfo();
     if (code != 0)
         SetText(IdFeatureInfo, GetText(IdFeatureInfo) + L"\r\n\r\n" + Format(T(text::kFeatureRefused), {std::to_wstring(code)}));

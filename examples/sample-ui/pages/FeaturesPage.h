@@ -20,6 +20,8 @@ public:
 
 private:
     void Fill();
+    // The tree as wide as its labels need, within the page (PageGeometry.h).
+    void FitColumns();
     void ShowInfo();
     void Toggle();
     std::optional<std::size_t> Selected() const;
@@ -29,6 +31,8 @@ private:
     std::wstring Label(std::size_t index) const;
     bool Changing() const { return model_.flow.path() == Path::Change; }
 
+    ControlSet* controls_ = nullptr;
+    HWND treeLabel_ = nullptr, infoLabel_ = nullptr;
     std::vector<HTREEITEM> items_;
     std::vector<std::wstring> labels_;  // what each item shows now
 };

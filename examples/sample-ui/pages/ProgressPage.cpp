@@ -19,7 +19,7 @@ void ProgressPage::Create(ControlSet& controls) {
 }
 
 PageHeading ProgressPage::Heading() const {
-    // At basic UI the wizard reads nothing of the product: its messages alone say what the installation does.
+    // At basic UI the wizard reads only the product's name: its messages alone say what the installation does.
     if (model_.installation.uiLevel() == uikit::UILevel::Basic) return {T(text::kBasicTitle), T(text::kBasicText)};
     return {model_.PathTexts().progressTitle, Format(T(text::kProgressText), {model_.PathTexts().verb, model_.Product()})};
 }

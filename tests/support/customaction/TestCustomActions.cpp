@@ -35,7 +35,9 @@ UINT WINAPI RecordRun(MSIHANDLE install) {
 }
 
 // A licence check that cannot reach its server: an ERROR message with Retry
-// and Cancel, asked again after each Retry. LICENSE_ANSWERS names a file that
+// and Cancel, asked again after each Retry. Before it, a data message with
+// the product code alone and no template, as the installer's RegisterProduct
+// sends one. LICENSE_ANSWERS names a file that
 // gets one line per answer; after LICENSE_RETRIES Retries (none: never) the
 // server "answers" and the action succeeds. Cancel gives up as a user exit.
 // Deferred, the two arrive as CustomActionData "ANSWERS;RETRIES".
@@ -54,6 +56,10 @@ UINT WINAPI AskLicenseServer(MSIHANDLE install) {
         retries = split == std::wstring::npos ? L"" : data.substr(split + 1);
     }
     const int retriesNeeded = retries.empty() ? -1 : _wtoi(retries.c_str());
+    const MSIHANDLE data = MsiCreateRecord(1);
+    MsiRecordSetStringW(data, 1, property(L"ProductCode").c_str());
+    MsiProcessMessage(install, INSTALLMESSAGE_ACTIONDATA, data);
+    MsiCloseHandle(data);
     const MSIHANDLE record = MsiCreateRecord(1);
     MsiRecordSetStringW(record, 0, L"The license server could not be reached. [1]");
     MsiRecordSetStringW(record, 1, L"Check the network and try again.");

@@ -23,9 +23,11 @@
 //                        move the tree's selection (keys) to the item whose CONTROL's
 //                        first line is TITLE
 //   press CONTROL        click a button or a choice
-//   key NAME             a key to the focused control: enter escape tab space down up home
+//   key NAME             a key to the focused control: enter escape tab space down up home end;
+//                        shift+tab with Shift held down in the wizard's keyboard state
 //   alt LETTER           Alt and the letter to the focused control: a mnemonic
 //   focused              the focused control: its id and its text
+//   text CONTROL         the control's text, "text: ..." (its line breaks shown as " | ")
 //   type CONTROL TEXT    select a field's text and type TEXT
 //   wait-box / print-box / press-box BUTTON / move-box
 //                        the message box the wizard shows: its text, icon and
@@ -34,8 +36,14 @@
 //   rect                 the wizard's window rectangle on the screen: x y width height
 //   client-rect          the same of the window's client area, inside its frame
 //   dpi                  the DPI the wizard's window is shown at
+//   redraw               the wizard's window and its controls painted again whole, as when
+//                        it is uncovered: a photograph before and one after tell a stale paint
+//   caret                the blinking caret's rectangle on the screen, "caret: x y width height",
+//                        or "caret: none"; it differs between any two photographs
 //   check-fit            fails, a line per control, when a visible text is wider (or, wrapped,
 //                        taller) than its control, measured in the control's own font
+//   check-tree CONTROL   fails, a line per item, when the tree as shown (not scrolled across)
+//                        ends an item's text behind its edge (under the vertical scroll bar)
 //   check-names          each visible control's accessible name (and a progress bar's value);
 //                        fails, a line per control, for a control without one
 //   common-controls      the comctl32 the wizard's process loaded: its path, and
@@ -55,6 +63,7 @@
 #include "Driver.h"
 #include "FitCheck.h"
 #include "NameCheck.h"
+#include "TreeCheck.h"
 
 #include <windows.h>
 
@@ -133,7 +142,7 @@ std::wstring TitleOf(HWND window) {
 
 const std::map<std::wstring, WPARAM> kKeys = {{L"enter", VK_RETURN}, {L"escape", VK_ESCAPE}, {L"tab", VK_TAB},
                                               {L"space", VK_SPACE},  {L"down", VK_DOWN},     {L"up", VK_UP},
-                                              {L"home", VK_HOME}};
+                                              {L"home", VK_HOME},    {L"end", VK_END}};
 
 // A click as the button's own window procedure takes it; posted, so that a
 // dialog the click opens does not hold the driver.
@@ -147,6 +156,27 @@ void PressKey(HWND target, WPARAM key) {
     PostMessageW(target, WM_KEYDOWN, key, 1);
     if (key == VK_SPACE) PostMessageW(target, WM_CHAR, L' ', 1);
     PostMessageW(target, WM_KEYUP, key, 0xC0000001);
+}
+
+void Settle();
+
+// A key pressed with Shift held: a posted key carries no Shift, which the
+// wizard reads from its thread's keyboard state; this thread shares that
+// state (AttachThreadInput) and sets Shift down in it until the key is handled.
+void PressShifted(HWND target, WPARAM key) {
+    const DWORD wizardThread = GetWindowThreadProcessId(target, nullptr);
+    MSG none;
+    PeekMessageW(&none, nullptr, 0, 0, PM_NOREMOVE);  // a thread shares input only once it has a message queue
+    if (!AttachThreadInput(GetCurrentThreadId(), wizardThread, TRUE)) throw Failed{L"cannot share the wizard's keyboard state"};
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    keys[VK_SHIFT] = keys[VK_LSHIFT] = 0x80;
+    SetKeyboardState(keys);
+    PressKey(target, key);
+    Settle();
+    keys[VK_SHIFT] = keys[VK_LSHIFT] = 0;
+    SetKeyboardState(keys);
+    AttachThreadInput(GetCurrentThreadId(), wizardThread, FALSE);
 }
 
 HWND Focused() {
@@ -405,6 +435,10 @@ void Run(std::vector<std::wstring> words) {
             Settle();
         } else if (command == L"key") {
             const std::wstring name = next();
+            if (name == L"shift+tab") {
+                PressShifted(Focused(), VK_TAB);
+                continue;
+            }
             const auto key = kKeys.find(name);
             if (key == kKeys.end()) throw Failed{L"unknown key " + name};
             PressKey(Focused(), key->second);
@@ -416,6 +450,8 @@ void Run(std::vector<std::wstring> words) {
             // wizard's dialog handling takes as a mnemonic.
             PostMessageW(Focused(), WM_SYSCHAR, static_cast<WPARAM>(letter[0]), 0x20000001);
             Settle();
+        } else if (command == L"text") {
+            Print(L"text: " + OneLine(TextOf(Control(next()))));
         } else if (command == L"focused") {
             HWND focused = Focused();
             Print(L"focused: " + std::to_wstring(GetDlgCtrlID(focused)) + L" " + ClassOf(focused) + L" " +
@@ -474,12 +510,33 @@ void Run(std::vector<std::wstring> words) {
                   std::to_wstring(r.right - r.left) + L" " + std::to_wstring(r.bottom - r.top));
         } else if (command == L"dpi") {
             Print(L"dpi: " + std::to_wstring(GetDpiForWindow(Wizard())));
+        } else if (command == L"redraw") {
+            RedrawWindow(Wizard(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+            Settle();
+        } else if (command == L"caret") {
+            GUITHREADINFO info{};
+            info.cbSize = sizeof(info);
+            RECT r{};
+            if (GetGUIThreadInfo(GetWindowThreadProcessId(Wizard(), nullptr), &info) && info.hwndCaret) {
+                r = info.rcCaret;
+                MapWindowPoints(info.hwndCaret, nullptr, reinterpret_cast<POINT*>(&r), 2);
+            }
+            Print(r.right > r.left ? L"caret: " + std::to_wstring(r.left) + L" " + std::to_wstring(r.top) + L" " +
+                                         std::to_wstring(r.right - r.left) + L" " + std::to_wstring(r.bottom - r.top)
+                                   : std::wstring(L"caret: none"));
         } else if (command == L"check-fit") {
             const FitReport report = Misfits(Wizard());
             for (const std::wstring& line : report.misfits) Print(L"  does not fit: " + line);
             if (!report.misfits.empty())
                 throw Failed{std::to_wstring(report.misfits.size()) + L" text(s) do not fit on the page " + TitleOf(Wizard())};
             Print(L"every text fits: " + TitleOf(Wizard()) + L"; the tightest: " + report.tightest);
+        } else if (command == L"check-tree") {
+            const TreeReport report = CutTreeItems(Control(next()));
+            for (const std::wstring& line : report.cut) Print(L"  cut: " + line);
+            if (!report.cut.empty())
+                throw Failed{std::to_wstring(report.cut.size()) + L" of " + std::to_wstring(report.items) +
+                             L" item(s) cut at the tree's right edge"};
+            Print(L"every item of " + std::to_wstring(report.items) + L" shows whole; the nearest to the edge: " + report.widest);
         } else if (command == L"check-names") {
             const NameReport report = AccessibleNames(Wizard());
             for (const std::wstring& line : report.lines) Print(line);
