@@ -15,11 +15,13 @@
 // kStopBound, for a callback that is running and for the kit's threads.
 // After the destructor has returned the kit calls nothing of the program's
 // again (handler, dispatcher, the functions of Options). Only what was
-// already running when the bound passed may still run: that one callback (or
-// reportAnswer), which the kit cannot stop; its answer is not used, and the
-// kit's thread it runs on then ends without touching the program. A handler
-// that such a callback uses must outlive it. A moved-from Session is empty:
-// destroying it does nothing and every call fails with Failure::NoSession.
+// already running when the bound passed may still run: that one callback
+// (with the dispatcher's Run that handed it on), or reportAnswer; the kit
+// cannot stop the program's code. Its answer is not used, and the kit's
+// thread it runs on then ends without calling the program, destroying only
+// its copies of Options' functions. What such a callback uses must outlive
+// it. A moved-from Session is empty: destroying it does nothing and every
+// call fails with Failure::NoSession.
 
 #include "uikit/CommandLine.h"
 #include "uikit/Handler.h"
