@@ -108,7 +108,7 @@ public:
     virtual void OnEnded(const std::optional<Error>& reason) { (void)reason; }
 };
 
-// Runs the callbacks somewhere else than on the kit's thread.
+// Runs the callbacks' sequence on a thread of the program's (a window's, say) instead of the kit's.
 class Dispatcher {
 public:
     virtual ~Dispatcher() = default;
