@@ -10,8 +10,8 @@
 // The fair limit of the minimal program's installation is (no embedded UI) +
 // (messages x bare echo) + start-up.
 // The host's leg (a DLL that answers at once against no embedded UI) is taken
-// apart by variants that leave one part of the host out, through
-// EMBEDDEDUIHOST_MEASURE (src/host/MeasurementSwitch.h): the guarded thread,
+// apart by variants that leave one part of the host out, each a build of the
+// host of this benchmark's own (src/host/LeftOutWork.h): the guarded thread,
 // the call into the DLL; and one that adds the costing before the UI that
 // /precost runs (by default the UI phase costs nothing). With no embedded UI the
 // host's handler is registered all the same, so the installer's own cost of
@@ -301,9 +301,9 @@ int wmain(int argc, wchar_t** argv) {
     }
     const LoggedInstallation logged = ReadHostLog(countLog);
 
-    // Of the last three, two leave one part of the host's work out (EMBEDDEDUIHOST_MEASURE, which
-    // only benchmarks set): the guarded thread, the call into the DLL; the third adds the costing
-    // before the UI that the host ran when it had one session (/precost, for comparison).
+    // Of the last three, two leave one part of the host's work out (a host built for this benchmark
+    // alone): the guarded thread, the call into the DLL; the third adds the costing before the UI
+    // that the host ran when it had one session (/precost, for comparison).
     constexpr int kVariants = 9;
     const char* names[kVariants] = {"host, proxy, minimal program", "host, MSIDISABLEEEUI=1", "msiexec /qn",
                                     "host, proxy, logging test program", "host, DLL answers at once, own UI none",
@@ -316,8 +316,10 @@ int wmain(int argc, wchar_t** argv) {
     const wchar_t* programs[kVariants] = {L"BenchUIProgram.exe", L"BenchUIProgram.exe", L"BenchUIProgram.exe",
                                           L"TestUIProgram.exe",  L"BenchUIProgram.exe", L"BenchUIProgram.exe",
                                           L"BenchUIProgram.exe", L"BenchUIProgram.exe", L"BenchUIProgram.exe"};
-    const wchar_t* leftOut[kVariants] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                         L"unguarded", nullptr, L"nocall"};
+    const wchar_t* hosts[kVariants] = {L"EmbeddedUIHost.exe", L"EmbeddedUIHost.exe", nullptr,
+                                       L"EmbeddedUIHost.exe", L"EmbeddedUIHost.exe", L"EmbeddedUIHost.exe",
+                                       L"EmbeddedUIHostWithoutGuardedThread.exe", L"EmbeddedUIHost.exe",
+                                       L"EmbeddedUIHostWithoutHandlerCall.exe"};
     std::vector<double> times[kVariants];
     int failures = 0;
     for (int round = 0; round < rounds; ++round) {
@@ -337,9 +339,7 @@ int wmain(int argc, wchar_t** argv) {
                 if (variant == 1) arguments.push_back(L"MSIDISABLEEEUI=1");
                 if (variant == 7) arguments.push_back(L"/precost");
                 if (variant == 0 && argc > 3) arguments.insert(arguments.end(), {L"/l", argv[3]});
-                SetEnvironmentVariableW(L"EMBEDDEDUIHOST_MEASURE", leftOut[variant]);
-                code = hosttest::StartedHost(arguments, temp).Finish().exitCode;
-                SetEnvironmentVariableW(L"EMBEDDEDUIHOST_MEASURE", nullptr);
+                code = hosttest::StartedHost(arguments, temp, hosts[variant]).Finish().exitCode;
             }
             QueryPerformanceCounter(&end);
             const bool installed = !ReadFileBytes(target + L"file" + std::to_wstring(files) + L".dat").empty();

@@ -1,6 +1,6 @@
 #include "host/EmbeddedUIModule.h"
 
-#include "host/MeasurementSwitch.h"
+#include "host/LeftOutWork.h"
 
 #include <utility>
 
@@ -50,7 +50,7 @@ Result<Answered> EmbeddedUIModule::Initialize(MSIHANDLE install, const std::wstr
 }
 
 Result<Answered> EmbeddedUIModule::HandleMessage(UINT messageType, MSIHANDLE record) {
-    if (LeftOutForMeasurement(MeasuredPart::GuardedThread)) return Answered{entries_.handler(messageType, record), 0};
+    if constexpr (kWithoutGuardedThread) return Answered{entries_.handler(messageType, record), 0};
     return Timed([&] { return entries_.handler(messageType, record); });
 }
 

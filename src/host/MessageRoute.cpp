@@ -3,7 +3,7 @@
 #include "common/MessageNames.h"
 #include "database/InstallerText.h"
 #include "host/Console.h"
-#include "host/MeasurementSwitch.h"
+#include "host/LeftOutWork.h"
 #include "host/MessageFilter.h"
 
 #include <msiquery.h>
@@ -45,7 +45,7 @@ int WINAPI RouteMessage(LPVOID context, UINT type, MSIHANDLE record) {
             route.log.Line(L"installer| " + MessageKindName(type) + L": " + text);
     if (!route.ui || !route.handler || !MessageFilterSelects(route.filter, type)) return 0;
     ++count.second;
-    if (LeftOutForMeasurement(MeasuredPart::HandlerCall)) return 0;
+    if constexpr (kWithoutHandlerCall) return 0;
     // The line's text is made only for a log: a message costs no strings without one.
     const auto call = [&] {
         return L"EmbeddedUIHandler(" + MessageTypeText(type) + L" " + MessageKindName(type) + L", record " +

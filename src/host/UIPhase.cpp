@@ -4,7 +4,6 @@
 #include "host/Console.h"
 #include "host/EmbeddedUITable.h"
 #include "host/InstallerProperty.h"
-#include "host/MeasurementSwitch.h"
 #include "host/MessageFilter.h"
 #include "host/PackageSession.h"
 #include "host/SessionChoices.h"
@@ -48,7 +47,6 @@ void TellPackageThatRuns(MSIHANDLE install, const FoundRun& run, const HostOptio
 Result<void> PreCost(MSIHANDLE install, HostLog& log) {
     std::vector<const wchar_t*> actions = {L"CostInitialize", L"FileCost", L"CostFinalize"};
     if (InstallerProperty(install, L"Installed").empty()) actions.insert(actions.begin(), L"FindRelatedProducts");
-    if (LeftOutForMeasurement(MeasuredPart::CostingFirst)) actions.clear();
     for (const wchar_t* action : actions) {
         const UINT costed = MsiDoActionW(install, action);
         log.Line(L"UI phase: MsiDoActionW(" + std::wstring(action) + L") = " + std::to_wstring(costed) + L" (/precost)");

@@ -126,12 +126,20 @@ TEST(KitProgram, ARequestServerOtherThanTheInstallerIsRefused) {
     }
     ASSERT_TRUE(created);
     ProgramFolder program;
-    program.WriteScenario({"no-ui", "connect"});
-    EXPECT_EQ(WaitForExitCode(program.Start(id)), 0u);
+    program.WriteScenario({"handshake 0 5", "typed-open"});
+    const StartedProgram started = program.Start(id);
+    // This process plays the installer on the UI pipe; the request pipe is the other one's.
+    const auto connection =
+        proxy::UIConnection::Connect(proxy::UIPipeName(id), started.processId, started.process.get(), 10000);
+    ASSERT_TRUE(connection);
+    EXPECT_EQ(connection->Initialize(1, L"", 5, false).result, 0u);
+    EXPECT_TRUE(program.WaitForLog("script-done"));
+    EXPECT_EQ(connection->Shutdown(), 0);
+    EXPECT_EQ(WaitForExitCode(started), 0u);
     TerminateProcess(server.process.get(), 0);
-    EXPECT_TRUE(AnyLogLineStartsWith(program, "request-refused 8 0 the request pipe is served by process " +
+    EXPECT_TRUE(AnyLogLineStartsWith(program, "typed-open-failed 8 0 the request pipe is served by process " +
                                                   std::to_string(server.processId)));
-    EXPECT_FALSE(program.Logged("request-connected"));
+    EXPECT_FALSE(program.Logged("typed-opened"));
 }
 
 // An initialize call with an empty folder.

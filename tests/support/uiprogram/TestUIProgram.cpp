@@ -39,6 +39,8 @@
 //   release-message              let the held message call be answered
 //   wait-line PATH WORD          wait (at most 30 s) until the file PATH holds the line WORD
 //   sleep MS / die / exit CODE / close-requests  (sleep -1: for ever)
+//   typed-open                   open the kit's typed client and close it again, logged as
+//                                "typed-opened" or "typed-open-failed ERROR"
 //   typed-requests RECORD        every request once through the kit's typed client
 //                                (RECORD: a record handle of the installer), each result
 //                                logged as "typed ID TEXT"; then the client ends serving
@@ -49,9 +51,8 @@
 // After the script the request pipe is closed; the program ends when the UI
 // connection ends (after the shutdown call's answer) or, with no-ui, at once.
 
-#include "InstallerProcesses.h"
-#include "RequestPipeClient.h"
 #include "protocol/PipeNames.h"
+#include "protocol/PipeTransport.h"
 #include "support/HexText.h"
 #include "support/TypedText.h"
 #include "uikit/UIKit.h"
@@ -277,7 +278,9 @@ std::vector<std::uint8_t> ScriptBytes(std::string hex) {
     return testsupport::FromHex(hex);
 }
 
-// The script's own bytes on the request pipe, opened as the kit opens it.
+// The script's own bytes on the request pipe, opened as a client of the
+// wire: whoever serves the name gets them (the kit's typed client is the one
+// that checks the server).
 class RawRequests {
 public:
     RawRequests(std::wstring name, unsigned long installerId) : name_(std::move(name)), installerId_(installerId) {}
@@ -287,20 +290,20 @@ public:
     bool Connect() {
         if (pipe_) return true;
         everConnected_ = true;
-        Result<std::unique_ptr<uikit::InstallerProcesses>> installer = uikit::InstallerProcesses::Open(installerId_);
-        if (!installer) {
-            Log("request-connect-failed " + Describe(installer.error()));
-            return false;
+        // The pipe may not be there yet: tried again for at most 5 s, and no
+        // longer once the installer's process has ended.
+        const proxy::UniqueHandle installer(OpenProcess(SYNCHRONIZE, FALSE, installerId_));
+        for (int waited = 0; !(pipe_ = proxy::OpenPipeClient(name_)); waited += kRetryPauseMs) {
+            const DWORD error = GetLastError();
+            const bool ended = installer ? WaitForSingleObject(installer.get(), kRetryPauseMs) != WAIT_TIMEOUT
+                                         : (Sleep(kRetryPauseMs), false);
+            if (ended || waited >= 5000) {
+                Log("request-connect-failed " + std::to_string(error) + (ended ? " installer ended" : " timed out"));
+                return false;
+            }
         }
-        installer_ = std::move(*installer);
-        Result<proxy::UniqueFile> pipe =
-            uikit::OpenRequestPipe(name_, installer_->PeerId(), installer_->Gone(), 5000);
-        if (!pipe) {
-            Log((pipe.error().failure == uikit::Failure::ServerRefused ? "request-refused " : "request-connect-failed ") +
-                Describe(pipe.error()));
-            return false;
-        }
-        pipe_ = std::move(*pipe);
+        DWORD mode = PIPE_READMODE_MESSAGE;
+        SetNamedPipeHandleState(pipe_.get(), &mode, nullptr, nullptr);
         Log("request-connected");
         return true;
     }
@@ -338,8 +341,7 @@ public:
     }
 
 private:
-    template <typename T>
-    using Result = uikit::Result<T>;
+    static constexpr int kRetryPauseMs = 25;
 
     OVERLAPPED* Fresh() {
         overlapped_ = {};
@@ -354,8 +356,6 @@ private:
 
     std::wstring name_;
     unsigned long installerId_;
-    // Outlives the pipe, whose waits end with its processes.
-    std::unique_ptr<uikit::InstallerProcesses> installer_;
     proxy::UniqueFile pipe_;
     proxy::UniqueHandle event_{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
     OVERLAPPED overlapped_{};
@@ -455,7 +455,12 @@ void RunScript(const Scenario& s, const uikit::CommandLine& commandLine, uikit::
                                  std::uint32_t{lastReply[2]} << 16 | std::uint32_t{lastReply[3]} << 24;
         } else if (word == "send" && connectAllowed) client.Send(ScriptBytes(argument));
         else if (word == "read-reply" && connectAllowed) client.ReadReply();
-        else if ((word == "typed-requests" || word == "typed-preparation") && session) {
+        else if (word == "typed-open" && session) {
+            typedUsed = true;
+            uikit::Result<uikit::RequestClient> typed = session->OpenRequests();
+            Log(typed ? "typed-opened" : "typed-open-failed " + Describe(typed.error()));
+            if (typed) typed->EndServing();
+        } else if ((word == "typed-requests" || word == "typed-preparation") && session) {
             typedUsed = true;
             uikit::Result<uikit::RequestClient> typed = session->OpenRequests();
             if (!typed) {
