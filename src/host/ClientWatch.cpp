@@ -35,7 +35,7 @@ struct ClientWatch::Watcher {
 Result<ClientWatch> ClientWatch::Take(const InstallationProcessHandoff& handoff) {
     const auto client = reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(handoff.clientProcess));
     if (GetProcessId(client) != handoff.clientProcessId)
-        return Failure{ExitCode::BadCommandLine,
+        return HostFailure{ExitCode::BadCommandLine,
                        L"the handle " + std::to_wstring(handoff.clientProcess) +
                            L" that the switch names is not the client's process " +
                            std::to_wstring(handoff.clientProcessId) +

@@ -49,7 +49,7 @@ bool IsInstallationProcessSwitch(WideTextView word) { return word.substr(0, kNam
 
 Result<InstallationProcessHandoff> ReadInstallationProcessSwitch(WideTextView word) {
     const auto refused = [](const char* what) {
-        return Failure{ExitCode::BadCommandLine,
+        return HostFailure{ExitCode::BadCommandLine,
                        Widen(kName) + Widen(" is the host's own switch, for the installation's process that its "
                                             "client starts; ") + Widen(what)};
     };

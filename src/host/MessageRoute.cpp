@@ -4,7 +4,8 @@
 #include "database/InstallerText.h"
 #include "host/Console.h"
 #include "host/MeasurementSwitch.h"
-#include "host/MessageFilter.h"
+#include "host/MessageKinds.h"
+#include "package/MessageFilter.h"
 
 #include <msiquery.h>
 
@@ -12,6 +13,8 @@ namespace host {
 namespace {
 
 using proxy::MessageKindName;
+using package::MessageFilterSelects;
+using package::MessageTypeText;
 
 std::wstring AnswerText(long long answer) {
     static const wchar_t* const names[] = {L"not handled", L"IDOK",     L"IDCANCEL", L"IDABORT",

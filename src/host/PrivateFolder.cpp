@@ -54,7 +54,7 @@ void RemoveTree(const std::wstring& folder) {
 Result<PrivateFolder> PrivateFolder::Create() {
     const auto cannot = [](const wchar_t* why) {
         const DWORD error = GetLastError();
-        return Failure{ExitCode::InstallFailure, L"cannot create the resource folder: " + std::wstring(why) +
+        return HostFailure{ExitCode::InstallFailure, L"cannot create the resource folder: " + std::wstring(why) +
                                                      L" (error " + std::to_wstring(error) + L")"};
     };
     const std::optional<std::wstring> accessList = PrivateAccessList();

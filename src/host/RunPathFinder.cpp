@@ -41,7 +41,7 @@ Result<GivenPackage> ReadGivenPackage(const std::wstring& path) {
     UniqueMsiHandle database;
     const UINT opened = MsiOpenDatabaseW(path.c_str(), MSIDBOPEN_READONLY, database.put());
     if (opened != ERROR_SUCCESS)
-        return Failure{ExitCode::PackageOpenFailed,
+        return HostFailure{ExitCode::PackageOpenFailed,
                        L"cannot open the package " + path + L" (error " + std::to_wstring(opened) + L")"};
     return GivenPackage{IdentityOf(database.get()), DatabaseProperty(database.get(), L"UpgradeCode")};
 }

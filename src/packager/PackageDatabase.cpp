@@ -1,6 +1,6 @@
 #include "packager/PackageDatabase.h"
 
-#include "host/EmbeddedUITable.h"
+#include "package/EmbeddedUITable.h"
 
 #include <windows.h>
 #include <msiquery.h>
@@ -11,7 +11,7 @@ namespace {
 using proxy::UniqueFile;
 using proxy::UniqueMsiHandle;
 
-using host::RecordText;
+using package::RecordText;
 
 // The first column of every row a query selects; none when it cannot run.
 std::vector<std::wstring> FirstColumn(MSIHANDLE database, const wchar_t* query) {
@@ -126,8 +126,8 @@ ToolResult<bool> CheckTableSchema(MSIHANDLE database, const std::wstring& path) 
     return true;
 }
 
-ToolResult<std::vector<host::EmbeddedUIRow>> ReadRows(MSIHANDLE database) {
-    host::Result<host::EmbeddedUIRows> read = host::ReadEmbeddedUIRows(database);
+ToolResult<std::vector<package::EmbeddedUIRow>> ReadRows(MSIHANDLE database) {
+    package::TableResult<package::EmbeddedUIRows> read = package::ReadEmbeddedUIRows(database);
     if (!read) return ToolFailure{PackagerExit::BadPackage, read.error().reason};
     return std::move(read->rows);
 }
@@ -168,7 +168,7 @@ ToolResult<void> CreateTable(MSIHANDLE database) {
     return {};
 }
 
-ToolResult<void> InsertRow(MSIHANDLE database, const host::EmbeddedUIRow& row, const std::wstring& dataPath) {
+ToolResult<void> InsertRow(MSIHANDLE database, const package::EmbeddedUIRow& row, const std::wstring& dataPath) {
     const std::wstring what = L"writing row " + row.key + L" (" + row.fileName + L")";
     UniqueMsiHandle view, record(MsiCreateRecord(5));
     UINT answer = MsiDatabaseOpenViewW(

@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace proxy {
+namespace embeddedui {
 
 using InitializeEmbeddedUIEntry = UINT(WINAPI*)(MSIHANDLE install, LPCWSTR resourcePath, LPDWORD internalUILevel);
 using EmbeddedUIHandlerEntry = INT(WINAPI*)(UINT messageType, MSIHANDLE record);
@@ -47,4 +47,4 @@ inline EmbeddedUIEntryPoints FindEmbeddedUIEntryPoints(HMODULE module) noexcept 
             detail::FindEntry<ShutdownEmbeddedUIEntry>(module, "ShutdownEmbeddedUI")};
 }
 
-}  // namespace proxy
+}  // namespace embeddedui

@@ -3,8 +3,8 @@
 // its rows read, and a row's Data written to a file. What makes the rows a
 // usable embedded UI is EmbeddedUIPlan.h.
 
-#include "host/EmbeddedUIPlan.h"
-#include "host/Result.h"
+#include "package/EmbeddedUIPlan.h"
+#include "package/TableError.h"
 
 #include <windows.h>
 #include <msi.h>
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace host {
+namespace package {
 
 struct EmbeddedUIRows {
     bool tableExists = false;          // false: the package has no MsiEmbeddedUI table
@@ -22,13 +22,13 @@ struct EmbeddedUIRows {
 // A field of a record as text; empty when it is null or unreadable.
 std::wstring RecordText(MSIHANDLE record, UINT field);
 
-// The table's rows; a failure (1603) when the table is there but cannot be
-// read (columns other than the installer's, a broken database), never taken
-// for a package without an embedded UI.
-Result<EmbeddedUIRows> ReadEmbeddedUIRows(MSIHANDLE database);
+// The table's rows; an error when the table is there but cannot be read
+// (columns other than the installer's, a broken database), never taken for a
+// package without an embedded UI.
+TableResult<EmbeddedUIRows> ReadEmbeddedUIRows(MSIHANDLE database);
 
 // Writes the Data stream of the row with that key to a new file at path; the byte count.
-Result<unsigned long long> ExtractEmbeddedUIData(MSIHANDLE database, const std::wstring& key,
-                                                 const std::wstring& path);
+TableResult<unsigned long long> ExtractEmbeddedUIData(MSIHANDLE database, const std::wstring& key,
+                                                      const std::wstring& path);
 
-}  // namespace host
+}  // namespace package
