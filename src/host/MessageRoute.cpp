@@ -1,7 +1,7 @@
 #include "host/MessageRoute.h"
 
 #include "common/MessageNames.h"
-#include "database/InstallerText.h"
+#include "embeddedui/InstallerText.h"
 #include "host/Console.h"
 #include "host/MeasurementSwitch.h"
 #include "host/MessageKinds.h"
@@ -29,7 +29,7 @@ std::wstring AnswerText(long long answer) {
 // INITIALIZE and TERMINATE come without a usable one.
 std::wstring RecordText(MSIHANDLE session, MSIHANDLE record) {
     if (!record) return {};
-    return proxy::ReadInstallerText(
+    return embeddedui::ReadInstallerText(
                [&](wchar_t* buffer, DWORD* size) { return MsiFormatRecordW(session, record, buffer, size); })
         .value_or(std::wstring());
 }

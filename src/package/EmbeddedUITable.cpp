@@ -1,7 +1,7 @@
 #include "package/EmbeddedUITable.h"
 
 #include "common/MsiHandleHolder.h"
-#include "database/InstallerText.h"
+#include "embeddedui/InstallerText.h"
 
 #include <msiquery.h>
 
@@ -23,14 +23,14 @@ TableError NotExtracted(const std::wstring& key, const std::wstring& why) {
 }  // namespace
 
 std::wstring RecordText(MSIHANDLE record, UINT field) {
-    return proxy::ReadInstallerText(
+    return embeddedui::ReadInstallerText(
                [&](wchar_t* buffer, DWORD* size) { return MsiRecordGetStringW(record, field, buffer, size); })
         .value_or(std::wstring());
 }
 
 TableResult<EmbeddedUIRows> ReadEmbeddedUIRows(MSIHANDLE database) {
     EmbeddedUIRows read;
-    const MSICONDITION table = MsiDatabaseIsTablePersistentW(database, L"MsiEmbeddedUI");
+    const MSICONDITION table = MsiDatabaseIsTablePersistentW(database, kEmbeddedUITable);
     if (table == MSICONDITION_NONE) return read;
     if (table == MSICONDITION_ERROR)
         return Unreadable(L"MsiDatabaseIsTablePersistentW", L"MSICONDITION_ERROR");

@@ -14,6 +14,21 @@
 
 namespace package {
 
+// The table as Windows Installer defines it: its name (also its key column's),
+// its columns in order with their types as MsiViewGetColumnInfo tells them
+// (lower case: not nullable), and the statement that creates it so.
+inline constexpr wchar_t kEmbeddedUITable[] = L"MsiEmbeddedUI";
+struct EmbeddedUIColumn {
+    const wchar_t* name;
+    const wchar_t* type;
+};
+inline constexpr EmbeddedUIColumn kEmbeddedUIColumns[] = {
+    {L"MsiEmbeddedUI", L"s72"}, {L"FileName", L"l255"}, {L"Attributes", L"i2"}, {L"MessageFilter", L"I4"},
+    {L"Data", L"v0"}};
+inline constexpr wchar_t kCreateEmbeddedUITable[] =
+    L"CREATE TABLE `MsiEmbeddedUI` (`MsiEmbeddedUI` CHAR(72) NOT NULL, `FileName` CHAR(255) NOT NULL LOCALIZABLE, "
+    L"`Attributes` SHORT NOT NULL, `MessageFilter` LONG, `Data` OBJECT NOT NULL PRIMARY KEY `MsiEmbeddedUI`)";
+
 struct EmbeddedUIRows {
     bool tableExists = false;          // false: the package has no MsiEmbeddedUI table
     std::vector<EmbeddedUIRow> rows;   // in the table's order; none in an empty table

@@ -77,7 +77,7 @@ std::wstring KeyFor(const std::wstring& fileName) {
 // store: with the table's name that leaves 48 characters for a key (the
 // column itself would take 72), and the commit fails for a longer one.
 bool KeyFits(const std::wstring& key) {
-    return StoredNameUnits(std::wstring(kTable) + L"." + key) <= kMaxStoredNameUnits;
+    return StoredNameUnits(std::wstring(package::kEmbeddedUITable) + L"." + key) <= kMaxStoredNameUnits;
 }
 
 // The key, or its start, with the suffix; shortened until its stream name fits.
@@ -121,7 +121,7 @@ public:
 
 private:
     bool Used(const std::wstring& key) const {
-        const std::wstring stream = std::wstring(kTable) + L"." + key;
+        const std::wstring stream = std::wstring(package::kEmbeddedUITable) + L"." + key;
         return std::any_of(existing_.begin(), existing_.end(), [&](const EmbeddedUIRow& row) { return row.key == key; }) ||
                std::find(streams_.begin(), streams_.end(), stream) != streams_.end() ||
                std::find(taken_.begin(), taken_.end(), key) != taken_.end();

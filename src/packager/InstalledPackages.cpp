@@ -1,7 +1,7 @@
 #include "packager/InstalledPackages.h"
 
 #include "common/TextCase.h"
-#include "database/InstallerText.h"
+#include "embeddedui/InstallerText.h"
 
 #include <windows.h>
 #include <msi.h>
@@ -11,7 +11,7 @@ namespace packager {
 namespace {
 
 std::wstring ProductInfo(const wchar_t* product, const wchar_t* property) {
-    return proxy::ReadInstallerText([&](wchar_t* buffer, DWORD* size) {
+    return embeddedui::ReadInstallerText([&](wchar_t* buffer, DWORD* size) {
                return MsiGetProductInfoW(product, property, buffer, size);
            }).value_or(L"");
 }

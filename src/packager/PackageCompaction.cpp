@@ -35,7 +35,7 @@ ToolResult<Unused> FindUnused(IStorage* package, const std::vector<std::wstring>
     UniqueCom<IEnumSTATSTG> elements;
     if (const HRESULT result = package->EnumElements(0, nullptr, 0, elements.put()); FAILED(result))
         return Kept(L"listing the package's streams", result);
-    const std::wstring prefix = std::wstring(kTable) + L".";
+    const std::wstring prefix = std::wstring(package::kEmbeddedUITable) + L".";
     Unused unused;
     for (;;) {
         STATSTG element{};

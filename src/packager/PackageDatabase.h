@@ -5,7 +5,7 @@
 // Windows Installer defines; rows read with their data and written.
 
 #include "common/MsiHandleHolder.h"
-#include "package/EmbeddedUIPlan.h"
+#include "package/EmbeddedUITable.h"
 #include "packager/ImageFacts.h"
 #include "packager/PackagerExit.h"
 
@@ -16,8 +16,6 @@ namespace packager {
 
 // The row the proxy starts as the UI program; the name is exact, case included.
 inline constexpr wchar_t kUIProgramName[] = L"CorvelUI.exe";
-
-inline constexpr wchar_t kTable[] = L"MsiEmbeddedUI";
 
 ToolResult<proxy::UniqueMsiHandle> OpenPackageForReading(const std::wstring& path);
 // MSIDBOPEN_TRANSACT: nothing reaches the file before CommitPackage.
