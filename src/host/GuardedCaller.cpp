@@ -74,8 +74,8 @@ bool GuardedCaller::StartThread() {
 
 Result<void> GuardedCaller::Run(const std::function<void()>& call) {
     if (!thread_ && !StartThread())
-        return HostFailure{ExitCode::InstallFailure, L"no thread for the call could be started (error " +
-                                                     std::to_wstring(GetLastError()) + L")"};
+        return HostFailure{ExitCode::InstallFailure,
+                           L"no thread for the call could be started (error " + std::to_wstring(GetLastError()) + L")"};
     call_ = &call;
     crash_ = {};
     SetEvent(work_.get());

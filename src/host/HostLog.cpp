@@ -24,8 +24,9 @@ Result<HostLog> HostLog::Open(const std::wstring& path) {
 
 Result<HostLog> HostLog::Adopt(HANDLE file, unsigned long long clock) {
     if (GetFileType(file) != FILE_TYPE_DISK)
-        return HostFailure{ExitCode::BadCommandLine, L"the handle " + std::to_wstring(reinterpret_cast<ULONG_PTR>(file)) +
-                                                     L" that the switch names is not the client's log file"};
+        return HostFailure{ExitCode::BadCommandLine, L"the handle " +
+                                                         std::to_wstring(reinterpret_cast<ULONG_PTR>(file)) +
+                                                         L" that the switch names is not the client's log file"};
     return HostLog(proxy::UniqueFile(file), clock);
 }
 

@@ -33,8 +33,8 @@ InstallationOutcome JudgeInstallation(std::uint32_t installerResult, const std::
     }
     if (installerResult == kUserExit) {
         if (cancelRequest)
-            return {HostFailure{ExitCode::UserExit,
-                            Widen("the embedded UI cancelled at ") + *cancelRequest + Widen("; the installer stopped")},
+            return {HostFailure{ExitCode::UserExit, Widen("the embedded UI cancelled at ") + *cancelRequest +
+                                                        Widen("; the installer stopped")},
                     std::nullopt};
         return {HostFailure{ExitCode::UserExit, Widen("the installation was cancelled (the installer answered 1602)")},
                 std::nullopt};

@@ -13,7 +13,7 @@ namespace {
 
 HostFailure NotStarted(const std::wstring& what) {
     return HostFailure{ExitCode::InstallFailure, L"cannot start the installation's process: " + what + L" (error " +
-                                                 std::to_wstring(GetLastError()) + L")"};
+                                                     std::to_wstring(GetLastError()) + L")"};
 }
 
 std::wstring ProgramPath() {

@@ -55,7 +55,7 @@ Result<PrivateFolder> PrivateFolder::Create() {
     const auto cannot = [](const wchar_t* why) {
         const DWORD error = GetLastError();
         return HostFailure{ExitCode::InstallFailure, L"cannot create the resource folder: " + std::wstring(why) +
-                                                     L" (error " + std::to_wstring(error) + L")"};
+                                                         L" (error " + std::to_wstring(error) + L")"};
     };
     const std::optional<std::wstring> accessList = PrivateAccessList();
     if (!accessList) return cannot(L"the current user is not known");

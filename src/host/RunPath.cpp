@@ -14,17 +14,17 @@ Result<RunPath> DecideRunPath(const HostOptions& options, const std::optional<Pa
     if (!installed.product) {
         if (options.action == HostAction::Remove || options.action == HostAction::Repair || options.byProductCode)
             return HostFailure{ExitCode::UnknownProduct,
-                           Widen("the product ") + productCode + Widen(" is not installed; nothing was changed")};
+                               Widen("the product ") + productCode + Widen(" is not installed; nothing was changed")};
         return installed.relatedVersions.empty() ? RunPath::Install : RunPath::Upgrade;
     }
     // The installer runs the package it cached for the product; another
     // build with the same product code is refused rather than ignored.
     if (given && LowerAscii(given->packageCode) != LowerAscii(installed.product->packageCode))
         return HostFailure{ExitCode::ProductVersion,
-                       Widen("another version of this product is installed (") + IdentityText(*installed.product) +
-                           Widen("); this package (") + IdentityText(*given) +
-                           Widen(") has the same ProductCode and cannot run over it: remove the product first, or "
-                                 "give the package a new ProductCode; nothing was changed")};
+                           Widen("another version of this product is installed (") + IdentityText(*installed.product) +
+                               Widen("); this package (") + IdentityText(*given) +
+                               Widen(") has the same ProductCode and cannot run over it: remove the product first, or "
+                                     "give the package a new ProductCode; nothing was changed")};
     switch (options.action) {
         case HostAction::Remove: return RunPath::Remove;
         case HostAction::Repair: return RunPath::Repair;

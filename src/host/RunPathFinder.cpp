@@ -42,7 +42,7 @@ Result<GivenPackage> ReadGivenPackage(const std::wstring& path) {
     const UINT opened = MsiOpenDatabaseW(path.c_str(), MSIDBOPEN_READONLY, database.put());
     if (opened != ERROR_SUCCESS)
         return HostFailure{ExitCode::PackageOpenFailed,
-                       L"cannot open the package " + path + L" (error " + std::to_wstring(opened) + L")"};
+                           L"cannot open the package " + path + L" (error " + std::to_wstring(opened) + L")"};
     return GivenPackage{IdentityOf(database.get()), DatabaseProperty(database.get(), L"UpgradeCode")};
 }
 

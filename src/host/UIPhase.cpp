@@ -172,7 +172,7 @@ Result<UIPhaseEnd> UIPhase::HostEmbeddedUI(MSIHANDLE install, const package::Emb
         end.stop = HostFailure{ExitCode::UserExit, L"the embedded UI cancelled the installation before it began"};
     } else {
         end.stop = HostFailure{ExitCode::InstallFailure,
-                           L"InitializeEmbeddedUI failed with " + std::to_wstring(initialized->answer)};
+                               L"InitializeEmbeddedUI failed with " + std::to_wstring(initialized->answer)};
     }
     return end;
 }

@@ -50,9 +50,9 @@ Result<void> Resolve(std::wstring& path, PathUse use) {
         for (wchar_t& c : written)
             if (c == L'\\') c = L'/';
         return HostFailure{ExitCode::BadCommandLine,
-                       path + (use == PathUse::Log ? L": no such folder for the log" : L": no such file") +
-                           L" (an absolute Unix path is read as the Windows path Wine gives it, " + *mapped +
-                           L"; write it as " + written + L", or as a Windows path)"};
+                           path + (use == PathUse::Log ? L": no such folder for the log" : L": no such file") +
+                               L" (an absolute Unix path is read as the Windows path Wine gives it, " + *mapped +
+                               L"; write it as " + written + L", or as a Windows path)"};
     }
     path = *mapped;
     return {};

@@ -22,9 +22,9 @@ std::vector<RowRefusal> EmbeddedUIRowRefusals(const std::vector<EmbeddedUIRow>& 
         // File names are case-insensitive on Windows: two rows must not share one file.
         const WideText lower = LowerAscii(row.fileName);
         if (std::find(seen.begin(), seen.end(), lower) != seen.end())
-            refusals.push_back({RowRefusal::Kind::SharedFileName,
-                                TableError{where + Widen("FileName \"") + row.fileName +
-                                           Widen("\" is used by another row")}});
+            refusals.push_back(
+                {RowRefusal::Kind::SharedFileName,
+                 TableError{where + Widen("FileName \"") + row.fileName + Widen("\" is used by another row")}});
         seen.push_back(lower);
         if (row.attributes & kEmbeddedUIAttribute) ++dllRows;
     }

@@ -39,7 +39,8 @@ std::wstring RefusalFix(package::RowRefusal::Kind kind) {
     case package::RowRefusal::Kind::FileName:
         return L"give the row a plain file name with an extension (no path, \"..\", drive, device name or "
                L"character file names cannot hold)";
-    case package::RowRefusal::Kind::SharedFileName: return L"give each row a file name of its own (case does not count)";
+    case package::RowRefusal::Kind::SharedFileName:
+        return L"give each row a file name of its own (case does not count)";
     case package::RowRefusal::Kind::DllRowCount:
         return L"keep exactly one row with Attributes bit 1, the proxy's (EmbeddedUIPackage add writes it)";
     }

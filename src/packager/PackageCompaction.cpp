@@ -77,8 +77,9 @@ bool ReadsBack(const std::wstring& copy, std::size_t rowCount) {
     if (!database) return false;
     const ToolResult<std::vector<package::EmbeddedUIRow>> rows = ReadRows(database->get());
     return rows && rows->size() == rowCount &&
-           std::all_of(rows->begin(), rows->end(),
-                       [&](const package::EmbeddedUIRow& row) { return static_cast<bool>(ReadRowData(database->get(), row.key)); });
+           std::all_of(rows->begin(), rows->end(), [&](const package::EmbeddedUIRow& row) {
+               return static_cast<bool>(ReadRowData(database->get(), row.key));
+           });
 }
 
 // Wine's ReplaceFileW answers ERROR_DIRECTORY for a relative path; a full one works everywhere.
