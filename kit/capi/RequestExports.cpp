@@ -357,6 +357,13 @@ uikit_status UIKIT_CALL uikit_get_install_handle(uikit_session session, uikit_ui
     });
 }
 
+// No request: the handle came with the open requests.
+uikit_status UIKIT_CALL uikit_installation(uikit_session session, uikit_uint32* install) {
+    return ValueReply(session, install, [&](RequestCall& call) {
+        return call.Make([](RequestClient& c) { return Result<InstallHandle>(c.Installation()); });
+    });
+}
+
 uikit_status UIKIT_CALL uikit_format_record_text(uikit_session session, uikit_uint32 install, uikit_uint32 record,
                                                  wchar_t** text, uikit_uint32* text_length) {
     return TextReply(session, text, text_length, [&](RequestCall& call) {

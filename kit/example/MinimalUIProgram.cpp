@@ -25,10 +25,7 @@ void Log(const std::wstring& line) {
 
 class MinimalProgram final : public uikit::Handler {
 public:
-    uikit::InstallHandle install;
-
-    uikit::HandshakeAnswer OnInitialize(const uikit::InitializeCall& call) override {
-        install = call.install;
+    uikit::HandshakeAnswer OnInitialize(const uikit::InitializeCall&) override {
         // This program is the UI: the installer shows none of its own.
         return uikit::HandshakeAnswer::TakeOver().With(L"MINIMALUI_RAN", L"1");
     }
@@ -62,8 +59,9 @@ int wmain() {
 
     // The dialogs' part: read the installation while the installer serves us.
     if (uikit::Result<uikit::RequestClient> requests = session->OpenRequests()) {
-        if (auto name = requests->GetProperty(program.install, L"ProductName")) Log(L"product " + *name);
-        if (auto database = requests->GetActiveDatabase(program.install))
+        const uikit::InstallHandle install = requests->Installation();
+        if (auto name = requests->GetProperty(install, L"ProductName")) Log(L"product " + *name);
+        if (auto database = requests->GetActiveDatabase(install))
             if (auto rows = requests->SelectRows(*database, L"Feature", {L"Feature"}, {}, L""))
                 for (const uikit::Row& row : *rows) Log(L"feature " + row.at(0));
         if (const uikit::Error* failed = requests->Failed()) Log(failed->message);

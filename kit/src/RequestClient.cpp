@@ -33,10 +33,23 @@ RequestClient::RequestClient(RequestClient&&) noexcept = default;
 RequestClient& RequestClient::operator=(RequestClient&&) noexcept = default;
 RequestClient::~RequestClient() = default;
 
-void RequestClient::EndServing() noexcept { connection_.reset(); }
+// Closes the pipe after a request another thread is making, and keeps the
+// rest: Failed's error stays where it was.
+void RequestClient::EndServing() noexcept {
+    if (!connection_) return;
+    const std::lock_guard<std::mutex> guard(connection_->lock);
+    connection_->ended = true;
+    connection_->pipe.reset();
+}
 
 const Error* RequestClient::Failed() const noexcept {
-    return connection_ && connection_->failed ? &*connection_->failed : nullptr;
+    if (!connection_) return nullptr;
+    const std::lock_guard<std::mutex> guard(connection_->lock);
+    return connection_->failed ? &*connection_->failed : nullptr;
+}
+
+InstallHandle RequestClient::Installation() const noexcept {
+    return connection_ ? connection_->install : InstallHandle{};
 }
 
 // Writes request Id with the arguments converted to the contract's wire types
@@ -58,6 +71,9 @@ auto RequestClient::Ask(const Arguments&... arguments) {
     if (auto over = ArgumentOverBounds(packed))
         return Replied(Error{Failure::BadArgument, title() + L" was not sent: " + *over, 0});
     if (!connection_) return Replied(Error{Failure::NotServing, L"serving has ended", 0});
+    // One request at a time on the pipe, whichever threads make them.
+    const std::lock_guard<std::mutex> guard(connection_->lock);
+    if (connection_->ended) return Replied(Error{Failure::NotServing, L"serving has ended", 0});
     if (connection_->failed) return Replied(*connection_->failed);
     proxy::ByteStream& stream = connection_->stream;
     (void)(proxy::wire::Write(stream, std::int32_t{Id}) && proxy::wire::Write(stream, packed));

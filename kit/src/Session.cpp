@@ -1,8 +1,7 @@
 #include "uikit/Session.h"
 
 #include "CallRecorder.h"
-#include "CallbackGate.h"
-#include "CallbackQueue.h"
+#include "CallbackSequence.h"
 #include "EndWatch.h"
 #include "InstallerProcesses.h"
 #include "MessageParts.h"
@@ -18,7 +17,9 @@
 #include <windows.h>
 
 #include <mutex>
+#include <system_error>
 #include <thread>
+#include <vector>
 
 namespace uikit {
 namespace {
@@ -60,7 +61,8 @@ Error FromCallbackError(const wchar_t* what) {
 struct Session::State : std::enable_shared_from_this<Session::State> {
     State(Handler& h, Options o, unsigned long id, std::unique_ptr<InstallerProcesses> watched,
           proxy::UniqueFile uiPipe)
-        : handler(h), options(std::move(o)), clientId(id), installer(std::move(watched)), pipe(std::move(uiPipe)) {}
+        : handler(h), options(std::move(o)), clientId(id), installer(std::move(watched)), pipe(std::move(uiPipe)),
+          sequence(options.dispatcher, bool(options.reportAnswer)) {}
 
     Handler& handler;
     const Options options;
@@ -72,7 +74,9 @@ struct Session::State : std::enable_shared_from_this<Session::State> {
     const proxy::UniqueHandle ended = ManualEvent();
     const proxy::UniqueHandle answered = ManualEvent();
     const proxy::UniqueHandle threadDone = ManualEvent();
-    CallbackGate gate;
+    // Where the program's code runs. With Options::reportAnswer the kit's
+    // thread reads ahead and the sequence has a thread of its own.
+    CallbackSequence sequence;
 
     ~State() {
         // Waits for a running watch callback, so it never sees a freed state.
@@ -85,51 +89,16 @@ struct Session::State : std::enable_shared_from_this<Session::State> {
     std::optional<Error> reason;
     HANDLE installerWatch = nullptr;
     bool serving = false;
+    // The initialize call's handle, which the request client hands out.
+    InstallHandle install;
     std::thread thread;
-    // Only with Options::reportAnswer: where the callbacks run, in order.
-    std::unique_ptr<CallbackQueue> queue;
 
-    // Runs a callback where the program wants it and waits for its answer:
-    // behind the reports handed on before it when they are answered at once.
-    template <typename Callback, typename Value>
-    Value Call(Callback callback, Value fallback) {
-        if (!queue) return Deliver(callback, fallback);
-        Value answer = fallback;
-        (void)queue->Run([&] { answer = Deliver(callback, fallback); });
-        return answer;
+    // The bytes of a call as they arrived, in the sequence before its callback.
+    void Trace(const std::vector<std::uint8_t>& bytes, bool complete) {
+        sequence.Post([self = shared_from_this(), bytes, complete] { self->options.traceCall(bytes, complete); });
     }
 
-    // Runs a callback through the gate, on the dispatcher's thread when there
-    // is one; a callback that throws, or that the gate no longer lets
-    // through, answers fallback. Without a dispatcher or queue the callback
-    // runs here, with no std::function made for it: a message costs no
-    // allocation.
-    template <typename Callback, typename Value>
-    Value Deliver(Callback callback, Value fallback) {
-        Value answer = fallback;
-        const auto work = [&] {
-            if (!gate.IsOpen()) return;
-            const CallbackGate::Scope inside(gate);
-            try {
-                answer = callback();
-            } catch (...) {
-                answer = fallback;
-            }
-        };
-        (void)gate.Pass([&] {
-            try {
-                if (options.dispatcher)
-                    options.dispatcher->Run(std::function<void()>(work));
-                else
-                    work();
-            } catch (...) {
-                answer = fallback;
-            }
-        });
-        return answer;
-    }
-
-    // The first reason wins; the event is set at once, OnEnded runs on the kit's thread.
+    // The first reason wins; the event is set at once, OnEnded runs in the sequence, last.
     void Signal(std::optional<Error> why) {
         {
             const std::lock_guard<std::mutex> guard(lock);
@@ -149,7 +118,7 @@ struct Session::State : std::enable_shared_from_this<Session::State> {
             endedCalled = true;
             told = reason;
         }
-        (void)Call([&] { handler.OnEnded(told); return 0; }, 0);
+        (void)sequence.Run([&] { handler.OnEnded(told); return 0; }, 0);
     }
 
     // The installer's end is the connection's end even while a callback holds the kit's thread.
@@ -187,12 +156,7 @@ void Session::State::Serve() {
     for (;;) {
         CallRecorder recorder(stream);
         std::optional<proxy::ReceivedUICall> call = proxy::ReadUICall(recorder);
-        if (options.traceCall && (call || !recorder.Taken().empty())) {
-            try {
-                options.traceCall(recorder.Taken(), call.has_value());
-            } catch (...) {
-            }
-        }
+        if (options.traceCall && (call || !recorder.Taken().empty())) Trace(recorder.Taken(), call.has_value());
         if (!call) {
             if (WaitForSingleObject(installer->Gone(), 0) == WAIT_OBJECT_0)
                 End(installer->WhyGone());
@@ -221,7 +185,7 @@ bool Session::State::Answer(proxy::ByteStream& stream, const proxy::ReceivedUICa
         const InitializeCall received{InstallHandle{call.installHandle}, call.resourceFolder,
                                       static_cast<UILevel>(call.uiLevel & 0x0F), call.uiLevel & ~0x0Fu,
                                       call.limitUiFlag};
-        const HandshakeAnswer answer = Call([&] { return handler.OnInitialize(received); }, HandshakeAnswer{});
+        const HandshakeAnswer answer = sequence.Run([&] { return handler.OnInitialize(received); }, HandshakeAnswer{});
         proxy::HandshakeResult reply;
         reply.result = answer.result;
         reply.uiLevel = static_cast<std::uint32_t>(TakenOverLevel(answer));
@@ -233,6 +197,7 @@ bool Session::State::Answer(proxy::ByteStream& stream, const proxy::ReceivedUICa
         {
             const std::lock_guard<std::mutex> guard(lock);
             serving = reply.uiLevel != kBasicLevel;
+            install = received.install;
         }
         SetEvent(answered.get());
         return sent;
@@ -240,28 +205,30 @@ bool Session::State::Answer(proxy::ByteStream& stream, const proxy::ReceivedUICa
     case proxy::UICall::Message:
     case proxy::UICall::MessageRecord: {
         Message message = MessageFromCall(call);
-        if (queue && !proxy::AnswerWaitsForAPerson(call.messageType)) {
+        if (options.reportAnswer && !proxy::AnswerWaitsForAPerson(call.messageType)) {
             // A report: the program's answer now, its callback later, in order.
             uikit::Answer now = Answer::NotHandled;
-            try {
-                now = options.reportAnswer(message);
-            } catch (...) {
-            }
+            (void)sequence.Beside([&] {
+                try {
+                    now = options.reportAnswer(message);
+                } catch (...) {
+                }
+            });
             message.answered = now;
             const bool sent = proxy::WriteCallReply(stream, static_cast<std::int32_t>(now));
-            queue->Post([self = shared_from_this(), message = std::move(message)] {
-                (void)self->Deliver([&] { return self->handler.OnMessage(message); }, Answer::NotHandled);
+            sequence.Post([self = shared_from_this(), message = std::move(message)] {
+                (void)self->handler.OnMessage(message);
             });
             return sent;
         }
-        const uikit::Answer answer = Call([&] { return handler.OnMessage(message); }, Answer::NotHandled);
+        const uikit::Answer answer = sequence.Run([&] { return handler.OnMessage(message); }, Answer::NotHandled);
         return proxy::WriteCallReply(stream, static_cast<std::int32_t>(answer));
     }
     case proxy::UICall::StartupDone:
-        return proxy::WriteCallReply(stream, Call([&] { return handler.OnStartupDone(); }, std::int32_t{0}));
+        return proxy::WriteCallReply(stream, sequence.Run([&] { return handler.OnStartupDone(); }, std::int32_t{0}));
     case proxy::UICall::Shutdown:
         return proxy::WriteCallReply(
-            stream, static_cast<std::int32_t>(Call([&] { return handler.OnShutdown(); }, std::uint32_t{0})));
+            stream, static_cast<std::int32_t>(sequence.Run([&] { return handler.OnShutdown(); }, std::uint32_t{0})));
     }
     return false;
 }
@@ -270,11 +237,7 @@ bool Session::State::Answer(proxy::ByteStream& stream, const proxy::ReceivedUICa
 // sees the end at once; the kit's thread gets the rest of the bound to leave.
 void Session::State::Stop() {
     const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(kStopBound.count());
-    (void)gate.Close(kStopBound, ServeSentMessages);
-    if (queue) {
-        const ULONGLONG now = GetTickCount64();
-        (void)queue->Stop(std::chrono::milliseconds(now < deadline ? deadline - now : 0), ServeSentMessages);
-    }
+    (void)sequence.Stop(kStopBound, ServeSentMessages);
     DisconnectNamedPipe(pipe.get());
     // Cancelled I/O ends the thread's waits; an I/O started just after a
     // cancel is cancelled by the next round.
@@ -286,7 +249,7 @@ void Session::State::Stop() {
         thread.join();
     else
         // Held past the bound by a callback: the thread keeps the state alive
-        // and, the gate being closed, never reaches the handler again.
+        // and, the sequence being stopped, never reaches the program again.
         thread.detach();
 }
 
@@ -296,11 +259,11 @@ Result<Session> Session::Start(const CommandLine& commandLine, Handler& handler,
     Result<proxy::UniqueFile> pipe =
         CreateUIPipe(proxy::UIPipeName(std::to_wstring(commandLine.installerProcessId)));
     if (!pipe) return pipe.error();
-    auto state = std::make_shared<State>(handler, std::move(options), commandLine.installerProcessId,
-                                         std::move(*installer), std::move(*pipe));
+    std::shared_ptr<State> state;
     try {
-        if (state->options.reportAnswer) state->queue = std::make_unique<CallbackQueue>();
-    } catch (...) {
+        state = std::make_shared<State>(handler, std::move(options), commandLine.installerProcessId,
+                                        std::move(*installer), std::move(*pipe));
+    } catch (const std::system_error&) {
         return Error{Failure::ThreadFailed, L"cannot start the kit's callback thread", 0};
     }
     if (!RegisterWaitForSingleObject(&state->installerWatch, state->installer->Gone(), &State::InstallerEnded,
@@ -339,7 +302,7 @@ Session::~Session() {
 void* Session::EndEvent() const noexcept { return state_ ? state_->ended.get() : nullptr; }
 
 Result<void> Session::State::WaitForEnd(DWORD milliseconds) {
-    if (CallbackGate::InsideCallback()) return FromCallbackError(L"WaitForEnd");
+    if (CallbackSequence::InsideCallback()) return FromCallbackError(L"WaitForEnd");
     if (WaitForSingleObject(ended.get(), milliseconds) != WAIT_OBJECT_0)
         return Error{Failure::TimedOut, L"the UI connection has not ended yet", 0};
     const std::lock_guard<std::mutex> guard(lock);
@@ -357,7 +320,7 @@ Result<void> Session::WaitForEnd(std::chrono::milliseconds timeout) {
 
 Result<RequestClient> Session::OpenRequests(std::chrono::milliseconds timeout) {
     if (!state_) return NoSessionError();
-    if (CallbackGate::InsideCallback()) return FromCallbackError(L"OpenRequests");
+    if (CallbackSequence::InsideCallback()) return FromCallbackError(L"OpenRequests");
     const DWORD timeoutMs = Milliseconds(timeout);
     const ULONGLONG started = GetTickCount64();
     const HANDLE waits[2] = {state_->answered.get(), state_->ended.get()};
@@ -375,7 +338,12 @@ Result<RequestClient> Session::OpenRequests(std::chrono::milliseconds timeout) {
     Result<proxy::UniqueFile> pipe = OpenRequestPipe(proxy::RequestPipeName(std::to_wstring(state_->clientId)),
                                                      state_->installer->PeerId(), state_->installer->Gone(), left);
     if (!pipe) return pipe.error();
-    auto connection = RequestClient::Connection::Make(std::move(*pipe), state_->installer->Gone());
+    InstallHandle install;
+    {
+        const std::lock_guard<std::mutex> guard(state_->lock);
+        install = state_->install;
+    }
+    auto connection = RequestClient::Connection::Make(std::move(*pipe), state_->installer->Gone(), install);
     if (!connection) return Error{Failure::PipeFailed, L"cannot hold the request connection", GetLastError()};
     return RequestClient(std::move(connection));
 }

@@ -5,10 +5,11 @@
 
 #include "CallbackGate.h"
 
+#include "kit/Signal.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -16,32 +17,12 @@
 namespace {
 
 using namespace std::chrono_literals;
+using kittest::Signal;
 using uikit::CallbackGate;
 
 struct Handler {
     int calls = 0;
     void OnSomething() { ++calls; }
-};
-
-// A one-shot signal.
-class Signal {
-public:
-    void Set() {
-        {
-            const std::lock_guard<std::mutex> guard(lock_);
-            set_ = true;
-        }
-        changed_.notify_all();
-    }
-    bool WaitFor(std::chrono::milliseconds bound) {
-        std::unique_lock<std::mutex> guard(lock_);
-        return changed_.wait_for(guard, bound, [&] { return set_; });
-    }
-
-private:
-    std::mutex lock_;
-    std::condition_variable changed_;
-    bool set_ = false;
 };
 
 TEST(CallbackGate, AStuckCallbackIsCutOffFromTheHandlerItWouldCallNext) {

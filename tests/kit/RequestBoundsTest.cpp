@@ -6,15 +6,10 @@
 // plays the installer of a real package with the proxy's own request server
 // and its client of the UI connection.
 
-#include "bridge/RequestPipe.h"
-#include "bridge/UIConnection.h"
-#include "common/Holders.h"
+#include "kit/InProcessInstaller.h"
 #include "kit/capi/LastFailure.h"
 #include "protocol/Codec.h"
 #include "protocol/PipeNames.h"
-#include "services/EchoServices.h"
-#include "support/PackageBuilder.h"
-#include "support/RequestPackage.h"
 #include "support/TypedText.h"
 #include "uikit/UIKit.h"
 #include "uikit/uikit_c.h"
@@ -31,6 +26,7 @@
 #include <vector>
 
 using namespace testsupport;
+using kittest::Installer;
 using ::testing::HasSubstr;
 
 namespace {
@@ -41,46 +37,6 @@ constexpr std::size_t kTextBound = proxy::wire::kMaxStringUnits;
 constexpr std::size_t kListBound = proxy::wire::kMaxListCount;
 
 std::string Narrow(const std::wstring& text) { return TypedText(text); }
-
-// This process as the installer of the requests' package: the proxy's request
-// server on a thread of its own, and the initialize call once the program's
-// side has started its session.
-class Installer {
-public:
-    Installer() : package_(RequestPackage().Open()), self_(OpenProcess(SYNCHRONIZE, FALSE, GetCurrentProcessId())) {
-        for (const wchar_t* action : {L"CostInitialize", L"FileCost", L"CostFinalize"})
-            EXPECT_EQ(0u, package_.Action(action));
-        proxy::StoreInstallHandle(package_.Handle());
-        pipe_ = proxy::CreateRequestPipe(proxy::RequestPipeName(Id()));
-        // The pipe closes when serving ends, as the proxy's does.
-        server_ = std::thread([this] {
-            proxy::ServeRequestPipe(pipe_.get(), GetCurrentProcessId(), self_.get());
-            pipe_.reset();
-        });
-    }
-    ~Installer() {
-        if (server_.joinable()) server_.join();
-    }
-    bool Initialize() {
-        connection_ = proxy::UIConnection::Connect(proxy::UIPipeName(Id()), GetCurrentProcessId(), self_.get(), 10000);
-        return connection_ && connection_->Initialize(Install(), L"C:\\folder\\", 5, false).result == 0;
-    }
-    // Once the program's side has closed the requests: the server's end and the shutdown call.
-    void Shutdown() {
-        server_.join();
-        ASSERT_TRUE(connection_);
-        EXPECT_EQ(connection_->Shutdown(), std::optional<std::int32_t>(0));
-    }
-    std::uint32_t Install() const { return static_cast<std::uint32_t>(package_.Handle()); }
-
-private:
-    static std::wstring Id() { return std::to_wstring(GetCurrentProcessId()); }
-    Package package_;
-    proxy::UniqueHandle self_;
-    proxy::UniqueFile pipe_;
-    std::thread server_;
-    std::shared_ptr<proxy::UIConnection> connection_;
-};
 
 // The argument a row puts where its text or its list goes, in both forms.
 struct Given {

@@ -12,11 +12,14 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -163,6 +166,174 @@ TEST(Session, WithReportAnswerAReportIsAnsweredAtOnceAndHandedOnInOrderBeforeThe
                                                    {kActionData, uikit::Answer::Cancel},
                                                    {kErrorYesNo, std::nullopt}}));
     EXPECT_EQ(seen.endedCalls.load(), 1);
+}
+
+// A program's GUI thread: a message loop that owns a WindowThreadDispatcher.
+class WindowThread {
+public:
+    WindowThread() : thread_([this] { Run(); }) { EXPECT_EQ(WaitForSingleObject(ready_.get(), 20000), WAIT_OBJECT_0); }
+    ~WindowThread() {
+        PostThreadMessageW(id_, WM_QUIT, 0, 0);
+        thread_.join();
+    }
+    uikit::Dispatcher* Dispatcher() const { return dispatcher_; }
+    DWORD Id() const { return id_; }
+
+private:
+    void Run() {
+        MSG message;
+        // The thread's queue exists before anyone posts to it.
+        PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
+        uikit::WindowThreadDispatcher dispatcher;
+        id_ = GetCurrentThreadId();
+        dispatcher_ = &dispatcher;
+        SetEvent(ready_.get());
+        while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
+    }
+    proxy::UniqueHandle ready_ = Event();
+    DWORD id_ = 0;
+    uikit::Dispatcher* dispatcher_ = nullptr;
+    std::thread thread_;
+};
+
+// Writes down every call of the program's code the kit makes, on which thread,
+// and whether one began while another ran. With holdFirstReport the first
+// report's callback waits until released: the installer has its answer
+// meanwhile, or it would wait for itself.
+class SequenceHandler final : public uikit::Handler {
+public:
+    explicit SequenceHandler(bool holdFirstReport) : hold_(holdFirstReport) {}
+
+    uikit::HandshakeAnswer OnInitialize(const uikit::InitializeCall&) override {
+        const Inside inside(*this, "initialize");
+        return uikit::HandshakeAnswer::TakeOver(uikit::UILevel::Basic);
+    }
+    uikit::Answer OnMessage(const uikit::Message& message) override {
+        const bool report = (message.type >> 24) != 1;
+        const Inside inside(*this, "message " + std::to_string(message.type >> 24) +
+                                       (message.answered ? " answered " + std::to_string(int(*message.answered)) : ""));
+        if (report && hold_ && reportsSeen_++ == 0) WaitForSingleObject(release.get(), 20000);
+        if (report) ++reportsReturned;
+        return report ? uikit::Answer::NotHandled : uikit::Answer::Yes;
+    }
+    std::int32_t OnStartupDone() override {
+        const Inside inside(*this, "startup done");
+        return 0;
+    }
+    std::uint32_t OnShutdown() override {
+        const Inside inside(*this, "shutdown");
+        return 0;
+    }
+    void OnEnded(const std::optional<uikit::Error>& reason) override {
+        const Inside inside(*this, reason ? "ended with a reason" : "ended");
+        SetEvent(ended.get());
+    }
+    void Trace(std::span<const std::uint8_t>, bool complete) {
+        const Inside inside(*this, complete ? "trace" : "trace of a broken call");
+    }
+
+    const proxy::UniqueHandle release = Event();
+    const proxy::UniqueHandle ended = Event();
+    std::atomic<int> reportsReturned{0};
+    std::atomic<bool> overlapped{false};
+    std::mutex lock;
+    std::vector<std::string> calls;
+    std::vector<DWORD> threads;
+
+private:
+    class Inside {
+    public:
+        Inside(SequenceHandler& handler, std::string what) : handler_(handler) {
+            if (handler_.running_++ != 0) handler_.overlapped = true;
+            const std::lock_guard<std::mutex> guard(handler_.lock);
+            handler_.calls.push_back(std::move(what));
+            handler_.threads.push_back(GetCurrentThreadId());
+        }
+        ~Inside() { --handler_.running_; }
+
+    private:
+        SequenceHandler& handler_;
+    };
+    const bool hold_;
+    int reportsSeen_ = 0;
+    std::atomic<int> running_{0};
+};
+
+constexpr std::uint32_t kInfo = 0x04000000;
+
+TEST(Session, WhateverTheOptionsTheCallbacksRunInOneSequenceInTheOrderOfTheCalls) {
+    struct Choice {
+        bool dispatcher, reportAnswer, messageRecords, traceCall;
+    };
+    // Every combination.
+    std::vector<Choice> choices;
+    for (int bits = 0; bits < 16; ++bits)
+        choices.push_back({(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0});
+    for (const Choice& choice : choices) {
+        SCOPED_TRACE(std::string("dispatcher ") + (choice.dispatcher ? "yes" : "no") + ", reportAnswer " +
+                     (choice.reportAnswer ? "yes" : "no") + ", messageRecords " +
+                     (choice.messageRecords ? "yes" : "no") + ", traceCall " + (choice.traceCall ? "yes" : "no"));
+        std::optional<WindowThread> window;
+        if (choice.dispatcher) window.emplace();
+        SequenceHandler handler(choice.reportAnswer);
+        uikit::Options options;
+        options.messageRecords = choice.messageRecords;
+        if (window) options.dispatcher = window->Dispatcher();
+        if (choice.reportAnswer) options.reportAnswer = [](const uikit::Message&) { return uikit::Answer::Ok; };
+        if (choice.traceCall)
+            options.traceCall = [&](std::span<const std::uint8_t> bytes, bool complete) { handler.Trace(bytes, complete); };
+        auto session = std::make_optional(uikit::Session::Start(OwnInstaller(), handler, options));
+        ASSERT_TRUE(*session) << (*session).error().message;
+        const auto connection = ConnectAsInstaller();
+        ASSERT_TRUE(connection);
+
+        // The bounds are hang guards only.
+        EXPECT_EQ(connection->Initialize(7, L"C:\\folder\\", 5, false).uiLevel, 3u);
+        const std::int32_t reportAnswer = choice.reportAnswer ? 1 : 0;
+        EXPECT_EQ(connection->Message(kInfo, 0, 20000), std::optional<std::int32_t>(reportAnswer));
+        EXPECT_EQ(connection->Message(kProgress, 0, 20000), std::optional<std::int32_t>(reportAnswer));
+        EXPECT_EQ(connection->Message(kActionData, 0, 20000), std::optional<std::int32_t>(reportAnswer));
+        if (choice.reportAnswer) {
+            // Three reports answered while the first one's callback still runs.
+            EXPECT_EQ(handler.reportsReturned.load(), 0);
+            SetEvent(handler.release.get());
+        }
+        EXPECT_EQ(connection->Message(kErrorYesNo, 0, 20000), std::optional<std::int32_t>(6));
+        EXPECT_EQ(connection->StartupDone(), std::optional<std::int32_t>(0));
+        EXPECT_EQ(connection->Message(kProgress, 0, 20000), std::optional<std::int32_t>(reportAnswer));
+        EXPECT_EQ(connection->Shutdown(), std::optional<std::int32_t>(0));
+        EXPECT_TRUE((*session)->WaitForEnd(20s));
+        EXPECT_EQ(WaitForSingleObject(handler.ended.get(), 20000), WAIT_OBJECT_0);
+        session.reset();
+
+        const std::string answered = choice.reportAnswer ? " answered 1" : "";
+        const std::vector<std::string> callbacks{"initialize",
+                                                 "message 4" + answered,
+                                                 "message 10" + answered,
+                                                 "message 9" + answered,
+                                                 "message 1",
+                                                 "startup done",
+                                                 "message 10" + answered,
+                                                 "shutdown"};
+        std::vector<std::string> expected;
+        for (const std::string& callback : callbacks) {
+            if (choice.traceCall) expected.push_back("trace");
+            expected.push_back(callback);
+        }
+        expected.push_back("ended");
+        const std::lock_guard<std::mutex> guard(handler.lock);
+        EXPECT_EQ(handler.calls, expected);
+        EXPECT_FALSE(handler.overlapped) << "a callback began while another one ran";
+        ASSERT_FALSE(handler.threads.empty());
+        EXPECT_EQ(std::count(handler.threads.begin(), handler.threads.end(), handler.threads.front()),
+                  static_cast<std::ptrdiff_t>(handler.threads.size()))
+            << "the callbacks ran on more than one thread";
+        if (window) {
+            EXPECT_EQ(handler.threads.front(), window->Id()) << "the dispatcher's thread";
+        } else {
+            EXPECT_NE(handler.threads.front(), GetCurrentThreadId()) << "a thread of the kit's";
+        }
+    }
 }
 
 TEST(Session, WithReportAnswerDestroyedWhileAReportIsStuckItNeverHandsOnTheReportsBehindIt) {

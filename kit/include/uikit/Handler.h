@@ -3,12 +3,12 @@
 // the UI connection. The callback's return value is the reply.
 //
 // Threading rules:
-// - Every callback runs on one thread, one at a time, in the order of the
-//   calls: the kit's own thread, or the thread of the Dispatcher given in
-//   Options (for example a WindowThreadDispatcher, to run them on a window's
-//   thread). With Options::reportAnswer that function runs on the kit's
-//   thread that reads the calls, and the callbacks without a dispatcher on
-//   another thread of the kit's, still the same one for all.
+// - Callbacks run in one sequence, whatever the options: one at a time, in
+//   the order of the installer's calls, each after the one before has
+//   returned, on one thread of the kit's for the whole session, or on the
+//   thread of the Dispatcher given in Options (a WindowThreadDispatcher runs
+//   them on a window's thread). Options::traceCall runs in the same
+//   sequence; Options::reportAnswer alone runs beside it.
 // - While a callback runs, the installer waits for its reply: a callback that
 //   waits for a person (a question to the user) holds the installation, which
 //   is what a question means; any other callback should return soon: the
@@ -17,10 +17,11 @@
 // - A callback must not call Session::OpenRequests or WaitForEnd: both wait
 //   for calls that only a returned callback lets through. They fail at once
 //   with Failure::CalledFromCallback instead of waiting for themselves.
-// - A callback may use a RequestClient only if no other thread uses it
-//   meanwhile (a RequestClient is for one thread at a time).
+// - Requests may be made from any thread, callbacks included; the kit makes
+//   them one at a time.
 // - A callback that throws answers as the defaults below (0, NotHandled).
-// - After Session's destructor has returned, no callback runs any more.
+// - After Session's destructor has returned, no callback starts any more
+//   (Session.h says what may still run).
 
 #include "embeddedui/UILevel.h"
 #include "uikit/Handles.h"
@@ -109,7 +110,7 @@ public:
     virtual void OnEnded(const std::optional<Error>& reason) { (void)reason; }
 };
 
-// Runs the callbacks somewhere else than on the kit's thread.
+// Runs the callbacks' sequence on a thread of the program's (a window's, say) instead of the kit's.
 class Dispatcher {
 public:
     virtual ~Dispatcher() = default;

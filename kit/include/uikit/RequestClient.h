@@ -20,10 +20,12 @@
 // InitializeEmbeddedUI return: call it once the program's dialogs no longer
 // need the installation. Destroying the client does the same.
 //
-// Threading: one thread at a time may use a client. Every request waits for
-// its reply at most as long as the installer's process runs: the installer
-// answers a request at once, so only a dead or stuck installer holds it, and
-// its end ends the wait.
+// Threading: requests may be made from any thread, callbacks included; the
+// kit makes them one at a time. Every request waits for its reply at most as long as the installer's process
+// runs: the installer answers a request at once, so only a dead or stuck
+// installer holds it, and its end ends the wait. EndServing and Failed may
+// be called from any thread too; moving or destroying the client may not,
+// while another thread uses it.
 
 #include "uikit/Handles.h"
 #include "uikit/Result.h"
@@ -110,8 +112,13 @@ public:
     // InitializeEmbeddedUI returns. Every later request fails with NotServing.
     void EndServing() noexcept;
 
-    // The failure that stopped the client, if any.
+    // The failure that stopped the client, if any; it stays where it is for
+    // the client's life.
     const Error* Failed() const noexcept;
+
+    // The installation's handle, as the initialize call gave it: for every
+    // request on the installation, with no request made to learn it. Since 2.5.
+    InstallHandle Installation() const noexcept;
 
     // Echoes, for a program's own checks of the connection: the first text;
     // the text and the number; each text with the number.

@@ -12,11 +12,16 @@
 // program that waits for it therefore always ends.
 //
 // Destroying a Session closes the UI connection and waits, at most
-// kStopBound, for the kit's thread. After the destructor has returned no
-// callback runs and the handler is never touched again: a callback that was
-// still running past the bound is left to finish on its own, cut off from
-// everything after it. A moved-from Session is empty: destroying it does
-// nothing and every call fails with Failure::NoSession.
+// kStopBound, for a callback that is running and for the kit's threads.
+// After the destructor has returned the kit calls nothing of the program's
+// again (handler, dispatcher, the functions of Options). Only what was
+// already running when the bound passed may still run: that one callback
+// (with the dispatcher's Run that handed it on), or reportAnswer; the kit
+// cannot stop the program's code. Its answer is not used, and the kit's
+// thread it runs on then ends without calling the program, destroying only
+// its copies of Options' functions. What such a callback uses must outlive
+// it. A moved-from Session is empty: destroying it does nothing and every
+// call fails with Failure::NoSession.
 
 #include "uikit/CommandLine.h"
 #include "uikit/Handler.h"
@@ -31,37 +36,36 @@
 
 namespace uikit {
 
-using namespace std::chrono_literals;
-
 struct Options {
     // Ask for the record's texts with every message (Message::hasTexts).
     bool messageRecords = true;
     // How long to wait for the installer to connect.
-    std::chrono::milliseconds connectTimeout = 60s;
-    // Where callbacks run; null: on the kit's thread. Not owned; must outlive the session.
+    std::chrono::milliseconds connectTimeout = std::chrono::seconds(60);
+    // The thread the callbacks' sequence runs on (Handler.h, "Threading");
+    // null: one thread of the kit's. Not owned; must outlive the session.
     Dispatcher* dispatcher = nullptr;
     // Opt-in: a message that asks no question (progress, action start and
     // data, info, common data, initialize, terminate, install start and end,
-    // with no buttons beyond OK) is answered at once, on the kit's thread,
-    // with what this returns for it, and handed to OnMessage afterwards with
-    // Message::answered set; OnMessage's own answer to it is not used. So the
-    // installer does not wait while the program draws. It must be quick and
-    // thread-safe, touch no window, and answer only what the program would:
-    // typically Cancel once when the user has confirmed a cancel, else
-    // NotHandled (the sample wizard: examples/sample-ui/Main.cpp). Questions
-    // still wait for OnMessage's answer. Callbacks then run on a thread of
-    // the kit's own (or the dispatcher's), still one at a time, in the order
-    // of the calls: a question's callback runs after every report before it.
+    // with no buttons beyond OK) is answered at once with what this returns
+    // for it, and handed to OnMessage afterwards with Message::answered set;
+    // OnMessage's own answer to it is not used. So the installer does not
+    // wait while the program draws. It changes when a report is answered,
+    // never where or in which order OnMessage runs. This function alone runs
+    // beside the callbacks, on the kit's thread that reads the calls: it must
+    // be quick and thread-safe, touch no window, and answer only what the
+    // program would: typically Cancel once when the user has confirmed a
+    // cancel, else NotHandled (the sample wizard: examples/sample-ui/Main.cpp).
+    // Questions still wait for OnMessage's answer.
     std::function<Answer(const Message& report)> reportAnswer;
     // Diagnostics: the bytes of each call as they arrived (complete false for
-    // a call that broke off), on the kit's thread, before its callback.
+    // a call that broke off), in the callbacks' sequence, before its callback.
     std::function<void(std::span<const std::uint8_t> bytes, bool complete)> traceCall;
 };
 
 class Session {
 public:
     // How long the destructor waits for a callback to return.
-    static constexpr std::chrono::milliseconds kStopBound = 5s;
+    static constexpr std::chrono::milliseconds kStopBound = std::chrono::seconds(5);
 
     // Creates the UI pipe for the installer of commandLine and starts serving
     // it. The peer is the process that started the program: only it may
@@ -82,7 +86,7 @@ public:
     // then opens the request connection. NotServing when UI level Basic was
     // answered; ConnectionEnded when the connection ended first; TimedOut;
     // CalledFromCallback from inside a callback.
-    Result<RequestClient> OpenRequests(std::chrono::milliseconds timeout = 30s);
+    Result<RequestClient> OpenRequests(std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
     // An event (a Windows HANDLE, not owned) signalled once the UI
     // connection has ended, for a program's own MsgWaitForMultipleObjects

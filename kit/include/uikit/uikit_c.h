@@ -30,14 +30,15 @@
  * - No exception and nothing of C++ leaves the DLL.
  *
  * Threading (the kit's rules)
- * - Callbacks run on the kit's own thread, one at a time, in the order of the
- *   installer's calls. While one runs the installer waits for its answer: a
- *   callback that asks a person holds the installation (that is what a
- *   question means); any other callback should return soon.
+ * - Callbacks run in one sequence: one at a time, in the order of the
+ *   installer's calls, each after the one before has returned, on one thread
+ *   of the kit's for the whole session. While one runs the installer waits
+ *   for its answer: a callback that asks a person holds the installation
+ *   (that is what a question means); any other callback should return soon.
  * - A callback must not call uikit_open_requests or uikit_wait_for_end*
  *   (of any session), nor uikit_session_free of its own session: they would
  *   wait for the callbacks and answer UIKIT_CALLED_FROM_CALLBACK instead.
- *   Requests may be made from any thread, callbacks included; the DLL makes
+ * - Requests may be made from any thread, callbacks included; the kit makes
  *   them one at a time.
  * - uikit_session_free may be called while other threads use the session:
  *   only one free of a session answers UIKIT_OK, any other at the same time
@@ -45,8 +46,11 @@
  *   other threads at once, which answer UIKIT_NO_SESSION, and waits for a
  *   uikit_open_requests (at most its timeout) or a request (until the
  *   installer answers it) still running on another thread. After it has
- *   returned no callback starts; one still running past its 5 s finishes on
- *   its own, and its answer is not used.
+ *   returned the DLL calls none of the callbacks again. Only a callback
+ *   still running when its 5 s passed may still run, which the DLL cannot
+ *   stop: its answer is not used, it may still call the DLL (which answers
+ *   UIKIT_NO_SESSION for the freed session), and what user points to must
+ *   outlive it.
  *
  * Peers: only the process that started the program (the embedded-UI DLL's
  * process, which on Windows is not the client that the command line names)
@@ -316,6 +320,11 @@ UIKIT_API uikit_status UIKIT_CALL uikit_open_requests(uikit_session session, uik
 /* Closes the requests: the installer stops serving and the installation goes
  * on. Every later request answers UIKIT_NOT_SERVING. */
 UIKIT_API uikit_status UIKIT_CALL uikit_close_requests(uikit_session session);
+/* The installation's handle, as the initialize call gave it, which comes with
+ * the open requests: for every request on the installation, with no request
+ * made to learn it (uikit_get_install_handle makes one). UIKIT_NOT_SERVING
+ * while the requests are not open. Since 2.5. */
+UIKIT_API uikit_status UIKIT_CALL uikit_installation(uikit_session session, uikit_uint32* install);
 
 /* Waits for the end of the UI connection without a bound (the installation
  * waits for a person); UIKIT_OK after the shutdown call was answered. */
