@@ -9,7 +9,7 @@
 #include "Median.h"
 #include "protocol/PipeNames.h"
 #include "common/MsiHandleHolder.h"
-#include "database/InstallerText.h"
+#include "embeddedui/InstallerText.h"
 #include "support/PackageBuilder.h"
 #include "support/WireBytes.h"
 #include "support/ProgramFolder.h"
@@ -49,14 +49,14 @@ std::vector<double> TimeEcho(const std::wstring& name, std::size_t callBytes, in
 }
 
 std::wstring RecordText(MSIHANDLE record, UINT field) {
-    return proxy::ReadInstallerText([&](wchar_t* buffer, DWORD* length) {
+    return embeddedui::ReadInstallerText([&](wchar_t* buffer, DWORD* length) {
                return MsiRecordGetStringW(record, field, buffer, length);
            })
         .value_or(std::wstring());
 }
 
 std::wstring Formatted(MSIHANDLE record) {
-    return proxy::ReadInstallerText(
+    return embeddedui::ReadInstallerText(
                [&](wchar_t* buffer, DWORD* length) { return MsiFormatRecordW(0, record, buffer, length); })
         .value_or(std::wstring());
 }

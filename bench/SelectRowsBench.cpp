@@ -9,7 +9,7 @@
 #include "RoundTripClientProcess.h"
 #include "protocol/PipeNames.h"
 #include "bridge/RequestPipe.h"
-#include "database/InstallerText.h"
+#include "embeddedui/InstallerText.h"
 #include "services/EchoServices.h"
 #include "services/TableServices.h"
 #include "support/PackageBuilder.h"
@@ -47,7 +47,7 @@ double DirectFetch(MSIHANDLE database) {
     std::size_t characters = 0;
     for (proxy::UniqueMsiHandle record; MsiViewFetch(view.get(), record.put()) == ERROR_SUCCESS;)
         for (UINT field = 1; field <= 3; ++field)
-            characters += proxy::ReadInstallerText([&](wchar_t* buffer, DWORD* length) {
+            characters += embeddedui::ReadInstallerText([&](wchar_t* buffer, DWORD* length) {
                               return MsiRecordGetStringW(record.get(), field, buffer, length);
                           })
                               .value_or(std::wstring())

@@ -1,7 +1,7 @@
 #include "database/MsiTableReader.h"
 
 #include "database/BinaryField.h"
-#include "database/InstallerText.h"
+#include "embeddedui/InstallerText.h"
 #include "database/Query.h"
 #include "database/QueryText.h"
 
@@ -14,7 +14,7 @@ const WideText kEmpty;
 
 // A text field, or the empty text when it cannot be read.
 WideText FieldText(MSIHANDLE record, UINT field) {
-    return ReadInstallerText(
+    return embeddedui::ReadInstallerText(
                [&](WideChar* buffer, DWORD* length) { return MsiRecordGetStringW(record, field, buffer, length); })
         .value_or(WideText());
 }

@@ -1,6 +1,6 @@
 #include "database/Query.h"
 
-#include "database/InstallerText.h"
+#include "embeddedui/InstallerText.h"
 
 namespace proxy {
 
@@ -24,7 +24,7 @@ bool OpenAndExecute(MSIHANDLE database, const WideText& query, const WideTextLis
 HRESULT ReadRecordString(MSIHANDLE record, UINT field, WideText& text) {
     if (record == 0) return E_INVALIDARG;
     UINT status = ERROR_SUCCESS;
-    std::optional<WideText> read = ReadInstallerText(
+    std::optional<WideText> read = embeddedui::ReadInstallerText(
         [&](WideChar* buffer, DWORD* length) { return MsiRecordGetStringW(record, field, buffer, length); }, &status);
     if (read) text = std::move(*read);
     return HRESULT_FROM_WIN32(status);

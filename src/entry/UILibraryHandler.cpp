@@ -20,7 +20,7 @@ UILibraryHandler::UILibraryHandler(const std::wstring& path) noexcept {
     // Loading runs the library's own start-up code now, while the chain is built.
     module_.reset(LoadLibraryW(path.c_str()));
     const DWORD loadError = module_ ? ERROR_SUCCESS : GetLastError();
-    if (const HMODULE module = module_.get()) entries_ = FindEmbeddedUIEntryPoints(module);
+    if (const HMODULE module = module_.get()) entries_ = embeddedui::FindEmbeddedUIEntryPoints(module);
     if (!DiagnosticLogOn()) return;
     try {
         name_ = PathFindFileNameW(path.c_str());

@@ -4,7 +4,7 @@
 
 #include "common/Holders.h"
 #include "common/MessageTally.h"
-#include "entry/EmbeddedUIEntryPoints.h"
+#include "embeddedui/EmbeddedUIEntryPoints.h"
 #include "entry/UIHandler.h"
 
 #include <string>
@@ -27,7 +27,7 @@ public:
 private:
     UniqueModule module_;
     // Each one the library does not export stays null and its call answers 0.
-    EmbeddedUIEntryPoints entries_;
+    embeddedui::EmbeddedUIEntryPoints entries_;
     // For the diagnostic log only; empty while it is off.
     std::wstring name_;
     MessageTally tally_;

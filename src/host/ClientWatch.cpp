@@ -35,11 +35,11 @@ struct ClientWatch::Watcher {
 Result<ClientWatch> ClientWatch::Take(const InstallationProcessHandoff& handoff) {
     const auto client = reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(handoff.clientProcess));
     if (GetProcessId(client) != handoff.clientProcessId)
-        return Failure{ExitCode::BadCommandLine,
-                       L"the handle " + std::to_wstring(handoff.clientProcess) +
-                           L" that the switch names is not the client's process " +
-                           std::to_wstring(handoff.clientProcessId) +
-                           L": the installation's process runs only when EmbeddedUIHost.exe starts it"};
+        return HostFailure{ExitCode::BadCommandLine,
+                           L"the handle " + std::to_wstring(handoff.clientProcess) +
+                               L" that the switch names is not the client's process " +
+                               std::to_wstring(handoff.clientProcessId) +
+                               L": the installation's process runs only when EmbeddedUIHost.exe starts it"};
     return ClientWatch(std::make_unique<Watcher>(proxy::UniqueHandle(client), handoff.clientProcessId));
 }
 

@@ -1,6 +1,6 @@
 #include "host/CommandLine.h"
 
-#include "host/TextCase.h"
+#include "common/TextCase.h"
 
 #include <algorithm>
 #include <cwctype>
@@ -9,11 +9,12 @@
 namespace host {
 namespace {
 
+using proxy::LowerAscii;
 using proxy::WideText;
 using proxy::WideTextView;
 using proxy::Widen;
 
-Failure Bad(const WideText& reason) { return Failure{ExitCode::BadCommandLine, reason}; }
+HostFailure Bad(const WideText& reason) { return HostFailure{ExitCode::BadCommandLine, reason}; }
 
 bool Is(WideTextView text, std::string_view ascii) {
     return std::equal(text.begin(), text.end(), ascii.begin(), ascii.end());

@@ -1,14 +1,15 @@
 #pragma once
-// Lines to the host's standard output and error, as UTF-8 (a console, a
-// pipe or a file alike).
+// The host's lines on its standard output and error.
+
+#include "common/Console.h"
 
 #include <string>
 
 namespace host {
 
-void PrintLine(const std::wstring& text);
-void PrintError(const std::wstring& text);  // after "EmbeddedUIHost: "
-// A line to the standard error as it is, for another program's own prefix.
-void PrintErrorLine(const std::wstring& text);
+using proxy::PrintErrorLine;
+using proxy::PrintLine;
+// A line to the standard error after "EmbeddedUIHost: ".
+inline void PrintError(const std::wstring& text) { PrintErrorLine(L"EmbeddedUIHost: " + text); }
 
 }  // namespace host

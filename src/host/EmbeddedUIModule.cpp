@@ -16,12 +16,13 @@ Result<EmbeddedUIModule> EmbeddedUIModule::Load(GuardedCaller& caller, const std
     });
     if (!loading) return loading.error().After(L"the DLL crashed while it was loaded: ");
     if (!module)
-        return Failure{ExitCode::InstallFailure,
-                       L"the file is not a loadable DLL (error " + std::to_wstring(error) + L")"};
+        return HostFailure{ExitCode::InstallFailure,
+                           L"the file is not a loadable DLL (error " + std::to_wstring(error) + L")"};
     EmbeddedUIModule loaded(caller, module);
-    loaded.entries_ = proxy::FindEmbeddedUIEntryPoints(module);
+    loaded.entries_ = embeddedui::FindEmbeddedUIEntryPoints(module);
     if (!loaded.entries_.Complete())
-        return Failure{ExitCode::InstallFailure, L"the DLL does not export " + proxy::Widen(loaded.entries_.Missing())};
+        return HostFailure{ExitCode::InstallFailure,
+                           L"the DLL does not export " + proxy::Widen(loaded.entries_.Missing())};
     return loaded;
 }
 

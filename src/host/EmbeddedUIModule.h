@@ -3,7 +3,7 @@
 // found by their plain names. Loading, every call and unloading run through
 // the GuardedCaller, so a crash in the DLL never takes the host down.
 
-#include "entry/EmbeddedUIEntryPoints.h"
+#include "embeddedui/EmbeddedUIEntryPoints.h"
 #include "host/GuardedCaller.h"
 #include "host/Result.h"
 
@@ -43,7 +43,7 @@ private:
 
     GuardedCaller* caller_;
     HMODULE module_;  // freed through the caller, so not a holder
-    proxy::EmbeddedUIEntryPoints entries_;
+    embeddedui::EmbeddedUIEntryPoints entries_;
 };
 
 }  // namespace host

@@ -74,8 +74,8 @@ bool GuardedCaller::StartThread() {
 
 Result<void> GuardedCaller::Run(const std::function<void()>& call) {
     if (!thread_ && !StartThread())
-        return Failure{ExitCode::InstallFailure, L"no thread for the call could be started (error " +
-                                                     std::to_wstring(GetLastError()) + L")"};
+        return HostFailure{ExitCode::InstallFailure,
+                           L"no thread for the call could be started (error " + std::to_wstring(GetLastError()) + L")"};
     call_ = &call;
     crash_ = {};
     SetEvent(work_.get());
@@ -86,7 +86,7 @@ Result<void> GuardedCaller::Run(const std::function<void()>& call) {
     // The thread ended inside the call: the filter recorded why.
     thread_.reset();
     threadId_ = 0;
-    return Failure{ExitCode::InstallFailure, Describe(crash_)};
+    return HostFailure{ExitCode::InstallFailure, Describe(crash_)};
 }
 
 }  // namespace host

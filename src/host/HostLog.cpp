@@ -18,14 +18,15 @@ std::mutex lineLock;
 Result<HostLog> HostLog::Open(const std::wstring& path) {
     proxy::UniqueFile file(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                                        FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return Failure{ExitCode::LogFailure, L"cannot write the log file " + path};
+    if (!file) return HostFailure{ExitCode::LogFailure, L"cannot write the log file " + path};
     return HostLog(std::move(file), GetTickCount64());
 }
 
 Result<HostLog> HostLog::Adopt(HANDLE file, unsigned long long clock) {
     if (GetFileType(file) != FILE_TYPE_DISK)
-        return Failure{ExitCode::BadCommandLine, L"the handle " + std::to_wstring(reinterpret_cast<ULONG_PTR>(file)) +
-                                                     L" that the switch names is not the client's log file"};
+        return HostFailure{ExitCode::BadCommandLine, L"the handle " +
+                                                         std::to_wstring(reinterpret_cast<ULONG_PTR>(file)) +
+                                                         L" that the switch names is not the client's log file"};
     return HostLog(proxy::UniqueFile(file), clock);
 }
 

@@ -63,9 +63,9 @@ int RunAsClient(const HostOptions& options, const std::vector<std::wstring>& arg
         // Ended from outside, or crashed: it told no summary, so the client does.
         wchar_t hex[16];
         swprintf(hex, 16, L"0x%08X", static_cast<unsigned>(*code));
-        return Exit(Failure{static_cast<ExitCode>(*code),
-                            L"the installation's process ended with exit code " + std::to_wstring(*code) + L" (" +
-                                hex + L") before it had finished: it was ended from outside, or it crashed"},
+        return Exit(HostFailure{static_cast<ExitCode>(*code),
+                                L"the installation's process ended with exit code " + std::to_wstring(*code) + L" (" +
+                                    hex + L") before it had finished: it was ended from outside, or it crashed"},
                     log, RunReport{L"unfinished", L"UI unknown"});
     }
     return static_cast<int>(*code);

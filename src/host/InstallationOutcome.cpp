@@ -33,15 +33,15 @@ InstallationOutcome JudgeInstallation(std::uint32_t installerResult, const std::
     }
     if (installerResult == kUserExit) {
         if (cancelRequest)
-            return {Failure{ExitCode::UserExit,
-                            Widen("the embedded UI cancelled at ") + *cancelRequest + Widen("; the installer stopped")},
+            return {HostFailure{ExitCode::UserExit, Widen("the embedded UI cancelled at ") + *cancelRequest +
+                                                        Widen("; the installer stopped")},
                     std::nullopt};
-        return {Failure{ExitCode::UserExit, Widen("the installation was cancelled (the installer answered 1602)")},
+        return {HostFailure{ExitCode::UserExit, Widen("the installation was cancelled (the installer answered 1602)")},
                 std::nullopt};
     }
     proxy::WideText reason = Widen("the installation failed (the installer answered ") + result + Widen(")");
     if (cancelRequest) reason += Widen(" after the embedded UI cancelled at ") + *cancelRequest;
-    return {Failure{ExitCode::InstallFailure, std::move(reason)}, std::nullopt};
+    return {HostFailure{ExitCode::InstallFailure, std::move(reason)}, std::nullopt};
 }
 
 }  // namespace host

@@ -11,9 +11,9 @@
 namespace host {
 namespace {
 
-Failure NotStarted(const std::wstring& what) {
-    return Failure{ExitCode::InstallFailure, L"cannot start the installation's process: " + what + L" (error " +
-                                                 std::to_wstring(GetLastError()) + L")"};
+HostFailure NotStarted(const std::wstring& what) {
+    return HostFailure{ExitCode::InstallFailure, L"cannot start the installation's process: " + what + L" (error " +
+                                                     std::to_wstring(GetLastError()) + L")"};
 }
 
 std::wstring ProgramPath() {
@@ -133,7 +133,7 @@ Result<std::uint32_t> RunInstallationProcess(const std::vector<std::wstring>& ar
                    : L"the installation's process is in no job of the client's (error " + std::to_wstring(jobError) +
                          L"): it ends when it sees the client end");
     if (ResumeThread(thread.get()) == static_cast<DWORD>(-1)) {
-        const Failure failed = NotStarted(L"it cannot be resumed");
+        const HostFailure failed = NotStarted(L"it cannot be resumed");
         TerminateProcess(process.get(), ERROR_INSTALL_FAILURE);
         return failed;
     }

@@ -49,9 +49,11 @@ bool IsInstallationProcessSwitch(WideTextView word) { return word.substr(0, kNam
 
 Result<InstallationProcessHandoff> ReadInstallationProcessSwitch(WideTextView word) {
     const auto refused = [](const char* what) {
-        return Failure{ExitCode::BadCommandLine,
-                       Widen(kName) + Widen(" is the host's own switch, for the installation's process that its "
-                                            "client starts; ") + Widen(what)};
+        return HostFailure{ExitCode::BadCommandLine,
+                           Widen(kName) +
+                               Widen(" is the host's own switch, for the installation's process that its "
+                                     "client starts; ") +
+                               Widen(what)};
     };
     if (!IsInstallationProcessSwitch(word)) return refused("it is not there");
     WideTextView rest = word.substr(kName.size());

@@ -1,7 +1,7 @@
 #pragma once
 // A property of the open installation; empty when it is unset or cannot be read.
 
-#include "database/InstallerText.h"
+#include "embeddedui/InstallerText.h"
 
 #include <windows.h>
 #include <msi.h>
@@ -12,7 +12,7 @@
 namespace host {
 
 inline std::wstring InstallerProperty(MSIHANDLE install, const wchar_t* name) {
-    return proxy::ReadInstallerText([&](wchar_t* buffer, DWORD* size) {
+    return embeddedui::ReadInstallerText([&](wchar_t* buffer, DWORD* size) {
                return MsiGetPropertyW(install, name, buffer, size);
            }).value_or(std::wstring());
 }

@@ -1,10 +1,11 @@
 #include "host/MessageRoute.h"
 
 #include "common/MessageNames.h"
-#include "database/InstallerText.h"
+#include "embeddedui/InstallerText.h"
 #include "host/Console.h"
 #include "host/LeftOutWork.h"
-#include "host/MessageFilter.h"
+#include "host/MessageKinds.h"
+#include "package/MessageFilter.h"
 
 #include <msiquery.h>
 
@@ -12,6 +13,8 @@ namespace host {
 namespace {
 
 using proxy::MessageKindName;
+using package::MessageFilterSelects;
+using package::MessageTypeText;
 
 std::wstring AnswerText(long long answer) {
     static const wchar_t* const names[] = {L"not handled", L"IDOK",     L"IDCANCEL", L"IDABORT",
@@ -26,7 +29,7 @@ std::wstring AnswerText(long long answer) {
 // INITIALIZE and TERMINATE come without a usable one.
 std::wstring RecordText(MSIHANDLE session, MSIHANDLE record) {
     if (!record) return {};
-    return proxy::ReadInstallerText(
+    return embeddedui::ReadInstallerText(
                [&](wchar_t* buffer, DWORD* size) { return MsiFormatRecordW(session, record, buffer, size); })
         .value_or(std::wstring());
 }

@@ -12,11 +12,12 @@ Result<proxy::UniqueMsiHandle> OpenPackageSession(const std::wstring& package, D
     proxy::UniqueMsiHandle install;
     const UINT openAnswer = MsiOpenPackageW(package.c_str(), install.put());
     if (openAnswer == ERROR_PRODUCT_VERSION)
-        return Failure{ExitCode::ProductVersion, L"the installer refused the package " + package +
-                                                     L": another version of this product is installed (error 1638)"};
+        return HostFailure{ExitCode::ProductVersion,
+                           L"the installer refused the package " + package +
+                               L": another version of this product is installed (error 1638)"};
     if (openAnswer != ERROR_SUCCESS)
-        return Failure{ExitCode::PackageOpenFailed,
-                       L"cannot open the package " + package + L" (error " + std::to_wstring(openAnswer) + L")"};
+        return HostFailure{ExitCode::PackageOpenFailed,
+                           L"cannot open the package " + package + L" (error " + std::to_wstring(openAnswer) + L")"};
     log.Line(phase + L": opened a session of " + package + L" (handle " + std::to_wstring(install.get()) + L")");
 
     // The installer's client sets CLIENTPROCESSID, its own id; embedded UIs

@@ -54,8 +54,8 @@ void RemoveTree(const std::wstring& folder) {
 Result<PrivateFolder> PrivateFolder::Create() {
     const auto cannot = [](const wchar_t* why) {
         const DWORD error = GetLastError();
-        return Failure{ExitCode::InstallFailure, L"cannot create the resource folder: " + std::wstring(why) +
-                                                     L" (error " + std::to_wstring(error) + L")"};
+        return HostFailure{ExitCode::InstallFailure, L"cannot create the resource folder: " + std::wstring(why) +
+                                                         L" (error " + std::to_wstring(error) + L")"};
     };
     const std::optional<std::wstring> accessList = PrivateAccessList();
     if (!accessList) return cannot(L"the current user is not known");

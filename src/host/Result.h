@@ -1,25 +1,24 @@
 #pragma once
 // How the host fails: every step that can fail answers a Result, which holds
-// either its value or a Failure: the exit code the host ends with and why,
+// either its value or a HostFailure: the exit code the host ends with and why,
 // for the person who ran it. The exit reports the failure once.
 
 #include "common/WideText.h"
+#include "embeddedui/Outcome.h"
 #include "host/ExitCode.h"
-#include "uikit/Result.h"
-
 
 namespace host {
 
-struct Failure {
+struct HostFailure {
     ExitCode code = ExitCode::InstallFailure;
     proxy::WideText reason;  // a sentence without the program's name
 
     // The same failure, its reason told after what was being done: "loading X: " + reason.
-    Failure After(const proxy::WideText& doing) const { return {code, doing + reason}; }
+    HostFailure After(const proxy::WideText& doing) const { return {code, doing + reason}; }
 };
 
-// A value or the Failure that stands in its place (the kit's own result type).
+// A value or the HostFailure that stands in its place.
 template <typename T>
-using Result = uikit::Outcome<T, Failure>;
+using Result = embeddedui::Outcome<T, HostFailure>;
 
 }  // namespace host

@@ -1,7 +1,7 @@
 #include "host/RunPathFinder.h"
 
 #include "common/MsiHandleHolder.h"
-#include "database/InstallerText.h"
+#include "embeddedui/InstallerText.h"
 
 #include <msidefs.h>
 #include <msiquery.h>
@@ -14,7 +14,7 @@ namespace {
 using proxy::UniqueMsiHandle;
 
 std::wstring ProductInfo(const std::wstring& productCode, const wchar_t* property) {
-    return proxy::ReadInstallerText([&](wchar_t* buffer, DWORD* size) {
+    return embeddedui::ReadInstallerText([&](wchar_t* buffer, DWORD* size) {
                return MsiGetProductInfoW(productCode.c_str(), property, buffer, size);
            }).value_or(std::wstring());
 }
@@ -25,7 +25,7 @@ std::wstring DatabaseProperty(MSIHANDLE database, const std::wstring& name) {
     if (MsiDatabaseOpenViewW(database, query.c_str(), view.put()) != ERROR_SUCCESS ||
         MsiViewExecute(view.get(), 0) != ERROR_SUCCESS || MsiViewFetch(view.get(), record.put()) != ERROR_SUCCESS)
         return {};
-    return proxy::ReadInstallerText([&](wchar_t* buffer, DWORD* size) {
+    return embeddedui::ReadInstallerText([&](wchar_t* buffer, DWORD* size) {
                return MsiRecordGetStringW(record.get(), 1, buffer, size);
            }).value_or(std::wstring());
 }
@@ -41,8 +41,8 @@ Result<GivenPackage> ReadGivenPackage(const std::wstring& path) {
     UniqueMsiHandle database;
     const UINT opened = MsiOpenDatabaseW(path.c_str(), MSIDBOPEN_READONLY, database.put());
     if (opened != ERROR_SUCCESS)
-        return Failure{ExitCode::PackageOpenFailed,
-                       L"cannot open the package " + path + L" (error " + std::to_wstring(opened) + L")"};
+        return HostFailure{ExitCode::PackageOpenFailed,
+                           L"cannot open the package " + path + L" (error " + std::to_wstring(opened) + L")"};
     return GivenPackage{IdentityOf(database.get()), DatabaseProperty(database.get(), L"UpgradeCode")};
 }
 
@@ -66,7 +66,7 @@ PackageIdentity IdentityOf(MSIHANDLE database) {
     PackageIdentity identity{DatabaseProperty(database, L"ProductCode"), DatabaseProperty(database, L"ProductVersion"), {}};
     UniqueMsiHandle summary;
     if (MsiGetSummaryInformationW(database, nullptr, 0, summary.put()) == ERROR_SUCCESS)
-        identity.packageCode = proxy::ReadInstallerText([&](wchar_t* buffer, DWORD* size) {
+        identity.packageCode = embeddedui::ReadInstallerText([&](wchar_t* buffer, DWORD* size) {
                                    UINT type = 0;
                                    return MsiSummaryInfoGetPropertyW(summary.get(), PID_REVNUMBER, &type, nullptr,
                                                                      nullptr, buffer, size);

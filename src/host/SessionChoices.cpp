@@ -1,7 +1,7 @@
 #include "host/SessionChoices.h"
 
 #include "common/MsiHandleHolder.h"
-#include "database/InstallerText.h"
+#include "embeddedui/InstallerText.h"
 #include "host/CostedFolders.h"
 #include "host/InstallerProperty.h"
 
@@ -25,7 +25,7 @@ std::vector<std::vector<std::wstring>> Rows(MSIHANDLE database, const wchar_t* q
     while (MsiViewFetch(view.get(), record.put()) == ERROR_SUCCESS) {
         std::vector<std::wstring> row;
         for (UINT field = 1; field <= fields; ++field)
-            row.push_back(proxy::ReadInstallerText([&](wchar_t* buffer, DWORD* size) {
+            row.push_back(embeddedui::ReadInstallerText([&](wchar_t* buffer, DWORD* size) {
                               return MsiRecordGetStringW(record.get(), field, buffer, size);
                           }).value_or(std::wstring()));
         rows.push_back(std::move(row));

@@ -1,11 +1,11 @@
 #pragma once
-// The installer's UI levels (INSTALLUILEVEL) the host is run at: the kit's own
-// names for them, so that the host and the UI programs speak of one type.
+// The installer's UI levels (INSTALLUILEVEL) the host is run at: the one type
+// the UI programs speak of too.
 
-#include "uikit/Handler.h"
+#include "embeddedui/UILevel.h"
 
 namespace host {
 
-using UILevel = uikit::UILevel;
+using embeddedui::UILevel;
 
 }  // namespace host

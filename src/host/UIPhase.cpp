@@ -2,13 +2,13 @@
 
 #include "common/MsiHandleHolder.h"
 #include "host/Console.h"
-#include "host/EmbeddedUITable.h"
 #include "host/InstallerProperty.h"
-#include "host/MessageFilter.h"
 #include "host/PackageSession.h"
 #include "host/SessionChoices.h"
 #include "host/UIPolicy.h"
 #include "host/UIPolicySettings.h"
+#include "package/EmbeddedUITable.h"
+#include "package/MessageFilter.h"
 
 #include <msi.h>
 #include <msiquery.h>
@@ -19,6 +19,10 @@
 namespace host {
 namespace {
 
+using package::EmbeddedUIPlan;
+using package::EmbeddedUIRow;
+using package::EmbeddedUIRows;
+using package::TableResult;
 using proxy::UniqueMsiHandle;
 
 std::wstring OwnUIText(DWORD level) { return L"the installer's own UI at level " + std::to_wstring(level & 0x7); }
@@ -51,7 +55,7 @@ Result<void> PreCost(MSIHANDLE install, HostLog& log) {
         const UINT costed = MsiDoActionW(install, action);
         log.Line(L"UI phase: MsiDoActionW(" + std::wstring(action) + L") = " + std::to_wstring(costed) + L" (/precost)");
         if (costed != ERROR_SUCCESS)
-            return Failure{ExitCode::InstallFailure, std::wstring(action) + L" failed: " + std::to_wstring(costed)};
+            return HostFailure{ExitCode::InstallFailure, std::wstring(action) + L" failed: " + std::to_wstring(costed)};
     }
     return {};
 }
@@ -76,17 +80,17 @@ Result<UIPhaseEnd> UIPhase::Run(const FoundRun& run, const HostOptions& options,
     // The session as the UI receives it; what differs afterwards is the UI's choice.
     PropertySnapshot before = TakePropertySnapshot(install, run.given);
     UniqueMsiHandle database(MsiGetActiveDatabase(install));
-    Result<EmbeddedUIRows> table = ReadEmbeddedUIRows(database.get());
-    if (!table) return table.error();
+    TableResult<EmbeddedUIRows> table = package::ReadEmbeddedUIRows(database.get());
+    if (!table) return HostFailure{ExitCode::InstallFailure, table.error().reason};
     if (!table->tableExists || table->rows.empty()) {
         log_.Line(table->tableExists ? L"the MsiEmbeddedUI table has no rows: installing without an embedded UI"
                                      : L"no MsiEmbeddedUI table: installing without an embedded UI");
     } else {
         for (const auto& row : table->rows)
             log_.Line(L"MsiEmbeddedUI row " + row.key + L": FileName " + row.fileName + L", Attributes " +
-                      std::to_wstring(row.attributes) + L", MessageFilter " + FilterText(row.messageFilter));
-        Result<EmbeddedUIPlan> plan = CheckEmbeddedUIRows(std::move(table->rows));
-        if (!plan) return plan.error().After(L"invalid MsiEmbeddedUI table: ");
+                      std::to_wstring(row.attributes) + L", MessageFilter " + package::FilterText(row.messageFilter));
+        TableResult<EmbeddedUIPlan> plan = package::CheckEmbeddedUIRows(std::move(table->rows));
+        if (!plan) return HostFailure{ExitCode::PackageInvalid, L"invalid MsiEmbeddedUI table: " + plan.error().reason};
         const UIDecision decision =
             DecideEmbeddedUI(options.uiLevel, plan->Dll().attributes, ReadUIPolicySettings(install));
         if (!decision.useEmbeddedUI) {
@@ -107,7 +111,7 @@ Result<UIPhaseEnd> UIPhase::Run(const FoundRun& run, const HostOptions& options,
     return end;
 }
 
-Result<UIPhaseEnd> UIPhase::HostEmbeddedUI(MSIHANDLE install, const EmbeddedUIPlan& plan, const FoundRun& run,
+Result<UIPhaseEnd> UIPhase::HostEmbeddedUI(MSIHANDLE install, const package::EmbeddedUIPlan& plan, const FoundRun& run,
                                            const HostOptions& options, RunReport& report, PropertySnapshot& before) {
     Result<PrivateFolder> folder = PrivateFolder::Create();
     if (!folder) return folder.error();
@@ -115,9 +119,9 @@ Result<UIPhaseEnd> UIPhase::HostEmbeddedUI(MSIHANDLE install, const EmbeddedUIPl
     log_.Line(L"resource folder " + folder_->Path() + L" created");
     UniqueMsiHandle database(MsiGetActiveDatabase(install));
     for (const auto& row : plan.rows) {
-        const Result<unsigned long long> bytes =
-            ExtractEmbeddedUIData(database.get(), row.key, folder_->Path() + row.fileName);
-        if (!bytes) return bytes.error();
+        const TableResult<unsigned long long> bytes =
+            package::ExtractEmbeddedUIData(database.get(), row.key, folder_->Path() + row.fileName);
+        if (!bytes) return HostFailure{ExitCode::InstallFailure, bytes.error().reason};
         log_.Line(L"extracted " + row.fileName + L", " + std::to_wstring(*bytes) + L" bytes");
     }
     const EmbeddedUIRow& dll = plan.Dll();
@@ -163,10 +167,10 @@ Result<UIPhaseEnd> UIPhase::HostEmbeddedUI(MSIHANDLE install, const EmbeddedUIPl
         end.printLines = PrintsBasicUILines(*ownLevel);
         report.ui = OwnUIText(*ownLevel) + L" (the embedded UI did not take over)";
     } else if (initialized->answer == ERROR_INSTALL_USEREXIT) {
-        end.stop = Failure{ExitCode::UserExit, L"the embedded UI cancelled the installation before it began"};
+        end.stop = HostFailure{ExitCode::UserExit, L"the embedded UI cancelled the installation before it began"};
     } else {
-        end.stop = Failure{ExitCode::InstallFailure,
-                           L"InitializeEmbeddedUI failed with " + std::to_wstring(initialized->answer)};
+        end.stop = HostFailure{ExitCode::InstallFailure,
+                               L"InitializeEmbeddedUI failed with " + std::to_wstring(initialized->answer)};
     }
     return end;
 }
@@ -179,7 +183,7 @@ Result<ExitCode> UIPhase::End(Result<ExitCode> exit, const Result<void>& handler
         } else if (initialized_) {
             if (const Result<Answered> shutdown = module_->Shutdown(); !shutdown) {
                 // The crash decides the exit code; an earlier failure is still told.
-                const Failure crashed = shutdown.error().After(L"ShutdownEmbeddedUI crashed: ");
+                const HostFailure crashed = shutdown.error().After(L"ShutdownEmbeddedUI crashed: ");
                 exit = exit ? crashed : crashed.After(exit.error().reason + L"; then ");
             } else {
                 log_.Line(L"ShutdownEmbeddedUI() -> " + std::to_wstring(shutdown->answer) + L", " +

@@ -9,7 +9,6 @@
 
 #include "host/CommandLine.h"
 #include "host/EmbeddedUIModule.h"
-#include "host/EmbeddedUIPlan.h"
 #include "host/GuardedCaller.h"
 #include "host/HandOff.h"
 #include "host/HostLog.h"
@@ -19,6 +18,7 @@
 #include "host/Result.h"
 #include "host/RunPathFinder.h"
 #include "host/SessionChoices.h"
+#include "package/EmbeddedUIPlan.h"
 
 #include <windows.h>
 
@@ -57,7 +57,7 @@ public:
     Result<ExitCode> End(Result<ExitCode> exit, const Result<void>& handler);
 
 private:
-    Result<UIPhaseEnd> HostEmbeddedUI(MSIHANDLE install, const EmbeddedUIPlan& plan, const FoundRun& run,
+    Result<UIPhaseEnd> HostEmbeddedUI(MSIHANDLE install, const package::EmbeddedUIPlan& plan, const FoundRun& run,
                                       const HostOptions& options, RunReport& report, PropertySnapshot& before);
 
     HostLog& log_;

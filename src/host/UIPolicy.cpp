@@ -1,6 +1,6 @@
 #include "host/UIPolicy.h"
 
-#include "host/EmbeddedUIPlan.h"
+#include "package/EmbeddedUIPlan.h"
 
 namespace host {
 
@@ -8,7 +8,7 @@ using proxy::Widen;
 
 UIDecision DecideEmbeddedUI(UILevel uiLevel, int dllAttributes, const UIPolicySettings& settings) {
     if (uiLevel == UILevel::None) return {false, Widen("UI level none (/qn)")};
-    if (uiLevel == UILevel::Basic && !(dllAttributes & kHandlesBasicAttribute))
+    if (uiLevel == UILevel::Basic && !(dllAttributes & package::kHandlesBasicAttribute))
         return {false, Widen("UI level basic (/qb) and the DLL row lacks Attributes bit 2")};
     if (settings.disableProperty == Widen("1")) return {false, Widen("MSIDISABLEEEUI=1")};
     if (settings.machinePolicy == 1u) return {false, Widen("the machine policy MsiDisableEmbeddedUI is 1")};

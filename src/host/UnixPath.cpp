@@ -49,10 +49,10 @@ Result<void> Resolve(std::wstring& path, PathUse use) {
         std::wstring written = *mapped;
         for (wchar_t& c : written)
             if (c == L'\\') c = L'/';
-        return Failure{ExitCode::BadCommandLine,
-                       path + (use == PathUse::Log ? L": no such folder for the log" : L": no such file") +
-                           L" (an absolute Unix path is read as the Windows path Wine gives it, " + *mapped +
-                           L"; write it as " + written + L", or as a Windows path)"};
+        return HostFailure{ExitCode::BadCommandLine,
+                           path + (use == PathUse::Log ? L": no such folder for the log" : L": no such file") +
+                               L" (an absolute Unix path is read as the Windows path Wine gives it, " + *mapped +
+                               L"; write it as " + written + L", or as a Windows path)"};
     }
     path = *mapped;
     return {};

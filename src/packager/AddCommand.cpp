@@ -1,8 +1,8 @@
 #include "packager/AddCommand.h"
 
-#include "host/EmbeddedUIPlan.h"
-#include "host/ResourceFileName.h"
-#include "host/TextCase.h"
+#include "common/TextCase.h"
+#include "package/EmbeddedUIPlan.h"
+#include "package/ResourceFileName.h"
 #include "packager/CheckCommand.h"
 #include "packager/EmbeddedUIDll.h"
 #include "packager/PackageCompaction.h"
@@ -21,8 +21,8 @@
 namespace packager {
 namespace {
 
-using host::EmbeddedUIRow;
-using host::LowerAscii;
+using package::EmbeddedUIRow;
+using proxy::LowerAscii;
 
 struct PlannedRow {
     EmbeddedUIRow row;
@@ -77,7 +77,7 @@ std::wstring KeyFor(const std::wstring& fileName) {
 // store: with the table's name that leaves 48 characters for a key (the
 // column itself would take 72), and the commit fails for a longer one.
 bool KeyFits(const std::wstring& key) {
-    return StoredNameUnits(std::wstring(kTable) + L"." + key) <= kMaxStoredNameUnits;
+    return StoredNameUnits(std::wstring(package::kEmbeddedUITable) + L"." + key) <= kMaxStoredNameUnits;
 }
 
 // The key, or its start, with the suffix; shortened until its stream name fits.
@@ -121,7 +121,7 @@ public:
 
 private:
     bool Used(const std::wstring& key) const {
-        const std::wstring stream = std::wstring(kTable) + L"." + key;
+        const std::wstring stream = std::wstring(package::kEmbeddedUITable) + L"." + key;
         return std::any_of(existing_.begin(), existing_.end(), [&](const EmbeddedUIRow& row) { return row.key == key; }) ||
                std::find(streams_.begin(), streams_.end(), stream) != streams_.end() ||
                std::find(taken_.begin(), taken_.end(), key) != taken_.end();
@@ -161,10 +161,10 @@ ToolResult<SummaryChange> Write(MSIHANDLE database, bool tableExists, const std:
     }
     // The table as it now stands must be what the host accepts.
     if (InjectedFailure(++step)) return injected(L"checking the rows");
-    if (const std::vector<host::RowRefusal> refusals = host::EmbeddedUIRowRefusals(TableAfter(existing, planned));
+    if (const std::vector<package::RowRefusal> refusals = package::EmbeddedUIRowRefusals(TableAfter(existing, planned));
         !refusals.empty())
         return ToolFailure{PackagerExit::Refused, L"the host would refuse the package (" +
-                                                      refusals.front().failure.reason +
+                                                      refusals.front().error.reason +
                                                       L"); nothing was written, the package is unchanged"};
     // A changed package needs a new package code: under the old one the
     // installer runs the copy it cached when the old package was installed.
@@ -188,7 +188,7 @@ PackagerExit RunAdd(const PackagerOptions& options) {
     // Names first: a device name (CON.txt, nul) opens a device, not a file, and
     // must be told as a name the host refuses, whatever opening it gives.
     const std::wstring proxyName = FileNameOf(proxy);
-    if (host::Result<void> name = host::CheckResourceFileName(proxyName); !name)
+    if (package::TableResult<void> name = package::CheckResourceFileName(proxyName); !name)
         return fail(BadInput(L"the proxy", proxy, name.error().reason));
     if (ToolResult<void> ok = CheckInput(L"the proxy", proxy, true, true); !ok) return fail(ok.error());
     if (LowerAscii(proxyName) == LowerAscii(kUIProgramName))
@@ -196,7 +196,7 @@ PackagerExit RunAdd(const PackagerOptions& options) {
     std::vector<std::wstring> resourceNames;
     for (const std::wstring& resource : options.resources) {
         const std::wstring name = FileNameOf(resource);
-        if (host::Result<void> valid = host::CheckResourceFileName(name); !valid)
+        if (package::TableResult<void> valid = package::CheckResourceFileName(name); !valid)
             return fail(BadInput(L"the resource", resource, valid.error().reason + L"; the host would refuse it"));
         if (ToolResult<void> ok = CheckInput(L"the resource", resource, false, false); !ok) return fail(ok.error());
         const std::wstring lower = LowerAscii(name);
@@ -235,9 +235,9 @@ PackagerExit RunAdd(const PackagerOptions& options) {
     // The DLL row replaces the one there is, so that no second DLL row appears.
     std::wstring oldDll;
     for (const EmbeddedUIRow& row : existing)
-        if (row.attributes & host::kEmbeddedUIAttribute) oldDll = row.key;
+        if (row.attributes & package::kEmbeddedUIAttribute) oldDll = row.key;
     if (oldDll.empty()) oldDll = keys.Replaced(proxyName);
-    const int dllAttributes = host::kEmbeddedUIAttribute | (options.basicUI ? host::kHandlesBasicAttribute : 0);
+    const int dllAttributes = package::kEmbeddedUIAttribute | (options.basicUI ? package::kHandlesBasicAttribute : 0);
     // The DLL row always carries a filter: the table's documentation says it should not be null.
     planned.push_back({{keys.Fresh(L"EmbeddedUIProxy"), proxyName, dllAttributes, options.messageFilter}, proxy, oldDll});
     planned.push_back({{keys.Fresh(L"CorvelUI"), kUIProgramName, 0, std::nullopt}, options.uiProgram,

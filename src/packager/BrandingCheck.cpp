@@ -5,7 +5,7 @@
 #include "ImageFile.h"
 #include "LicenseFile.h"
 #include "TextTable.h"
-#include "host/TextCase.h"
+#include "common/TextCase.h"
 #include "packager/PackageDatabase.h"
 
 #include <algorithm>
@@ -16,8 +16,8 @@ namespace packager {
 namespace {
 
 namespace branding = wizard::branding;
-using host::EmbeddedUIRow;
-using host::LowerAscii;
+using package::EmbeddedUIRow;
+using proxy::LowerAscii;
 
 constexpr wchar_t kTextsGuide[] = L"docs/authoring.md, \"The texts file\"";
 constexpr wchar_t kPicturesGuide[] = L"docs/authoring.md, \"The pictures\"";
@@ -188,7 +188,7 @@ void CheckResource(const EmbeddedUIRow& row, const Reads& reads, Report& report)
 std::vector<Finding> BrandingFindings(MSIHANDLE database, const std::vector<EmbeddedUIRow>& rows) {
     Report report(database, rows);
     const auto program = std::find_if(rows.begin(), rows.end(), [](const EmbeddedUIRow& row) {
-        return row.fileName == kUIProgramName && !(row.attributes & host::kEmbeddedUIAttribute);
+        return row.fileName == kUIProgramName && !(row.attributes & package::kEmbeddedUIAttribute);
     });
     if (program == rows.end()) return {};
     const std::optional<Bytes> bytes = report.Data(*program);
@@ -199,7 +199,7 @@ std::vector<Finding> BrandingFindings(MSIHANDLE database, const std::vector<Embe
     for (const branding::PictureSlot* slot : {&branding::kSidePicture, &branding::kBannerPicture})
         if (Holds(*bytes, slot->name)) reads.pictures.push_back(slot);
     for (const EmbeddedUIRow& row : rows)
-        if (&row != &*program && !(row.attributes & host::kEmbeddedUIAttribute)) CheckResource(row, reads, report);
+        if (&row != &*program && !(row.attributes & package::kEmbeddedUIAttribute)) CheckResource(row, reads, report);
     return report.Take();
 }
 

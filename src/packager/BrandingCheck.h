@@ -9,7 +9,7 @@
 // names): other UI programs' resources are their own business. All are
 // warnings: a branding mistake never stops the installation.
 
-#include "host/EmbeddedUIPlan.h"
+#include "package/EmbeddedUIPlan.h"
 #include "packager/CheckCommand.h"
 
 #include <windows.h>
@@ -22,6 +22,6 @@ namespace packager {
 // A texts file's unusable lines reported one by one, up to this many; then how many more.
 inline constexpr std::size_t kTextsLinesShown = 20;
 
-std::vector<Finding> BrandingFindings(MSIHANDLE database, const std::vector<host::EmbeddedUIRow>& rows);
+std::vector<Finding> BrandingFindings(MSIHANDLE database, const std::vector<package::EmbeddedUIRow>& rows);
 
 }  // namespace packager

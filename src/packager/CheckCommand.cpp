@@ -1,7 +1,7 @@
 #include "packager/CheckCommand.h"
 
-#include "host/EmbeddedUIPlan.h"
-#include "host/TextCase.h"
+#include "common/TextCase.h"
+#include "package/EmbeddedUIPlan.h"
 #include "packager/BrandingCheck.h"
 #include "packager/EmbeddedUIDll.h"
 #include "packager/ImageFacts.h"
@@ -18,7 +18,7 @@
 namespace packager {
 namespace {
 
-using host::EmbeddedUIRow;
+using package::EmbeddedUIRow;
 
 // The kinds a UI program needs to show progress and errors and to answer the
 // installer's questions (the kit's and the sample wizard's), with their names.
@@ -34,13 +34,14 @@ std::wstring Hex(std::uint32_t value) {
     return text;
 }
 
-std::wstring RefusalFix(host::RowRefusal::Kind kind) {
+std::wstring RefusalFix(package::RowRefusal::Kind kind) {
     switch (kind) {
-    case host::RowRefusal::Kind::FileName:
+    case package::RowRefusal::Kind::FileName:
         return L"give the row a plain file name with an extension (no path, \"..\", drive, device name or "
                L"character file names cannot hold)";
-    case host::RowRefusal::Kind::SharedFileName: return L"give each row a file name of its own (case does not count)";
-    case host::RowRefusal::Kind::DllRowCount:
+    case package::RowRefusal::Kind::SharedFileName:
+        return L"give each row a file name of its own (case does not count)";
+    case package::RowRefusal::Kind::DllRowCount:
         return L"keep exactly one row with Attributes bit 1, the proxy's (EmbeddedUIPackage add writes it)";
     }
     return {};
@@ -62,7 +63,7 @@ private:
 
 void CheckDllRow(MSIHANDLE database, const EmbeddedUIRow& row, Findings& findings) {
     const std::wstring where = L"row " + row.key;
-    if (!(row.attributes & host::kHandlesBasicAttribute))
+    if (!(row.attributes & package::kHandlesBasicAttribute))
         findings.Warning(where, L"the DLL row lacks Attributes bit 2: at basic UI (/qb) the package installs with no UI",
                          L"set Attributes to 3 (EmbeddedUIPackage add --basic-ui, the default)");
     if (!row.messageFilter) {
@@ -91,7 +92,7 @@ void CheckDllRow(MSIHANDLE database, const EmbeddedUIRow& row, Findings& finding
                        L"put the release's 32-bit bin/EmbeddedUIProxy.dll there (EmbeddedUIPackage add --proxy)");
         return;
     }
-    if (host::LowerAscii(row.fileName) == L"embeddeduiproxy.dll" &&
+    if (proxy::LowerAscii(row.fileName) == L"embeddeduiproxy.dll" &&
         (!facts.version || CompareVersions(*facts.version, L"" PROXY_VERSION) < 0))
         findings.Warning(where, L"the proxy's version " + facts.version.value_or(L"(none)") +
                                     L" is older than this tool's " PROXY_VERSION,
@@ -174,8 +175,8 @@ ToolResult<std::vector<Finding>> CheckPackage(const std::wstring& path) {
                              L", the first that knows the MsiEmbeddedUI table: an older installer installs the "
                              L"package without its embedded UI",
                          L"raise the schema to 405 (EmbeddedUIPackage add does; WiX: Package InstallerVersion=\"405\")");
-    for (const host::RowRefusal& refusal : host::EmbeddedUIRowRefusals(*rows)) {
-        std::wstring reason = refusal.failure.reason;
+    for (const package::RowRefusal& refusal : package::EmbeddedUIRowRefusals(*rows)) {
+        std::wstring reason = refusal.error.reason;
         std::wstring where = L"table MsiEmbeddedUI";
         if (reason.rfind(L"row ", 0) == 0) {
             where = reason.substr(0, reason.find(L": "));
@@ -188,14 +189,14 @@ ToolResult<std::vector<Finding>> CheckPackage(const std::wstring& path) {
     bool caseOnly = false;  // a row named CorvelUI.exe in another case, told of on its own
     for (const EmbeddedUIRow& row : *rows) {
         const std::wstring where = L"row " + row.key;
-        if (row.attributes & host::kEmbeddedUIAttribute) {
+        if (row.attributes & package::kEmbeddedUIAttribute) {
             CheckDllRow(database->get(), row, findings);
             continue;
         }
         if (row.fileName == kUIProgramName) {
             uiProgram = true;
             CheckUIProgram(database->get(), row, findings);
-        } else if (host::LowerAscii(row.fileName) == host::LowerAscii(kUIProgramName)) {
+        } else if (proxy::LowerAscii(row.fileName) == proxy::LowerAscii(kUIProgramName)) {
             caseOnly = true;
             findings.Warning(where, L"FileName \"" + row.fileName +
                                         L"\" differs from CorvelUI.exe in case: the proxy ignores it and starts no UI program",

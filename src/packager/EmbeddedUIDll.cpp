@@ -1,15 +1,10 @@
 #include "packager/EmbeddedUIDll.h"
 
+#include "embeddedui/EmbeddedUIEntryPoints.h"
+
 #include <algorithm>
 
 namespace packager {
-namespace {
-
-// The installer finds them with GetProcAddress by these names; a decorated
-// InitializeEmbeddedUI@12 is not found.
-constexpr const char* kEntryPoints[] = {"InitializeEmbeddedUI", "EmbeddedUIHandler", "ShutdownEmbeddedUI"};
-
-}  // namespace
 
 std::optional<std::wstring> EmbeddedUIDllFault(const ImageFacts& facts) {
     if (!facts.isImage) return L"is not a Windows DLL (no PE image)";
@@ -18,7 +13,8 @@ std::optional<std::wstring> EmbeddedUIDllFault(const ImageFacts& facts) {
         return L"is not a 32-bit x86 DLL: the installer loads the embedded-UI DLL into a 32-bit process, also for "
                L"64-bit packages";
     std::wstring missing;
-    for (const char* entry : kEntryPoints)
+    // The installer finds them with GetProcAddress by these names.
+    for (const char* entry : embeddedui::kEntryPointNames)
         if (std::find(facts.exports.begin(), facts.exports.end(), entry) == facts.exports.end())
             missing += (missing.empty() ? L"" : L", ") + std::wstring(entry, entry + std::char_traits<char>::length(entry));
     if (!missing.empty())

@@ -1,7 +1,7 @@
 #include "packager/InstalledPackages.h"
 
-#include "database/InstallerText.h"
-#include "host/TextCase.h"
+#include "common/TextCase.h"
+#include "embeddedui/InstallerText.h"
 
 #include <windows.h>
 #include <msi.h>
@@ -11,7 +11,7 @@ namespace packager {
 namespace {
 
 std::wstring ProductInfo(const wchar_t* product, const wchar_t* property) {
-    return proxy::ReadInstallerText([&](wchar_t* buffer, DWORD* size) {
+    return embeddedui::ReadInstallerText([&](wchar_t* buffer, DWORD* size) {
                return MsiGetProductInfoW(product, property, buffer, size);
            }).value_or(L"");
 }
@@ -21,12 +21,12 @@ std::wstring ProductInfo(const wchar_t* product, const wchar_t* property) {
 std::vector<InstalledPackage> ProductsInstalledWithPackageCode(const std::wstring& packageCode) {
     std::vector<InstalledPackage> products;
     if (packageCode.empty()) return products;
-    const std::wstring wanted = host::LowerAscii(packageCode);
+    const std::wstring wanted = proxy::LowerAscii(packageCode);
     wchar_t product[39];
     // The enumeration ends with ERROR_NO_MORE_ITEMS, or at the first failure; each index is asked once.
     for (DWORD index = 0; MsiEnumProductsW(index, product) == ERROR_SUCCESS; ++index) {
         // INSTALLPROPERTY_PACKAGECODE and INSTALLPROPERTY_LOCALPACKAGE, by their documented names.
-        if (host::LowerAscii(ProductInfo(product, L"PackageCode")) == wanted)
+        if (proxy::LowerAscii(ProductInfo(product, L"PackageCode")) == wanted)
             products.push_back({product, ProductInfo(product, L"LocalPackage")});
     }
     return products;

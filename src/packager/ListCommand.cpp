@@ -1,7 +1,7 @@
 #include "packager/ListCommand.h"
 
-#include "host/EmbeddedUIPlan.h"
-#include "host/MessageFilter.h"
+#include "package/EmbeddedUIPlan.h"
+#include "package/MessageFilter.h"
 #include "packager/ImageFacts.h"
 #include "packager/PackageDatabase.h"
 #include "packager/PackagerConsole.h"
@@ -21,17 +21,17 @@ PackagerExit RunList(const std::wstring& path) {
         PrintLine(L"no MsiEmbeddedUI table");
         return PackagerExit::Done;
     }
-    const ToolResult<std::vector<host::EmbeddedUIRow>> rows = ReadRows(database->get());
+    const ToolResult<std::vector<package::EmbeddedUIRow>> rows = ReadRows(database->get());
     if (!rows) return fail(rows.error());
     PrintLine(L"row\tFileName\tAttributes\tMessageFilter\tbytes\tversion");
-    for (const host::EmbeddedUIRow& row : *rows) {
+    for (const package::EmbeddedUIRow& row : *rows) {
         const ToolResult<Bytes> data = ReadRowData(database->get(), row.key);
         if (!data) return fail(data.error());
         const ImageFacts facts = ReadImageFacts(*data);
         const std::wstring version = !facts.isImage ? L"-" : facts.version.value_or(L"no version");
         // The filter belongs to the DLL row; a resource row's null is no filter at all.
-        const bool dll = (row.attributes & host::kEmbeddedUIAttribute) != 0;
-        const std::wstring filter = dll || row.messageFilter ? host::FilterText(row.messageFilter) : L"-";
+        const bool dll = (row.attributes & package::kEmbeddedUIAttribute) != 0;
+        const std::wstring filter = dll || row.messageFilter ? package::FilterText(row.messageFilter) : L"-";
         PrintLine(row.key + L"\t" + row.fileName + L"\t" + std::to_wstring(row.attributes) + L"\t" + filter + L"\t" +
                   std::to_wstring(data->size()) + L"\t" + version);
     }

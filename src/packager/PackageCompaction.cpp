@@ -35,7 +35,7 @@ ToolResult<Unused> FindUnused(IStorage* package, const std::vector<std::wstring>
     UniqueCom<IEnumSTATSTG> elements;
     if (const HRESULT result = package->EnumElements(0, nullptr, 0, elements.put()); FAILED(result))
         return Kept(L"listing the package's streams", result);
-    const std::wstring prefix = std::wstring(kTable) + L".";
+    const std::wstring prefix = std::wstring(package::kEmbeddedUITable) + L".";
     Unused unused;
     for (;;) {
         STATSTG element{};
@@ -75,10 +75,11 @@ ToolResult<void> CopyWithout(IStorage* package, const Unused& unused, const std:
 bool ReadsBack(const std::wstring& copy, std::size_t rowCount) {
     const ToolResult<proxy::UniqueMsiHandle> database = OpenPackageForReading(copy);
     if (!database) return false;
-    const ToolResult<std::vector<host::EmbeddedUIRow>> rows = ReadRows(database->get());
+    const ToolResult<std::vector<package::EmbeddedUIRow>> rows = ReadRows(database->get());
     return rows && rows->size() == rowCount &&
-           std::all_of(rows->begin(), rows->end(),
-                       [&](const host::EmbeddedUIRow& row) { return static_cast<bool>(ReadRowData(database->get(), row.key)); });
+           std::all_of(rows->begin(), rows->end(), [&](const package::EmbeddedUIRow& row) {
+               return static_cast<bool>(ReadRowData(database->get(), row.key));
+           });
 }
 
 // Wine's ReplaceFileW answers ERROR_DIRECTORY for a relative path; a full one works everywhere.

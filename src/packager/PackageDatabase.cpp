@@ -1,7 +1,5 @@
 #include "packager/PackageDatabase.h"
 
-#include "host/EmbeddedUITable.h"
-
 #include <windows.h>
 #include <msiquery.h>
 
@@ -11,7 +9,8 @@ namespace {
 using proxy::UniqueFile;
 using proxy::UniqueMsiHandle;
 
-using host::RecordText;
+using package::kEmbeddedUITable;
+using package::RecordText;
 
 // The first column of every row a query selects; none when it cannot run.
 std::vector<std::wstring> FirstColumn(MSIHANDLE database, const wchar_t* query) {
@@ -40,16 +39,6 @@ ToolResult<UniqueMsiHandle> Open(const std::wstring& path, LPCWSTR mode) {
         return Unusable(path, L"is not an installer database (opening it answered " + std::to_wstring(opened) + L")");
     return database;
 }
-
-// The columns Windows Installer defines for the table, with their types as
-// MsiViewGetColumnInfo tells them (lower case: not nullable).
-struct Column {
-    const wchar_t* name;
-    const wchar_t* type;
-};
-constexpr Column kSchema[] = {
-    {L"MsiEmbeddedUI", L"s72"}, {L"FileName", L"l255"}, {L"Attributes", L"i2"}, {L"MessageFilter", L"I4"},
-    {L"Data", L"v0"}};
 
 }  // namespace
 
@@ -100,7 +89,7 @@ ToolResult<UniqueMsiHandle> OpenPackageForChange(const std::wstring& path) {
 }
 
 ToolResult<bool> CheckTableSchema(MSIHANDLE database, const std::wstring& path) {
-    const MSICONDITION table = MsiDatabaseIsTablePersistentW(database, kTable);
+    const MSICONDITION table = MsiDatabaseIsTablePersistentW(database, kEmbeddedUITable);
     if (table == MSICONDITION_NONE) return false;
     if (table != MSICONDITION_TRUE) return Unusable(path, L"its MsiEmbeddedUI table cannot be read");
     UniqueMsiHandle view, names, types, keys;
@@ -112,22 +101,22 @@ ToolResult<bool> CheckTableSchema(MSIHANDLE database, const std::wstring& path) 
     const UINT count = MsiRecordGetFieldCount(names.get());
     for (UINT i = 1; i <= count; ++i)
         found += (i > 1 ? L" " : L"") + RecordText(names.get(), i) + L":" + RecordText(types.get(), i);
-    for (const Column& column : kSchema)
+    for (const package::EmbeddedUIColumn& column : package::kEmbeddedUIColumns)
         expected += (expected.empty() ? L"" : L" ") + std::wstring(column.name) + L":" + column.type;
     std::wstring key;
-    if (MsiDatabaseGetPrimaryKeysW(database, kTable, keys.put()) == ERROR_SUCCESS) {
+    if (MsiDatabaseGetPrimaryKeysW(database, kEmbeddedUITable, keys.put()) == ERROR_SUCCESS) {
         for (UINT i = 1; i <= MsiRecordGetFieldCount(keys.get()); ++i)
             key += (i > 1 ? L" " : L"") + RecordText(keys.get(), i);
     }
-    if (found != expected || key != L"MsiEmbeddedUI")
+    if (found != expected || key != kEmbeddedUITable)
         return Unusable(path, L"its MsiEmbeddedUI table has another schema (" + found + L", key " + key +
                                   L"; Windows Installer's is " + expected +
                                   L", key MsiEmbeddedUI); the tool leaves such a table alone");
     return true;
 }
 
-ToolResult<std::vector<host::EmbeddedUIRow>> ReadRows(MSIHANDLE database) {
-    host::Result<host::EmbeddedUIRows> read = host::ReadEmbeddedUIRows(database);
+ToolResult<std::vector<package::EmbeddedUIRow>> ReadRows(MSIHANDLE database) {
+    package::TableResult<package::EmbeddedUIRows> read = package::ReadEmbeddedUIRows(database);
     if (!read) return ToolFailure{PackagerExit::BadPackage, read.error().reason};
     return std::move(read->rows);
 }
@@ -158,17 +147,13 @@ std::vector<std::wstring> BinaryRowNames(MSIHANDLE database) {
 
 ToolResult<void> CreateTable(MSIHANDLE database) {
     UniqueMsiHandle view;
-    UINT answer = MsiDatabaseOpenViewW(
-        database,
-        L"CREATE TABLE `MsiEmbeddedUI` (`MsiEmbeddedUI` CHAR(72) NOT NULL, `FileName` CHAR(255) NOT NULL LOCALIZABLE, "
-        L"`Attributes` SHORT NOT NULL, `MessageFilter` LONG, `Data` OBJECT NOT NULL PRIMARY KEY `MsiEmbeddedUI`)",
-        view.put());
+    UINT answer = MsiDatabaseOpenViewW(database, package::kCreateEmbeddedUITable, view.put());
     if (!answer) answer = MsiViewExecute(view.get(), 0);
     if (answer) return NotWritten(L"creating the MsiEmbeddedUI table", answer);
     return {};
 }
 
-ToolResult<void> InsertRow(MSIHANDLE database, const host::EmbeddedUIRow& row, const std::wstring& dataPath) {
+ToolResult<void> InsertRow(MSIHANDLE database, const package::EmbeddedUIRow& row, const std::wstring& dataPath) {
     const std::wstring what = L"writing row " + row.key + L" (" + row.fileName + L")";
     UniqueMsiHandle view, record(MsiCreateRecord(5));
     UINT answer = MsiDatabaseOpenViewW(

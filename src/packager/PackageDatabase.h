@@ -5,7 +5,7 @@
 // Windows Installer defines; rows read with their data and written.
 
 #include "common/MsiHandleHolder.h"
-#include "host/EmbeddedUIPlan.h"
+#include "package/EmbeddedUITable.h"
 #include "packager/ImageFacts.h"
 #include "packager/PackagerExit.h"
 
@@ -17,8 +17,6 @@ namespace packager {
 // The row the proxy starts as the UI program; the name is exact, case included.
 inline constexpr wchar_t kUIProgramName[] = L"CorvelUI.exe";
 
-inline constexpr wchar_t kTable[] = L"MsiEmbeddedUI";
-
 ToolResult<proxy::UniqueMsiHandle> OpenPackageForReading(const std::wstring& path);
 // MSIDBOPEN_TRANSACT: nothing reaches the file before CommitPackage.
 ToolResult<proxy::UniqueMsiHandle> OpenPackageForChange(const std::wstring& path);
@@ -27,14 +25,14 @@ ToolResult<proxy::UniqueMsiHandle> OpenPackageForChange(const std::wstring& path
 // another schema (columns, types or key), which the tool must not touch.
 ToolResult<bool> CheckTableSchema(MSIHANDLE database, const std::wstring& path);
 
-ToolResult<std::vector<host::EmbeddedUIRow>> ReadRows(MSIHANDLE database);
+ToolResult<std::vector<package::EmbeddedUIRow>> ReadRows(MSIHANDLE database);
 ToolResult<Bytes> ReadRowData(MSIHANDLE database, const std::wstring& key);
 // The names of the Binary table's rows (none without the table).
 std::vector<std::wstring> BinaryRowNames(MSIHANDLE database);
 
 ToolResult<void> CreateTable(MSIHANDLE database);
 // Inserts a row of a new key, its Data from the file at dataPath.
-ToolResult<void> InsertRow(MSIHANDLE database, const host::EmbeddedUIRow& row, const std::wstring& dataPath);
+ToolResult<void> InsertRow(MSIHANDLE database, const package::EmbeddedUIRow& row, const std::wstring& dataPath);
 ToolResult<void> DeleteRow(MSIHANDLE database, const std::wstring& key);
 // The names of the package's streams ("MsiEmbeddedUI.<key>", ...).
 std::vector<std::wstring> StreamNames(MSIHANDLE database);

@@ -1,7 +1,7 @@
 #include "packager/PackageSummary.h"
 
 #include "common/MsiHandleHolder.h"
-#include "database/InstallerText.h"
+#include "embeddedui/InstallerText.h"
 
 #include <msiquery.h>
 #include <rpc.h>
@@ -50,7 +50,7 @@ ToolResult<PackageSummary> ReadPackageSummary(MSIHANDLE database) {
     FILETIME time{};
     UINT answer = ERROR_SUCCESS;
     // No package code at all reads as an empty text.
-    facts.packageCode = proxy::ReadInstallerText(
+    facts.packageCode = embeddedui::ReadInstallerText(
                             [&](wchar_t* buffer, DWORD* size) {
                                 return MsiSummaryInfoGetPropertyW(summary.get(), kPackageCode, &type, &number, &time,
                                                                   buffer, size);

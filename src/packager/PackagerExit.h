@@ -2,7 +2,7 @@
 // How EmbeddedUIPackage ends: its exit codes (docs/authoring.md lists them)
 // and a failure, the code with the sentence that explains it.
 
-#include "uikit/Result.h"
+#include "embeddedui/Outcome.h"
 
 #include <string>
 
@@ -26,6 +26,6 @@ struct ToolFailure {
 };
 
 template <typename T>
-using ToolResult = uikit::Outcome<T, ToolFailure>;
+using ToolResult = embeddedui::Outcome<T, ToolFailure>;
 
 }  // namespace packager

@@ -1,7 +1,7 @@
 #include "services/RecordServices.h"
 
 #include "common/MsiHandleHolder.h"
-#include "database/InstallerText.h"
+#include "embeddedui/InstallerText.h"
 #include "database/Query.h"
 
 #include <algorithm>
@@ -13,7 +13,7 @@ namespace {
 constexpr std::size_t kFieldBufferLength = 50;
 
 WideText ReadFormatted(MSIHANDLE install, MSIHANDLE record) {
-    return ReadInstallerText(
+    return embeddedui::ReadInstallerText(
                [&](WideChar* buffer, DWORD* length) { return MsiFormatRecordW(install, record, buffer, length); })
         .value_or(WideText());
 }

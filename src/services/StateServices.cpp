@@ -1,6 +1,6 @@
 #include "services/StateServices.h"
 
-#include "database/InstallerText.h"
+#include "embeddedui/InstallerText.h"
 
 #include <msiquery.h>
 
@@ -16,7 +16,7 @@ constexpr DWORD kDriveBufferLength = 100;
 }  // namespace
 
 WideText GetProperty(MSIHANDLE install, const WideText& name) {
-    return ReadInstallerText(
+    return embeddedui::ReadInstallerText(
                [&](WideChar* buffer, DWORD* length) { return MsiGetPropertyW(install, name.c_str(), buffer, length); })
         .value_or(WideText());
 }

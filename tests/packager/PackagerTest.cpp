@@ -4,7 +4,7 @@
 // package byte for byte as it was.
 
 #include "common/MsiHandleHolder.h"
-#include "database/InstallerText.h"
+#include "embeddedui/InstallerText.h"
 #include "host/HostProcess.h"
 #include "host/HostText.h"
 #include "support/PackageBuilder.h"
@@ -73,7 +73,7 @@ private:
 };
 
 std::wstring Text(MSIHANDLE record, UINT field) {
-    return proxy::ReadInstallerText(
+    return embeddedui::ReadInstallerText(
                [&](wchar_t* buffer, DWORD* size) { return MsiRecordGetStringW(record, field, buffer, size); })
         .value_or(L"");
 }

@@ -1,7 +1,7 @@
 #include "support/PackageBuilder.h"
 
 #include "common/MsiHandleHolder.h"
-#include "database/InstallerText.h"
+#include "embeddedui/InstallerText.h"
 
 #include <msidefs.h>
 #include <objbase.h>
@@ -258,7 +258,7 @@ Package::~Package() {
 }
 
 std::wstring PropertyOf(MSIHANDLE install, const std::wstring& name) {
-    return proxy::ReadInstallerText(
+    return embeddedui::ReadInstallerText(
                [&](wchar_t* buffer, DWORD* length) { return MsiGetPropertyW(install, name.c_str(), buffer, length); })
         .value_or(std::wstring());
 }

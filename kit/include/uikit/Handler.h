@@ -23,6 +23,7 @@
 // - After Session's destructor has returned, no callback starts any more
 //   (Session.h says what may still run).
 
+#include "embeddedui/UILevel.h"
 #include "uikit/Handles.h"
 #include "uikit/Message.h"
 #include "uikit/Result.h"
@@ -36,8 +37,9 @@
 
 namespace uikit {
 
-// The installer's INSTALLUILEVEL values (the low bits of a UI level).
-enum class UILevel : std::uint32_t { NoChange = 0, Default = 1, None = 2, Basic = 3, Reduced = 4, Full = 5 };
+// The installer's INSTALLUILEVEL values (the low bits of a UI level):
+// NoChange, Default, None, Basic, Reduced, Full.
+using embeddedui::UILevel;
 
 // The first call: what the installer tells the program.
 struct InitializeCall {

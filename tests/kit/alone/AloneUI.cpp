@@ -15,7 +15,7 @@
 class Quiet final : public uikit::Handler {
 public:
     uikit::HandshakeAnswer OnInitialize(const uikit::InitializeCall&) override {
-        return uikit::HandshakeAnswer::TakeOver();
+        return uikit::HandshakeAnswer::TakeOver(uikit::UILevel::None);
     }
     uikit::Answer OnMessage(const uikit::Message&) override { return uikit::Answer::NotHandled; }
 };

@@ -19,6 +19,16 @@ void Append(const std::wstring& path, const std::wstring& line) {
     }
 }
 
+// A failure of the program's own, in the kit's generic result type.
+struct NoReport {
+    std::wstring why;
+};
+
+uikit::Outcome<std::wstring, NoReport> ReportPath(uikit::RequestClient& requests, uikit::InstallHandle install) {
+    if (auto path = requests.GetProperty(install, L"OUTSIDE_REPORT"); path && !path->empty()) return *path;
+    return NoReport{L"OUTSIDE_REPORT is not set"};
+}
+
 class OutsideProgram final : public uikit::Handler {
 public:
     uikit::InstallHandle install;
@@ -27,7 +37,7 @@ public:
 
     uikit::HandshakeAnswer OnInitialize(const uikit::InitializeCall& call) override {
         install = call.install;
-        return uikit::HandshakeAnswer::TakeOver();
+        return uikit::HandshakeAnswer::TakeOver(uikit::UILevel::None);
     }
 
     uikit::Answer OnMessage(const uikit::Message&) override {
@@ -51,7 +61,8 @@ int wmain() {
     if (!session) return uikit::ExitCode(session.error());
 
     if (uikit::Result<uikit::RequestClient> requests = session->OpenRequests()) {
-        if (auto path = requests->GetProperty(program.install, L"OUTSIDE_REPORT")) program.reportPath = *path;
+        if (const uikit::Outcome<std::wstring, NoReport> path = ReportPath(*requests, program.install))
+            program.reportPath = *path;
         if (auto name = requests->GetProperty(program.install, L"ProductName"))
             Append(program.reportPath, L"product " + *name);
         Append(program.reportPath, L"kit " + std::wstring(uikit::VersionText) + L" " +

@@ -16,7 +16,7 @@
 #include "common/Holders.h"
 #include "common/MsiHandleHolder.h"
 #include "common/Utf8.h"
-#include "database/InstallerText.h"
+#include "embeddedui/InstallerText.h"
 #include "database/MsiTableReader.h"
 
 #include <windows.h>
@@ -157,7 +157,7 @@ void DumpEnvironment(const std::wstring& authored) {
 // ---- the installer's registration
 
 std::wstring ProductVersion(const std::wstring& productCode) {
-    return proxy::ReadInstallerText([&](wchar_t* buffer, DWORD* size) {
+    return embeddedui::ReadInstallerText([&](wchar_t* buffer, DWORD* size) {
                return MsiGetProductInfoW(productCode.c_str(), INSTALLPROPERTY_VERSIONSTRING, buffer, size);
            }).value_or(L"");
 }

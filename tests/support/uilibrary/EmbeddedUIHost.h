@@ -3,7 +3,7 @@
 // a folder, loaded, and its three entry points found by their plain names.
 
 #include "common/Holders.h"
-#include "entry/EmbeddedUIEntryPoints.h"
+#include "embeddedui/EmbeddedUIEntryPoints.h"
 #include "support/PackageBuilder.h"
 
 #include <windows.h>
@@ -26,7 +26,7 @@ public:
             throw std::runtime_error("cannot copy the embedded-UI DLL");
         module_.reset(LoadLibraryW(path_.c_str()));
         if (!module_) throw std::runtime_error("cannot load the embedded-UI DLL");
-        entries_ = proxy::FindEmbeddedUIEntryPoints(module_.get());
+        entries_ = embeddedui::FindEmbeddedUIEntryPoints(module_.get());
         if (!entries_.Complete()) throw std::runtime_error("the DLL does not export " + entries_.Missing());
     }
 
@@ -41,7 +41,7 @@ public:
 private:
     std::wstring path_;
     proxy::UniqueModule module_;
-    proxy::EmbeddedUIEntryPoints entries_;
+    embeddedui::EmbeddedUIEntryPoints entries_;
 };
 
 }  // namespace testsupport

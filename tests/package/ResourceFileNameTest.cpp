@@ -1,16 +1,16 @@
 // The file names a package's MsiEmbeddedUI rows may give their files in the
 // resource folder: plain names with an extension; every name that could
-// leave the folder, open a device or not be created is refused with 1620
-// and a reason that names the file and the rule.
+// leave the folder, open a device or not be created is refused with a reason
+// that names the file and the rule.
 
 #include "host/HostText.h"
-#include "host/ResourceFileName.h"
+#include "package/ResourceFileName.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-using namespace host;
+using namespace package;
 using namespace hosttest;
 using proxy::WideText;
 using proxy::Widen;
@@ -35,10 +35,9 @@ void PrintTo(const RefusedName& value, std::ostream* out) { *out << value.name; 
 
 class RefusedResourceFileName : public ::testing::TestWithParam<RefusedName> {};
 
-TEST_P(RefusedResourceFileName, RefusedAsAnInvalidPackage) {
-    const Result<void> checked = CheckResourceFileName(GetParam().fileName);
+TEST_P(RefusedResourceFileName, RefusedWithTheRule) {
+    const TableResult<void> checked = CheckResourceFileName(GetParam().fileName);
     ASSERT_FALSE(checked);
-    EXPECT_EQ(checked.error().code, ExitCode::PackageInvalid);
     EXPECT_TRUE(Mentions(checked.error().reason, GetParam().rule)) << Narrow(checked.error().reason);
     EXPECT_NE(checked.error().reason.find(GetParam().fileName), WideText::npos) << Narrow(checked.error().reason);
 }

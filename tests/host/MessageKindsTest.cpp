@@ -1,13 +1,12 @@
-// Where the installer's messages go: to the embedded UI by its row's
-// MessageFilter, to the console at basic level; and which answers of the UI
+// What the host does by a message's kind: which messages the console shows
+// at basic level and the installer's log writes, and which answers of the UI
 // ask the installer to cancel.
 
-#include "host/MessageFilter.h"
+#include "host/MessageKinds.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <optional>
 
 using namespace host;
 
@@ -21,38 +20,8 @@ constexpr std::uint32_t kFatalExit = 0x00000000, kError = 0x01000000, kWarning =
                         kTerminate = 0x0D000000, kShowDialog = 0x0E000000, kRMFilesInUse = 0x19000000,
                         kInstallStart = 0x1A000000, kInstallEnd = 0x1B000000;
 constexpr std::uint32_t kOkCancel = 0x1, kRetryCancel = 0x5, kIconInformation = 0x40;
-constexpr std::uint32_t LogMode(std::uint32_t kind) { return std::uint32_t{1} << (kind >> 24); }
 
-struct FilterCase {
-    const char* name;
-    std::optional<std::uint32_t> filter;
-    std::uint32_t type;
-    bool selected;
-};
-
-void PrintTo(const FilterCase& value, std::ostream* out) { *out << value.name; }
-
-class MessageFilterTable : public ::testing::TestWithParam<FilterCase> {};
-
-TEST_P(MessageFilterTable, SelectsTheKindsItsBitsName) {
-    EXPECT_EQ(MessageFilterSelects(GetParam().filter, GetParam().type), GetParam().selected);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, MessageFilterTable,
-    ::testing::Values(
-        FilterCase{"NullSelectsAKnownKind", std::nullopt, kProgress, true},
-        FilterCase{"NullSelectsAnUnknownKind", std::nullopt, 0xFF000000, true},
-        FilterCase{"ItsOwnKind", LogMode(kActionStart), kActionStart, true},
-        FilterCase{"ButtonsAndIconDoNotMatter", LogMode(kError), kError | kOkCancel | kIconInformation, true},
-        FilterCase{"AnotherKind", LogMode(kActionStart), kProgress, false},
-        FilterCase{"ZeroSelectsNothing", 0u, kFatalExit, false},
-        FilterCase{"SeveralKinds", LogMode(kActionStart) | LogMode(kProgress), kProgress, true},
-        FilterCase{"HighestKindWithABit", 0x80000000u, 0x1F000000, true},
-        FilterCase{"KindBeyondTheBitsIsNeverSelected", 0xFFFFFFFFu, 0x20000000, false}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-TEST(MessageFilter, BasicUIShowsWhatAPersonReadsAndHidesTheRest) {
+TEST(MessageKinds, BasicUIShowsWhatAPersonReadsAndHidesTheRest) {
     for (const std::uint32_t shown :
          {kFatalExit, kError, kWarning, kUser, kOutOfDiskSpace, kActionStart, kInstallStart, kInstallEnd}) {
         EXPECT_TRUE(ShownByBasicUI(shown)) << std::hex << shown;
@@ -63,7 +32,7 @@ TEST(MessageFilter, BasicUIShowsWhatAPersonReadsAndHidesTheRest) {
         EXPECT_FALSE(ShownByBasicUI(hidden)) << std::hex << hidden;
 }
 
-TEST(MessageFilter, OnlyCancelToAMessageWithoutChoiceAsksToCancel) {
+TEST(MessageKinds, OnlyCancelToAMessageWithoutChoiceAsksToCancel) {
     constexpr long long kIdOk = 1, kIdCancel = 2, kIdRetry = 4;
     for (const std::uint32_t withoutChoice : {kProgress, kActionData, kActionStart, kError, kInfo | kIconInformation}) {
         EXPECT_TRUE(AsksToCancel(withoutChoice, kIdCancel)) << std::hex << withoutChoice;
@@ -83,18 +52,12 @@ TEST(MessageFilter, OnlyCancelToAMessageWithoutChoiceAsksToCancel) {
         EXPECT_FALSE(CancelsAQuestion(withoutChoice, kIdCancel)) << std::hex << withoutChoice;
 }
 
-TEST(MessageFilter, TheInstallersLogLinesAreItsReportsOfWhatHappened) {
+TEST(MessageKinds, TheInstallersLogLinesAreItsReportsOfWhatHappened) {
     for (const std::uint32_t logged : {kFatalExit, kError, kWarning, kUser, kInfo, kOutOfDiskSpace, kError | kRetryCancel})
         EXPECT_TRUE(WrittenToInstallerLog(logged)) << std::hex << logged;
     for (const std::uint32_t other : {kActionStart, kActionData, kProgress, kCommonData, kInitialize, kTerminate,
                                       kInstallStart, kInstallEnd, kFilesInUse})
         EXPECT_FALSE(WrittenToInstallerLog(other)) << std::hex << other;
-}
-
-TEST(MessageFilter, LogWritesTypesAndFiltersInHex) {
-    EXPECT_EQ(MessageTypeText(kActionStart), proxy::Widen("0x08000000"));
-    EXPECT_EQ(FilterText(LogMode(kActionStart) | LogMode(kProgress)), proxy::Widen("0x00000500"));
-    EXPECT_NE(FilterText(std::nullopt).find(proxy::Widen("every message")), proxy::WideText::npos);
 }
 
 }  // namespace

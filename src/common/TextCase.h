@@ -7,18 +7,18 @@
 
 #include <algorithm>
 
-namespace host {
+namespace proxy {
 
-inline proxy::WideText LowerAscii(proxy::WideText text) {
+inline WideText LowerAscii(WideText text) {
     std::transform(text.begin(), text.end(), text.begin(),
-                   [](proxy::WideChar c) { return c >= u'A' && c <= u'Z' ? proxy::WideChar(c - u'A' + u'a') : c; });
+                   [](WideChar c) { return c >= u'A' && c <= u'Z' ? WideChar(c - u'A' + u'a') : c; });
     return text;
 }
 
-inline proxy::WideText UpperAscii(proxy::WideText text) {
+inline WideText UpperAscii(WideText text) {
     std::transform(text.begin(), text.end(), text.begin(),
-                   [](proxy::WideChar c) { return c >= u'a' && c <= u'z' ? proxy::WideChar(c - u'a' + u'A') : c; });
+                   [](WideChar c) { return c >= u'a' && c <= u'z' ? WideChar(c - u'a' + u'A') : c; });
     return text;
 }
 
-}  // namespace host
+}  // namespace proxy

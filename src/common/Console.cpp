@@ -1,14 +1,14 @@
-#include "host/Console.h"
+#include "common/Console.h"
 
 #include "common/Utf8.h"
 
 #include <windows.h>
 
-namespace host {
+namespace proxy {
 namespace {
 
 void Write(DWORD which, const std::wstring& text) {
-    const std::string bytes = proxy::Utf8(text + L"\n");
+    const std::string bytes = Utf8(text + L"\n");
     DWORD written = 0;
     WriteFile(GetStdHandle(which), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
 }
@@ -16,7 +16,6 @@ void Write(DWORD which, const std::wstring& text) {
 }  // namespace
 
 void PrintLine(const std::wstring& text) { Write(STD_OUTPUT_HANDLE, text); }
-void PrintError(const std::wstring& text) { Write(STD_ERROR_HANDLE, L"EmbeddedUIHost: " + text); }
 void PrintErrorLine(const std::wstring& text) { Write(STD_ERROR_HANDLE, text); }
 
-}  // namespace host
+}  // namespace proxy

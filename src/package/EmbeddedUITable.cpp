@@ -1,37 +1,36 @@
-#include "host/EmbeddedUITable.h"
+#include "package/EmbeddedUITable.h"
 
 #include "common/MsiHandleHolder.h"
-#include "database/InstallerText.h"
+#include "embeddedui/InstallerText.h"
 
 #include <msiquery.h>
 
-namespace host {
+namespace package {
 namespace {
 
 using proxy::UniqueFile;
 using proxy::UniqueMsiHandle;
 
-Failure Unreadable(const wchar_t* call, const std::wstring& answer) {
-    return Failure{ExitCode::InstallFailure,
-                   L"the package's MsiEmbeddedUI table cannot be read (" + std::wstring(call) + L" answered " + answer +
-                       L")"};
+TableError Unreadable(const wchar_t* call, const std::wstring& answer) {
+    return TableError{L"the package's MsiEmbeddedUI table cannot be read (" + std::wstring(call) + L" answered " +
+                      answer + L")"};
 }
 
-Failure NotExtracted(const std::wstring& key, const std::wstring& why) {
-    return Failure{ExitCode::InstallFailure, L"cannot extract the data of row " + key + L": " + why};
+TableError NotExtracted(const std::wstring& key, const std::wstring& why) {
+    return TableError{L"cannot extract the data of row " + key + L": " + why};
 }
 
 }  // namespace
 
 std::wstring RecordText(MSIHANDLE record, UINT field) {
-    return proxy::ReadInstallerText(
+    return embeddedui::ReadInstallerText(
                [&](wchar_t* buffer, DWORD* size) { return MsiRecordGetStringW(record, field, buffer, size); })
         .value_or(std::wstring());
 }
 
-Result<EmbeddedUIRows> ReadEmbeddedUIRows(MSIHANDLE database) {
+TableResult<EmbeddedUIRows> ReadEmbeddedUIRows(MSIHANDLE database) {
     EmbeddedUIRows read;
-    const MSICONDITION table = MsiDatabaseIsTablePersistentW(database, L"MsiEmbeddedUI");
+    const MSICONDITION table = MsiDatabaseIsTablePersistentW(database, kEmbeddedUITable);
     if (table == MSICONDITION_NONE) return read;
     if (table == MSICONDITION_ERROR)
         return Unreadable(L"MsiDatabaseIsTablePersistentW", L"MSICONDITION_ERROR");
@@ -59,8 +58,8 @@ Result<EmbeddedUIRows> ReadEmbeddedUIRows(MSIHANDLE database) {
     }
 }
 
-Result<unsigned long long> ExtractEmbeddedUIData(MSIHANDLE database, const std::wstring& key,
-                                                 const std::wstring& path) {
+TableResult<unsigned long long> ExtractEmbeddedUIData(MSIHANDLE database, const std::wstring& key,
+                                                      const std::wstring& path) {
     UniqueMsiHandle view, parameter, record;
     if (const UINT opened = MsiDatabaseOpenViewW(
             database, L"SELECT `Data` FROM `MsiEmbeddedUI` WHERE `MsiEmbeddedUI` = ?", view.put()))
@@ -92,4 +91,4 @@ Result<unsigned long long> ExtractEmbeddedUIData(MSIHANDLE database, const std::
     return total;
 }
 
-}  // namespace host
+}  // namespace package

@@ -4,11 +4,11 @@
 // folder or name a device.
 
 #include "common/WideText.h"
-#include "host/Result.h"
+#include "package/TableError.h"
 
-namespace host {
+namespace package {
 
-// Nothing, or why the name is refused ("FileName "x" has no extension"; exit code 1620).
-Result<void> CheckResourceFileName(const proxy::WideText& name);
+// Nothing, or why the name is refused ("FileName "x" has no extension").
+TableResult<void> CheckResourceFileName(const proxy::WideText& name);
 
-}  // namespace host
+}  // namespace package

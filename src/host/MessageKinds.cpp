@@ -1,6 +1,4 @@
-#include "host/MessageFilter.h"
-
-#include <cstdio>
+#include "host/MessageKinds.h"
 
 namespace host {
 namespace {
@@ -21,19 +19,7 @@ enum Kind : std::uint32_t {
 constexpr long long kIdCancel = 2;
 constexpr std::uint32_t kButtonsMask = 0xF;  // MB_OK (0) is the message without a choice
 
-proxy::WideText Hex(std::uint32_t value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(value));
-    return proxy::Widen(text);
-}
-
 }  // namespace
-
-bool MessageFilterSelects(std::optional<std::uint32_t> filter, std::uint32_t messageType) {
-    if (!filter) return true;
-    const std::uint32_t kind = messageType >> 24;
-    return kind < 32 && (*filter & (std::uint32_t{1} << kind)) != 0;
-}
 
 bool ShownByBasicUI(std::uint32_t messageType) {
     switch (messageType >> 24) {
@@ -67,12 +53,6 @@ bool WrittenToInstallerLog(std::uint32_t messageType) {
     case OutOfDiskSpace: return true;
     default: return false;
     }
-}
-
-proxy::WideText MessageTypeText(std::uint32_t messageType) { return Hex(messageType); }
-
-proxy::WideText FilterText(std::optional<std::uint32_t> filter) {
-    return filter ? Hex(*filter) : proxy::Widen("null (every message)");
 }
 
 }  // namespace host

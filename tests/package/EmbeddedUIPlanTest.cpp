@@ -1,9 +1,9 @@
 // The rows of an MsiEmbeddedUI table made a plan: exactly one row is the UI
 // DLL, every file name is acceptable and no two rows share a file; anything
-// else is an invalid package (1620) whose reason names the row at fault.
+// else is refused with a reason that names the row at fault.
 
-#include "host/EmbeddedUIPlan.h"
 #include "host/HostText.h"
+#include "package/EmbeddedUIPlan.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-using namespace host;
+using namespace package;
 using namespace hosttest;
 using proxy::Widen;
 
@@ -27,7 +27,7 @@ std::vector<EmbeddedUIRow> Rows(const std::vector<std::pair<std::string, int>>& 
 
 TEST(EmbeddedUIPlan, TheOneDllRowIsFoundAndEveryRowKeptInOrder) {
     for (const int dllAttributes : {1, 3}) {
-        const Result<EmbeddedUIPlan> plan =
+        const TableResult<EmbeddedUIPlan> plan =
             CheckEmbeddedUIRows(Rows({{"strings.txt", 0}, {"UI.dll", dllAttributes}, {"banner.bmp", 2}}));
         ASSERT_TRUE(plan) << Narrow(plan.error().reason);
         EXPECT_EQ(Narrow(plan->Dll().fileName), "UI.dll");
@@ -47,10 +47,9 @@ void PrintTo(const RefusedRows& value, std::ostream* out) { *out << value.name; 
 
 class RefusedEmbeddedUIRows : public ::testing::TestWithParam<RefusedRows> {};
 
-TEST_P(RefusedEmbeddedUIRows, RefusedAsAnInvalidPackage) {
-    const Result<EmbeddedUIPlan> plan = CheckEmbeddedUIRows(Rows(GetParam().files));
+TEST_P(RefusedEmbeddedUIRows, RefusedWithTheirReason) {
+    const TableResult<EmbeddedUIPlan> plan = CheckEmbeddedUIRows(Rows(GetParam().files));
     ASSERT_FALSE(plan);
-    EXPECT_EQ(plan.error().code, ExitCode::PackageInvalid);
     for (const char* part : GetParam().mentions)
         EXPECT_TRUE(Mentions(plan.error().reason, part)) << part << ": " << Narrow(plan.error().reason);
 }
@@ -72,18 +71,17 @@ TEST(EmbeddedUIPlan, EveryRefusalIsListedInRowOrderAndTheFirstIsTheHostsReason) 
     const std::vector<EmbeddedUIRow> rows = Rows({{"sub\\x.txt", 0}, {"a.txt", 0}, {"A.TXT", 0}, {"CON.txt", 0}});
     const std::vector<RowRefusal> refusals = EmbeddedUIRowRefusals(rows);
     ASSERT_EQ(refusals.size(), 4u);
-    EXPECT_TRUE(Mentions(refusals[0].failure.reason, "row Row1")) << Narrow(refusals[0].failure.reason);
-    EXPECT_TRUE(Mentions(refusals[1].failure.reason, "row Row3")) << Narrow(refusals[1].failure.reason);
-    EXPECT_TRUE(Mentions(refusals[2].failure.reason, "row Row4")) << Narrow(refusals[2].failure.reason);
-    EXPECT_TRUE(Mentions(refusals[3].failure.reason, "0 rows")) << Narrow(refusals[3].failure.reason);
-    for (const RowRefusal& refusal : refusals) EXPECT_EQ(refusal.failure.code, ExitCode::PackageInvalid);
+    EXPECT_TRUE(Mentions(refusals[0].error.reason, "row Row1")) << Narrow(refusals[0].error.reason);
+    EXPECT_TRUE(Mentions(refusals[1].error.reason, "row Row3")) << Narrow(refusals[1].error.reason);
+    EXPECT_TRUE(Mentions(refusals[2].error.reason, "row Row4")) << Narrow(refusals[2].error.reason);
+    EXPECT_TRUE(Mentions(refusals[3].error.reason, "0 rows")) << Narrow(refusals[3].error.reason);
     EXPECT_EQ(refusals[0].kind, RowRefusal::Kind::FileName);
     EXPECT_EQ(refusals[1].kind, RowRefusal::Kind::SharedFileName);
     EXPECT_EQ(refusals[2].kind, RowRefusal::Kind::FileName);
     EXPECT_EQ(refusals[3].kind, RowRefusal::Kind::DllRowCount);
-    const Result<EmbeddedUIPlan> plan = CheckEmbeddedUIRows(rows);
+    const TableResult<EmbeddedUIPlan> plan = CheckEmbeddedUIRows(rows);
     ASSERT_FALSE(plan);
-    EXPECT_EQ(Narrow(plan.error().reason), Narrow(refusals[0].failure.reason));
+    EXPECT_EQ(Narrow(plan.error().reason), Narrow(refusals[0].error.reason));
     EXPECT_TRUE(EmbeddedUIRowRefusals(Rows({{"UI.dll", 3}, {"CorvelUI.exe", 0}})).empty());
 }
 

@@ -1,15 +1,16 @@
-#include "host/ResourceFileName.h"
+#include "package/ResourceFileName.h"
 
-#include "host/TextCase.h"
+#include "common/TextCase.h"
 
 #include <algorithm>
 #include <array>
 #include <string_view>
 
-namespace host {
+namespace package {
 namespace {
 
 using proxy::WideText;
+using proxy::UpperAscii;
 using proxy::Widen;
 
 // Windows opens these as devices whatever extension follows them.
@@ -41,10 +42,10 @@ const char* Refusal(const WideText& name) {
 
 }  // namespace
 
-Result<void> CheckResourceFileName(const WideText& name) {
+TableResult<void> CheckResourceFileName(const WideText& name) {
     if (const char* refusal = Refusal(name))
-        return Failure{ExitCode::PackageInvalid, Widen("FileName \"") + name + Widen("\" ") + Widen(refusal)};
+        return TableError{Widen("FileName \"") + name + Widen("\" ") + Widen(refusal)};
     return {};
 }
 
-}  // namespace host
+}  // namespace package

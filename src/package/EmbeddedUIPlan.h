@@ -4,14 +4,14 @@
 // distinct.
 
 #include "common/WideText.h"
-#include "host/Result.h"
+#include "package/TableError.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
-namespace host {
+namespace package {
 
 inline constexpr int kEmbeddedUIAttribute = 1;    // msidbEmbeddedUI: the row is the UI DLL
 inline constexpr int kHandlesBasicAttribute = 2;  // msidbEmbeddedHandlesBasic
@@ -30,10 +30,10 @@ struct EmbeddedUIPlan {
 };
 
 // Why a table is no usable embedded UI: the kind, for a fix to be told, and
-// the failure (exit code 1620) whose reason names the row.
+// the error whose reason names the row.
 struct RowRefusal {
     enum class Kind { FileName, SharedFileName, DllRowCount } kind;
-    Failure failure;
+    TableError error;
 };
 
 // Every reason the table is no usable embedded UI, in the order the rows are
@@ -41,7 +41,7 @@ struct RowRefusal {
 // EmbeddedUIPackage's check lists them all.
 std::vector<RowRefusal> EmbeddedUIRowRefusals(const std::vector<EmbeddedUIRow>& rows);
 
-// The plan, or the first reason the table is no usable embedded UI (exit code 1620).
-Result<EmbeddedUIPlan> CheckEmbeddedUIRows(std::vector<EmbeddedUIRow> rows);
+// The plan, or the first reason the table is no usable embedded UI.
+TableResult<EmbeddedUIPlan> CheckEmbeddedUIRows(std::vector<EmbeddedUIRow> rows);
 
-}  // namespace host
+}  // namespace package

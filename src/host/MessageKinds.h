@@ -1,19 +1,12 @@
 #pragma once
-// Which of the installer's messages go where: to the embedded UI by its
-// row's MessageFilter (INSTALLLOGMODE bits, bit n selecting the kind n << 24),
-// to the console at basic level; and which of the UI's answers ask the
-// installer to cancel.
-
-#include "common/WideText.h"
+// What the host does by a message's kind and buttons: which messages go to
+// the console at basic level and to the installer's log, and which of the
+// UI's answers ask the installer to cancel. Which go to the embedded UI is
+// its row's MessageFilter (package/MessageFilter.h).
 
 #include <cstdint>
-#include <optional>
 
 namespace host {
-
-// A null filter selects every message; a message whose kind has no bit in
-// the filter (unknown kinds included) is not selected.
-bool MessageFilterSelects(std::optional<std::uint32_t> filter, std::uint32_t messageType);
 
 // The kinds a basic UI shows; the log, progress and data messages stay out of sight.
 bool ShownByBasicUI(std::uint32_t messageType);
@@ -29,9 +22,5 @@ bool CancelsAQuestion(std::uint32_t messageType, long long answer);
 // The kinds whose text the installer writes to its own log and that name what
 // went wrong: fatal exit, error, warning, user, info and out of disk space.
 bool WrittenToInstallerLog(std::uint32_t messageType);
-
-// How the log writes a message type ("0x08000000") and a filter ("null (every message)" or its bits).
-proxy::WideText MessageTypeText(std::uint32_t messageType);
-proxy::WideText FilterText(std::optional<std::uint32_t> filter);
 
 }  // namespace host
