@@ -3,10 +3,10 @@
 // a failed allocation included.
 
 #include "common/DiagnosticLog.h"
+#include "embeddedui/InstallerProperty.h"
 #include "entry/HandlerChain.h"
 #include "entry/ModuleHandle.h"
 #include "entry/ResourceFolder.h"
-#include "services/StateServices.h"
 
 #include <memory>
 #include <string>
@@ -28,11 +28,11 @@ extern "C" UINT WINAPI InitializeEmbeddedUI(MSIHANDLE hInstall, LPCWSTR wzResour
                                             LPDWORD pdwInternalUILevel) {
     try {
         // Read once per installation; while it is unset this is all the log costs.
-        proxy::OpenDiagnosticLog(proxy::GetProperty(hInstall, proxy::kDiagnosticLogProperty));
+        proxy::OpenDiagnosticLog(embeddedui::InstallerProperty(hInstall, proxy::kDiagnosticLogProperty));
         // The installer runs this DLL in a process of its own, apart from the
         // client that CLIENTPROCESSID names: the line names both.
         if (proxy::DiagnosticLogOn()) {
-            const std::wstring client = proxy::GetProperty(hInstall, L"CLIENTPROCESSID");
+            const std::wstring client = embeddedui::InstallerProperty(hInstall, L"CLIENTPROCESSID");
             proxy::LogEvent(L"InitializeEmbeddedUI: install handle ", hInstall, L", resource folder \"",
                             wzResourcePath ? wzResourcePath : L"(none)", L"\", UI level ",
                             pdwInternalUILevel ? static_cast<long long>(*pdwInternalUILevel) : -1LL,

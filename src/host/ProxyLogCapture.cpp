@@ -2,7 +2,7 @@
 
 #include "common/DiagnosticLog.h"
 #include "common/Holders.h"
-#include "host/InstallerProperty.h"
+#include "embeddedui/InstallerProperty.h"
 
 #include <msiquery.h>
 
@@ -115,7 +115,7 @@ ProxyLogCapture::~ProxyLogCapture() {
 
 std::optional<ProxyLogCapture> ProxyLogCapture::Begin(MSIHANDLE install, const std::wstring& dllPath, HostLog& log) {
     if (!log.IsOpen() || !IsEmbeddedUIProxy(dllPath)) return std::nullopt;
-    const std::wstring named = InstallerProperty(install, proxy::kDiagnosticLogProperty);
+    const std::wstring named = embeddedui::InstallerProperty(install, proxy::kDiagnosticLogProperty);
     if (!named.empty()) {
         // The author's own file: only what this run adds to it is copied.
         log.Line(L"the proxy's diagnostic log goes to the file the command line named; its new lines follow here as "

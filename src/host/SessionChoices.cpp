@@ -1,9 +1,9 @@
 #include "host/SessionChoices.h"
 
 #include "common/MsiHandleHolder.h"
+#include "embeddedui/InstallerProperty.h"
 #include "embeddedui/InstallerText.h"
 #include "host/CostedFolders.h"
-#include "host/InstallerProperty.h"
 
 #include <msiquery.h>
 
@@ -52,7 +52,7 @@ std::set<std::wstring> CandidateNames(MSIHANDLE install, const PropertyList& giv
         const int type = _wtoi(row[0].c_str()) & 0x3F;
         if (type == 51 || type == 35) names.insert(row[1]);
     }
-    for (auto& name : SplitNames(InstallerProperty(install, L"SecureCustomProperties"))) names.insert(name);
+    for (auto& name : SplitNames(embeddedui::InstallerProperty(install, L"SecureCustomProperties"))) names.insert(name);
     std::set<std::wstring> publicNames;
     for (const auto& name : names)
         if (IsPublicPropertyName(name) && name != L"CLIENTPROCESSID") publicNames.insert(name);
@@ -105,7 +105,7 @@ proxy::WideTextList CostedPublicFolders(MSIHANDLE install, const PropertySnapsho
     PropertySnapshot folderBefore = before, folderAfter = after;
     for (const DirectoryRow& row : directories)
         if (!IsPublicPropertyName(row.directory)) {
-            const std::wstring value = InstallerProperty(install, row.directory.c_str());
+            const std::wstring value = embeddedui::InstallerProperty(install, row.directory.c_str());
             folderBefore[row.directory] = value;
             folderAfter[row.directory] = value;
         }
@@ -119,7 +119,7 @@ proxy::WideTextList CostedPublicFolders(MSIHANDLE install, const PropertySnapsho
 
 PropertySnapshot TakePropertySnapshot(MSIHANDLE install, const PropertyList& given) {
     PropertySnapshot snapshot;
-    for (const auto& name : CandidateNames(install, given)) snapshot[name] = InstallerProperty(install, name.c_str());
+    for (const auto& name : CandidateNames(install, given)) snapshot[name] = embeddedui::InstallerProperty(install, name.c_str());
     return snapshot;
 }
 
@@ -136,13 +136,13 @@ HandOffInput ReadChoices(MSIHANDLE install, const PropertySnapshot& before, cons
         if (changed && !costed) input.changed.emplace_back(name, value);
     }
     input.features = FeatureStates(install);
-    input.secureCustomProperties = SplitNames(InstallerProperty(install, L"SecureCustomProperties"));
-    input.hiddenProperties = SplitNames(InstallerProperty(install, L"MsiHiddenProperties"));
+    input.secureCustomProperties = SplitNames(embeddedui::InstallerProperty(install, L"SecureCustomProperties"));
+    input.hiddenProperties = SplitNames(embeddedui::InstallerProperty(install, L"MsiHiddenProperties"));
     return input;
 }
 
 bool ElevatedForUser(MSIHANDLE install, bool unprivileged) {
-    return InstallerProperty(install, L"ALLUSERS") == L"1" && (unprivileged || !IsAdministrator()) &&
+    return embeddedui::InstallerProperty(install, L"ALLUSERS") == L"1" && (unprivileged || !IsAdministrator()) &&
            !UsersMayPassEveryProperty();
 }
 

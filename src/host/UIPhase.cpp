@@ -1,8 +1,8 @@
 #include "host/UIPhase.h"
 
 #include "common/MsiHandleHolder.h"
+#include "embeddedui/InstallerProperty.h"
 #include "host/Console.h"
-#include "host/InstallerProperty.h"
 #include "host/PackageSession.h"
 #include "host/SessionChoices.h"
 #include "host/UIPolicy.h"
@@ -40,9 +40,9 @@ void TellPackageThatRuns(MSIHANDLE install, const FoundRun& run, const HostOptio
     }
     PrintLine(line);
     log.Line(line);
-    log.Line(L"the installer opened it as " + InstallerProperty(install, L"DATABASE") + L" (OriginalDatabase " +
-             InstallerProperty(install, L"OriginalDatabase") + L", SourceDir " +
-             InstallerProperty(install, L"SourceDir") + L")");
+    log.Line(L"the installer opened it as " + embeddedui::InstallerProperty(install, L"DATABASE") + L" (OriginalDatabase " +
+             embeddedui::InstallerProperty(install, L"OriginalDatabase") + L", SourceDir " +
+             embeddedui::InstallerProperty(install, L"SourceDir") + L")");
 }
 
 // For comparison only (/precost): what the host once ran before the UI, so
@@ -50,7 +50,7 @@ void TellPackageThatRuns(MSIHANDLE install, const FoundRun& run, const HostOptio
 // products, then costing.
 Result<void> PreCost(MSIHANDLE install, HostLog& log) {
     std::vector<const wchar_t*> actions = {L"CostInitialize", L"FileCost", L"CostFinalize"};
-    if (InstallerProperty(install, L"Installed").empty()) actions.insert(actions.begin(), L"FindRelatedProducts");
+    if (embeddedui::InstallerProperty(install, L"Installed").empty()) actions.insert(actions.begin(), L"FindRelatedProducts");
     for (const wchar_t* action : actions) {
         const UINT costed = MsiDoActionW(install, action);
         log.Line(L"UI phase: MsiDoActionW(" + std::wstring(action) + L") = " + std::to_wstring(costed) + L" (/precost)");

@@ -1,6 +1,6 @@
 #include "host/UIPolicySettings.h"
 
-#include "host/InstallerProperty.h"
+#include "embeddedui/InstallerProperty.h"
 
 #include <msiquery.h>
 
@@ -8,7 +8,7 @@ namespace host {
 
 UIPolicySettings ReadUIPolicySettings(MSIHANDLE install) {
     UIPolicySettings settings;
-    settings.disableProperty = InstallerProperty(install, L"MSIDISABLEEEUI");
+    settings.disableProperty = embeddedui::InstallerProperty(install, L"MSIDISABLEEEUI");
     DWORD value = 0;
     DWORD size = sizeof value;
     if (RegGetValueW(HKEY_LOCAL_MACHINE, L"Software\\Policies\\Microsoft\\Windows\\Installer", L"MsiDisableEmbeddedUI",

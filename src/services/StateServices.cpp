@@ -1,5 +1,6 @@
 #include "services/StateServices.h"
 
+#include "embeddedui/InstallerProperty.h"
 #include "embeddedui/InstallerText.h"
 
 #include <msiquery.h>
@@ -15,11 +16,7 @@ constexpr DWORD kDriveBufferLength = 100;
 
 }  // namespace
 
-WideText GetProperty(MSIHANDLE install, const WideText& name) {
-    return embeddedui::ReadInstallerText(
-               [&](WideChar* buffer, DWORD* length) { return MsiGetPropertyW(install, name.c_str(), buffer, length); })
-        .value_or(WideText());
-}
+WideText GetProperty(MSIHANDLE install, const WideText& name) { return embeddedui::InstallerProperty(install, name.c_str()); }
 
 ComponentState GetComponentState(MSIHANDLE install, const WideText& component) {
     INSTALLSTATE installed = INSTALLSTATE(0);
