@@ -1,6 +1,6 @@
 #include "UIPipe.h"
 
-#include "protocol/CurrentUser.h"
+#include "base/CurrentUser.h"
 
 namespace uikit {
 namespace {

@@ -1,6 +1,6 @@
 #include "tempfiles/WindowsTempFolderPlatform.h"
 
-#include "protocol/CurrentUser.h"
+#include "base/CurrentUser.h"
 #include "common/Holders.h"
 #include "tempfiles/SecurityDescriptorBuilder.h"
 #include "tempfiles/TempFolderManager.h"

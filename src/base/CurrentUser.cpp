@@ -1,4 +1,4 @@
-#include "protocol/CurrentUser.h"
+#include "base/CurrentUser.h"
 
 #include <sddl.h>
 
