@@ -3,7 +3,7 @@
 // end with the installer's processes, and the failure that stopped it.
 
 #include "protocol/PipeTransport.h"
-#include "common/Holders.h"
+#include "base/Holders.h"
 #include "protocol/BufferedStream.h"
 #include "uikit/RequestClient.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The account the process runs as, read from its token.
 
-#include "common/Holders.h"
+#include "base/Holders.h"
 
 #include <optional>
 #include <string>

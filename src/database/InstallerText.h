@@ -3,7 +3,7 @@
 // query with an empty buffer, then on ERROR_MORE_DATA a buffer of the
 // reported length plus one for the terminator.
 
-#include "common/WideText.h"
+#include "base/WideText.h"
 
 #include <windows.h>
 

@@ -3,7 +3,7 @@
 // a usable embedded UI: exactly one DLL row, every file name acceptable and
 // distinct.
 
-#include "common/WideText.h"
+#include "base/WideText.h"
 #include "host/Result.h"
 
 #include <cstddef>

@@ -4,7 +4,7 @@
 // to the console at basic level; and which of the UI's answers ask the
 // installer to cancel.
 
-#include "common/WideText.h"
+#include "base/WideText.h"
 
 #include <cstdint>
 #include <optional>

@@ -3,7 +3,7 @@
 // either its value or a Failure: the exit code the host ends with and why,
 // for the person who ran it. The exit reports the failure once.
 
-#include "common/WideText.h"
+#include "base/WideText.h"
 #include "host/ExitCode.h"
 #include "uikit/Result.h"
 

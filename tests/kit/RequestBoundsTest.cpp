@@ -8,7 +8,7 @@
 
 #include "bridge/RequestPipe.h"
 #include "bridge/UIConnection.h"
-#include "common/Holders.h"
+#include "base/Holders.h"
 #include "kit/capi/LastFailure.h"
 #include "protocol/Codec.h"
 #include "protocol/PipeNames.h"
