@@ -1,6 +1,6 @@
 #include "UIPipe.h"
 
-#include "base/CurrentUser.h"
+#include "protocol/OwnerOnlyDescriptor.h"
 
 namespace uikit {
 namespace {

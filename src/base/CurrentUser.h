@@ -15,8 +15,4 @@ UniqueLocal CurrentTokenUser() noexcept;
 // The account's SID as text (S-1-5-...), or nullopt.
 std::optional<std::wstring> CurrentUserSidText();
 
-// A protected descriptor (no inherited entries) whose access list gives full
-// access to LocalSystem and the current user only; empty when it cannot be made.
-UniqueLocal OwnerOnlyDescriptor();
-
 }  // namespace proxy
