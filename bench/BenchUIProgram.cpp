@@ -5,7 +5,7 @@
 // number of bytes that "<own path>.echo" holds as text and answers 4 bytes,
 // so the benchmark can time the same bytes without the proxy and the kit.
 
-#include "common/Holders.h"
+#include "base/Holders.h"
 #include "uikit/UIKit.h"
 
 #include <windows.h>

@@ -4,7 +4,7 @@
 // [, a file holding the request's bytes; default: request 3 of "Greeting"].
 
 #include "Median.h"
-#include "common/Holders.h"
+#include "base/Holders.h"
 #include "support/WireBytes.h"
 
 #include <windows.h>

@@ -2,7 +2,7 @@
 // RoundTripClient.exe, started against two pipes that the benchmark serves
 // one after the other, and the report it writes when it is done.
 
-#include "common/Holders.h"
+#include "base/Holders.h"
 #include "support/PackageBuilder.h"
 
 #include <windows.h>

@@ -5,7 +5,7 @@
 
 #include "FailureText.h"
 #include "LiveObjects.h"
-#include "common/Holders.h"
+#include "base/Holders.h"
 #include "uikit/Session.h"
 #include "uikit/uikit_c.h"
 

@@ -4,7 +4,7 @@
 // installer's client that the command line names. The client's end ends the
 // installation too, so either one ending ends the session.
 
-#include "common/Holders.h"
+#include "base/Holders.h"
 #include "uikit/Result.h"
 
 #include <windows.h>

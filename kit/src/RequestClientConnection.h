@@ -4,7 +4,7 @@
 // that stopped it, and the lock that makes its requests one at a time.
 
 #include "protocol/PipeTransport.h"
-#include "common/Holders.h"
+#include "base/Holders.h"
 #include "protocol/BufferedStream.h"
 #include "uikit/RequestClient.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The client end of the installer's request pipe.
 
-#include "common/Holders.h"
+#include "base/Holders.h"
 #include "uikit/Result.h"
 
 #include <string>

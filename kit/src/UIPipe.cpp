@@ -1,6 +1,6 @@
 #include "UIPipe.h"
 
-#include "protocol/CurrentUser.h"
+#include "protocol/OwnerOnlyDescriptor.h"
 
 namespace uikit {
 namespace {

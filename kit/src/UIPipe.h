@@ -1,7 +1,7 @@
 #pragma once
 // The server end of the UI pipe.
 
-#include "common/Holders.h"
+#include "base/Holders.h"
 #include "uikit/Result.h"
 
 #include <string>

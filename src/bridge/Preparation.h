@@ -6,7 +6,7 @@
 // the system (protocol/PreparationReport.h). Runs on the installer's thread,
 // inside InitializeEmbeddedUI.
 
-#include "common/WideText.h"
+#include "base/WideText.h"
 
 #include <windows.h>
 #include <msi.h>

@@ -2,7 +2,7 @@
 
 #include "protocol/PipeTransport.h"
 #include "bridge/RequestServer.h"
-#include "protocol/CurrentUser.h"
+#include "protocol/OwnerOnlyDescriptor.h"
 #include "common/DiagnosticLog.h"
 #include "protocol/BufferedStream.h"
 

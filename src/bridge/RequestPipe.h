@@ -2,7 +2,7 @@
 // The server end of the request pipe, made by the library before the UI
 // program learns that it may connect.
 
-#include "common/Holders.h"
+#include "base/Holders.h"
 
 #include <string>
 

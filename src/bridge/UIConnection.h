@@ -4,7 +4,7 @@
 // from the installer's thread and the start-up thread never interleave.
 
 #include "protocol/PipeTransport.h"
-#include "common/Holders.h"
+#include "base/Holders.h"
 #include "protocol/BufferedStream.h"
 #include "protocol/UICalls.h"
 

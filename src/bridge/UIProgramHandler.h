@@ -13,7 +13,7 @@
 
 #include "bridge/RequestPipe.h"
 #include "bridge/UIConnection.h"
-#include "common/Holders.h"
+#include "base/Holders.h"
 #include "common/MessageTally.h"
 #include "entry/UIHandler.h"
 

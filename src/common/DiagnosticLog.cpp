@@ -2,7 +2,7 @@
 
 #include "common/Utf8.h"
 
-#include "common/Holders.h"
+#include "base/Holders.h"
 
 #include <cwchar>
 #include <mutex>

@@ -1,7 +1,7 @@
 #pragma once
 // The holder line for installer handles (MsiCloseHandle, 0 when empty).
 
-#include "common/Holders.h"
+#include "base/Holders.h"
 
 #include <msi.h>
 #include <msiquery.h>

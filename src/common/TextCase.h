@@ -3,7 +3,7 @@
 // Windows (measured: towlower leaves every other letter alone), so switch
 // names and file names compare as the host has always compared them.
 
-#include "common/WideText.h"
+#include "base/WideText.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Streams of the package's Binary table written to files.
 
-#include "common/WideText.h"
+#include "base/WideText.h"
 #include "common/MsiHandleHolder.h"
 
 #include <string>

@@ -2,7 +2,7 @@
 // Reads one table of an installer database at a time into rows of text, so
 // that callers can answer without holding installer handles between steps.
 
-#include "common/WideText.h"
+#include "base/WideText.h"
 #include "common/MsiHandleHolder.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // Views with bound parameters, and single fields as text.
 
 #include "common/MsiHandleHolder.h"
-#include "common/WideText.h"
+#include "base/WideText.h"
 
 #include <string>
 

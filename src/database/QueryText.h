@@ -2,7 +2,7 @@
 // SELECT text from a table name, column lists and a condition. Identifiers
 // stand between backticks; one that holds a backtick yields no query.
 
-#include "common/WideText.h"
+#include "base/WideText.h"
 
 #include <cstdint>
 #include <optional>

@@ -2,7 +2,7 @@
 // An embedded-UI library of the package, loaded into the installer's process;
 // the chain's calls go to its own three entry points.
 
-#include "common/Holders.h"
+#include "base/Holders.h"
 #include "common/MessageTally.h"
 #include "embeddedui/EmbeddedUIEntryPoints.h"
 #include "entry/UIHandler.h"

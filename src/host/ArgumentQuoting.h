@@ -3,7 +3,7 @@
 // (CommandLineToArgvW and the startup code of every C program) reads them
 // back: the same words, whatever spaces, quotes and backslashes they hold.
 
-#include "common/WideText.h"
+#include "base/WideText.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #include "host/ClientWatch.h"
 
-#include "common/Holders.h"
+#include "base/Holders.h"
 
 #include <windows.h>
 

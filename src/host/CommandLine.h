@@ -5,7 +5,7 @@
 // Switches are case-insensitive and start with '/' or '-'. Each switch is
 // one row of the parser's table (CommandLine.cpp): a new one is a new row.
 
-#include "common/WideText.h"
+#include "base/WideText.h"
 #include "host/Result.h"
 #include "host/UILevel.h"
 

@@ -7,7 +7,7 @@
 // what the execution's own actions (a type-51 directory setter) decide. A
 // folder the user chose differs from the default and is handed on.
 
-#include "common/WideText.h"
+#include "base/WideText.h"
 
 #include <map>
 #include <vector>

@@ -5,7 +5,7 @@
 // the caller learns what happened and the host goes on to clean up. Later
 // calls run on a fresh thread.
 
-#include "common/Holders.h"
+#include "base/Holders.h"
 #include "host/Result.h"
 
 #include <windows.h>

@@ -7,7 +7,7 @@
 // the properties such an installation takes (restricted-public ones and
 // those the package lists in SecureCustomProperties).
 
-#include "common/WideText.h"
+#include "base/WideText.h"
 
 #include <utility>
 #include <vector>

@@ -5,7 +5,7 @@
 // file and the installation's process writes to the same file through a
 // handle it inherits, on the client's clock: one log, in the order written.
 
-#include "common/Holders.h"
+#include "base/Holders.h"
 #include "host/Result.h"
 
 #include <string>

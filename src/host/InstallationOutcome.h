@@ -2,7 +2,7 @@
 // What the installer's answer to the installation means for the run: its
 // exit code, and what the user is told.
 
-#include "common/WideText.h"
+#include "base/WideText.h"
 #include "host/Result.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "host/InstallationProcess.h"
 
-#include "common/Holders.h"
+#include "base/Holders.h"
 #include "host/ArgumentQuoting.h"
 #include "host/InstallationProcessSwitch.h"
 

@@ -1,6 +1,6 @@
 #include "host/PrivateFolder.h"
 
-#include "common/Holders.h"
+#include "base/Holders.h"
 
 #include <windows.h>
 #include <sddl.h>

@@ -1,7 +1,7 @@
 #include "host/ProxyLogCapture.h"
 
 #include "common/DiagnosticLog.h"
-#include "common/Holders.h"
+#include "base/Holders.h"
 #include "embeddedui/InstallerProperty.h"
 
 #include <msiquery.h>

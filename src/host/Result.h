@@ -3,7 +3,7 @@
 // either its value or a HostFailure: the exit code the host ends with and why,
 // for the person who ran it. The exit reports the failure once.
 
-#include "common/WideText.h"
+#include "base/WideText.h"
 #include "embeddedui/Outcome.h"
 #include "host/ExitCode.h"
 

@@ -5,7 +5,7 @@
 // of it is: 1638). Decided before the package is opened, from what the
 // package and the installer's registration say.
 
-#include "common/WideText.h"
+#include "base/WideText.h"
 #include "host/CommandLine.h"
 #include "host/Result.h"
 

@@ -4,7 +4,7 @@
 // handles the basic UI, and not when the package or the machine turns
 // embedded UIs off. The settings are read elsewhere (UIPolicySettings.h).
 
-#include "common/WideText.h"
+#include "base/WideText.h"
 #include "host/UILevel.h"
 
 #include <cstdint>

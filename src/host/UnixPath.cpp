@@ -1,6 +1,6 @@
 #include "host/UnixPath.h"
 
-#include "common/Holders.h"
+#include "base/Holders.h"
 #include "common/Utf8.h"
 
 #include <windows.h>

@@ -3,7 +3,7 @@
 // a usable embedded UI: exactly one DLL row, every file name acceptable and
 // distinct.
 
-#include "common/WideText.h"
+#include "base/WideText.h"
 #include "package/TableError.h"
 
 #include <cstddef>

@@ -3,7 +3,7 @@
 // n selecting the messages of kind n << 24, and how a log writes it and the
 // message types it selects.
 
-#include "common/WideText.h"
+#include "base/WideText.h"
 
 #include <cstdint>
 #include <optional>

@@ -3,7 +3,7 @@
 // resource folder: a plain name with an extension that cannot leave the
 // folder or name a device.
 
-#include "common/WideText.h"
+#include "base/WideText.h"
 #include "package/TableError.h"
 
 namespace package {

@@ -3,7 +3,7 @@
 // at fault. Each tool decides what the failure means for its exit (the host:
 // a table it refuses is 1620, one it cannot read 1603).
 
-#include "common/WideText.h"
+#include "base/WideText.h"
 #include "embeddedui/Outcome.h"
 
 namespace package {

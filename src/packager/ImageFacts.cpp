@@ -1,6 +1,6 @@
 #include "packager/ImageFacts.h"
 
-#include "common/Holders.h"
+#include "base/Holders.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
 #include "packager/PackageCompaction.h"
 
-#include "common/Holders.h"
+#include "base/Holders.h"
 #include "common/MsiHandleHolder.h"
 #include "packager/PackageDatabase.h"
 #include "packager/StreamName.h"

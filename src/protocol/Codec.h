@@ -10,7 +10,7 @@
 // which serves the const value an encoder sees and the one a decoder fills. An enum that is decoded needs
 // a fixed underlying type, so that every value on the wire is one of its values.
 
-#include "common/WideText.h"
+#include "base/WideText.h"
 #include "protocol/ByteStream.h"
 
 #include <algorithm>

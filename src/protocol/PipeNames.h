@@ -2,7 +2,7 @@
 // Names that the UI program and the library share, each ending in the
 // installation's CLIENTPROCESSID value.
 
-#include "common/WideText.h"
+#include "base/WideText.h"
 
 namespace proxy {
 

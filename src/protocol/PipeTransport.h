@@ -3,7 +3,7 @@
 // side of either connection. Every wait also ends when the peer's process
 // ends, so a peer that dies or never comes cannot hold the waiting thread.
 
-#include "common/Holders.h"
+#include "base/Holders.h"
 #include "protocol/Transport.h"
 
 #include <windows.h>

@@ -6,7 +6,7 @@
 // success), "skipped" (its effect was already there) or "refused" (a name
 // outside the set below; never run).
 
-#include "common/WideText.h"
+#include "base/WideText.h"
 
 #include <array>
 #include <cstdint>

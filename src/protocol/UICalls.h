@@ -3,7 +3,7 @@
 // reads its reply; the UI program reads the call and writes the reply. Every
 // call and every reply ends with one flush.
 
-#include "common/WideText.h"
+#include "base/WideText.h"
 #include "protocol/ByteStream.h"
 
 #include <cstddef>

@@ -2,7 +2,7 @@
 // Runs one custom action of the package by name: a property set from formatted
 // text, or an export of a library stored in the Binary table.
 
-#include "common/WideText.h"
+#include "base/WideText.h"
 
 #include <windows.h>
 #include <msi.h>

@@ -1,6 +1,6 @@
 #include "services/EchoServices.h"
 
-#include "common/WideText.h"
+#include "base/WideText.h"
 
 #include <atomic>
 

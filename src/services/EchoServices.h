@@ -2,7 +2,7 @@
 // Services that touch no installer state: echoes for the UI program's own
 // checks, and the install handle stored when serving began.
 
-#include "common/WideText.h"
+#include "base/WideText.h"
 
 #include <windows.h>
 #include <msi.h>

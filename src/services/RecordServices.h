@@ -1,7 +1,7 @@
 #pragma once
 // Services that format and read installer records, the message records included.
 
-#include "common/WideText.h"
+#include "base/WideText.h"
 
 #include <windows.h>
 #include <msi.h>

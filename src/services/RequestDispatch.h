@@ -11,7 +11,7 @@
 //   const WideChar*                                        WideString, as its zero-terminated text
 //   const WideChar* const*                                 List of WideString, as a null-terminated pointer array
 
-#include "common/WideText.h"
+#include "base/WideText.h"
 #include "protocol/ByteStream.h"
 #include "protocol/Codec.h"
 #include "protocol/RequestContract.h"

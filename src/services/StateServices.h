@@ -2,7 +2,7 @@
 // Services that read and change the state of the running installation:
 // properties, component and feature states, costs.
 
-#include "common/WideText.h"
+#include "base/WideText.h"
 
 #include <windows.h>
 #include <msi.h>

@@ -1,7 +1,7 @@
 #pragma once
 // Services that read the package's tables on a database handle the UI program lends.
 
-#include "common/WideText.h"
+#include "base/WideText.h"
 
 #include <windows.h>
 #include <msi.h>

@@ -2,7 +2,7 @@
 // An absolute security descriptor whose DACL grants each added account full
 // access, without inheritance: the access list of a system temporary folder.
 
-#include "common/Holders.h"
+#include "base/Holders.h"
 #include "tempfiles/TempFolderPlatform.h"
 
 #include <aclapi.h>

@@ -2,7 +2,7 @@
 // The one place the library makes temporary files: the folder is chosen once,
 // by the account the process runs as, and never changes afterwards.
 
-#include "common/WideText.h"
+#include "base/WideText.h"
 #include "tempfiles/TempFolderPlatform.h"
 
 #include <string>

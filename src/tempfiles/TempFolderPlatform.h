@@ -3,7 +3,7 @@
 // the system. The decisions are written once against this, so they can be
 // driven by a stand-in where the system cannot act (running as LocalSystem).
 
-#include "common/WideText.h"
+#include "base/WideText.h"
 
 #include <memory>
 #include <optional>

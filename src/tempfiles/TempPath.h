@@ -2,7 +2,7 @@
 // Path texts as the temporary folder code hands them out: no long-path
 // prefix, no trailing backslash, and runs of backslashes collapsed.
 
-#include "common/WideText.h"
+#include "base/WideText.h"
 
 namespace proxy {
 

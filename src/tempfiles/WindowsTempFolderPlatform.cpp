@@ -1,7 +1,7 @@
 #include "tempfiles/WindowsTempFolderPlatform.h"
 
-#include "protocol/CurrentUser.h"
-#include "common/Holders.h"
+#include "base/CurrentUser.h"
+#include "base/Holders.h"
 #include "tempfiles/SecurityDescriptorBuilder.h"
 #include "tempfiles/TempFolderManager.h"
 

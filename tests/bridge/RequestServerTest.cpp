@@ -4,7 +4,7 @@
 #include "protocol/PipeNames.h"
 #include "bridge/RequestPipe.h"
 #include "bridge/RequestServer.h"
-#include "protocol/CurrentUser.h"
+#include "base/CurrentUser.h"
 #include "services/EchoServices.h"
 #include "support/PackageBuilder.h"
 #include "support/ProgramFolder.h"

@@ -2,7 +2,7 @@
 // Runs the built EmbeddedUIHost.exe (or another program of the build) as a child process and reports its real
 // exit code (not cut to 8 bits) and what it printed.
 
-#include "common/Holders.h"
+#include "base/Holders.h"
 #include "support/PackageBuilder.h"
 
 #include <windows.h>

@@ -2,7 +2,7 @@
 // The pure host's texts in the tests: what a text mentions, and the text
 // readable in a failure message on both builds.
 
-#include "common/WideText.h"
+#include "base/WideText.h"
 
 #include <string>
 #include <string_view>

@@ -4,7 +4,7 @@
 // waits a callback must not make.
 
 #include "bridge/UIConnection.h"
-#include "common/Holders.h"
+#include "base/Holders.h"
 #include "protocol/PipeNames.h"
 #include "uikit/UIKit.h"
 

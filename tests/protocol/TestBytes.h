@@ -2,7 +2,7 @@
 // Byte and text literals for the protocol tests, and the ways one input is
 // cut into pieces: whole, and at every offset into two pieces, and byte by byte.
 
-#include "common/WideText.h"
+#include "base/WideText.h"
 #include "protocol/MemoryStream.h"
 #include "support/WireBytes.h"
 

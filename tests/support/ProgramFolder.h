@@ -2,7 +2,7 @@
 // A folder holding a copy of the test UI program under the name a test needs,
 // its scenario and, after it ran, its log.
 
-#include "common/Holders.h"
+#include "base/Holders.h"
 #include "support/PackageBuilder.h"
 #include "support/WireBytes.h"
 

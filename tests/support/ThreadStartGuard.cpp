@@ -8,7 +8,7 @@
 // the end. So before the process ends it waits, bounded, until each of its
 // threads has finished starting.
 
-#include "common/Holders.h"
+#include "base/Holders.h"
 
 #include <windows.h>
 #include <tlhelp32.h>

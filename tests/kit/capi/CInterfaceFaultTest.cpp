@@ -5,7 +5,7 @@
 // plays the installer with the proxy's own client of the UI connection.
 
 #include "bridge/UIConnection.h"
-#include "common/Holders.h"
+#include "base/Holders.h"
 #include "kit/capi/LastFailure.h"
 #include "protocol/PipeNames.h"
 #include "uikit/uikit_c.h"

@@ -6,7 +6,7 @@
 #include "bridge/Preparation.h"
 #include "bridge/RequestPipe.h"
 #include "bridge/UIConnection.h"
-#include "common/Holders.h"
+#include "base/Holders.h"
 #include "protocol/PipeNames.h"
 #include "services/EchoServices.h"
 #include "support/PackageBuilder.h"

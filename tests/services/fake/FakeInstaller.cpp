@@ -7,7 +7,7 @@
 
 #include "services/fake/FakeInstaller.h"
 
-#include "common/WideText.h"
+#include "base/WideText.h"
 #include "tempfiles/TempFolderManager.h"
 
 #include <msiquery.h>

@@ -24,7 +24,7 @@
 #include "protocol/PipeNames.h"
 #include "protocol/PipeTransport.h"
 #include "bridge/RequestPipe.h"
-#include "common/Holders.h"
+#include "base/Holders.h"
 #include "support/HexText.h"
 
 #include <windows.h>

@@ -13,7 +13,7 @@
 // Nothing with a time in it is shown, so that the same installation made
 // twice gives the same lines.
 
-#include "common/Holders.h"
+#include "base/Holders.h"
 #include "common/MsiHandleHolder.h"
 #include "common/Utf8.h"
 #include "embeddedui/InstallerText.h"

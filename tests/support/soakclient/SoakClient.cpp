@@ -6,7 +6,7 @@
 // Arguments: request pipe, install handle, database handle, record handle,
 // requests, sample interval, extraction folder, report file.
 
-#include "common/Holders.h"
+#include "base/Holders.h"
 #include "support/WireBytes.h"
 
 #include <windows.h>

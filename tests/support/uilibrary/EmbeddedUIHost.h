@@ -2,7 +2,7 @@
 // The installer's part towards an embedded-UI DLL: a copy of the DLL placed in
 // a folder, loaded, and its three entry points found by their plain names.
 
-#include "common/Holders.h"
+#include "base/Holders.h"
 #include "embeddedui/EmbeddedUIEntryPoints.h"
 #include "support/PackageBuilder.h"
 

@@ -14,7 +14,7 @@
 // (attach, with the full path it was loaded from), init, message, shutdown,
 // and the unload (detach).
 
-#include "common/Holders.h"
+#include "base/Holders.h"
 
 #include <windows.h>
 #include <msi.h>

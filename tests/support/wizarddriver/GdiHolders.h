@@ -1,9 +1,9 @@
 #pragma once
 // The driver's holders for what it opens besides kernel handles and modules
-// (common/Holders.h has those): fonts, the screen's device context, hooks and
+// (base/Holders.h has those): fonts, the screen's device context, hooks and
 // views of shared memory.
 
-#include "common/Holders.h"
+#include "base/Holders.h"
 
 namespace driver {
 namespace detail {

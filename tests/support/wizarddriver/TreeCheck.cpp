@@ -1,7 +1,7 @@
 #include "TreeCheck.h"
 
 #include "Driver.h"
-#include "common/Holders.h"
+#include "base/Holders.h"
 
 #include <commctrl.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Owning holders for the handles the library opens: one generic, move-only
 // holder and one line per kernel handle kind. Installer handles have their
-// line in MsiHandleHolder.h, so that code without the installer (the UI
+// line in common/MsiHandleHolder.h, so that code without the installer (the UI
 // program's kit) never sees msi.h.
 
 #include <windows.h>

@@ -1,4 +1,4 @@
-#include "protocol/CurrentUser.h"
+#include "base/CurrentUser.h"
 
 #include <sddl.h>
 
@@ -24,16 +24,6 @@ std::optional<std::wstring> CurrentUserSidText() {
     if (!ConvertSidToStringSidW(static_cast<TOKEN_USER*>(user.get())->User.Sid, &text)) return std::nullopt;
     const UniqueLocal owned(text);
     return std::wstring(text);
-}
-
-UniqueLocal OwnerOnlyDescriptor() {
-    const std::optional<std::wstring> user = CurrentUserSidText();
-    if (!user) return {};
-    const std::wstring sddl = L"D:P(A;;GA;;;SY)(A;;GA;;;" + *user + L")";
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1, &descriptor, nullptr))
-        return {};
-    return UniqueLocal(descriptor);
 }
 
 }  // namespace proxy

@@ -1,7 +1,7 @@
 #pragma once
 // The account the process runs as, read from its token.
 
-#include "common/Holders.h"
+#include "base/Holders.h"
 
 #include <optional>
 #include <string>
@@ -14,9 +14,5 @@ UniqueLocal CurrentTokenUser() noexcept;
 
 // The account's SID as text (S-1-5-...), or nullopt.
 std::optional<std::wstring> CurrentUserSidText();
-
-// A protected descriptor (no inherited entries) whose access list gives full
-// access to LocalSystem and the current user only; empty when it cannot be made.
-UniqueLocal OwnerOnlyDescriptor();
 
 }  // namespace proxy
