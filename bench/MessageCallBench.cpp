@@ -113,7 +113,7 @@ Figures Measure(bool records, int iterations) {
         }
         figures.directMedian = Median(direct);
     }
-    figures.echoMedian = Median(TimeEcho(proxy::UIPipeName(PropertyOf(package.Handle(), L"CLIENTPROCESSID")) + L"echo",
+    figures.echoMedian = Median(TimeEcho(wire::UIPipeName(PropertyOf(package.Handle(), L"CLIENTPROCESSID")) + L"echo",
                                          figures.callBytes, iterations));
     host.Shutdown();
     std::sort(times.begin(), times.end());

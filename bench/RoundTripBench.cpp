@@ -28,7 +28,7 @@ int wmain(int argc, wchar_t** argv) {
     proxy::StoreInstallHandle(package.Handle());
 
     const std::wstring id = L"bench" + std::to_wstring(GetCurrentProcessId());
-    const std::wstring requestPipeName = proxy::RequestPipeName(id);
+    const std::wstring requestPipeName = wire::RequestPipeName(id);
     const std::wstring echoPipeName = requestPipeName + L"echo";
     proxy::UniqueFile requestPipe = proxy::CreateRequestPipe(requestPipeName);
     proxy::UniqueFile echoPipe(CreateNamedPipeW(echoPipeName.c_str(), PIPE_ACCESS_DUPLEX,

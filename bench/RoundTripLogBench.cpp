@@ -46,7 +46,7 @@ bool ParseReport(const std::string& report, const char* what, Timing& timing) {
 bool Run(MSIHANDLE install, int iterations, int index, bool firstLogged, const std::wstring& logPath, Timing& off,
          Timing& on) {
     const std::wstring base = L"logbench" + std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(index);
-    const std::wstring names[2] = {proxy::RequestPipeName(base + L"a"), proxy::RequestPipeName(base + L"b")};
+    const std::wstring names[2] = {wire::RequestPipeName(base + L"a"), wire::RequestPipeName(base + L"b")};
     proxy::UniqueFile pipes[2] = {proxy::CreateRequestPipe(names[0]), proxy::CreateRequestPipe(names[1])};
     if (!pipes[0] || !pipes[1]) return false;
     const RoundTripClientProcess client(names[0], names[1], install, iterations);

@@ -85,7 +85,7 @@ int wmain(int argc, wchar_t** argv) {
     const std::wstring requestFile = folder.Path() + L"request.bin";
     WriteFileBytes(requestFile, request);
     const std::wstring id = L"rows" + std::to_wstring(GetCurrentProcessId());
-    const std::wstring requestPipeName = proxy::RequestPipeName(id);
+    const std::wstring requestPipeName = wire::RequestPipeName(id);
     const std::wstring echoPipeName = requestPipeName + L"echo";
     proxy::UniqueFile requestPipe = proxy::CreateRequestPipe(requestPipeName);
     const proxy::UniqueFile echoPipe(CreateNamedPipeW(echoPipeName.c_str(), PIPE_ACCESS_DUPLEX,

@@ -108,7 +108,7 @@ uikit_status UIKIT_CALL uikit_preparation(uikit_session session, uikit_uint32 in
                                           uikit_uint32* length) {
     return TextReply(session, report, length, [&](RequestCall& call) {
         return call.Make([&](RequestClient& c) {
-            return c.GetProperty(Install(install), proxy::Widen(proxy::kPreparedProperty));
+            return c.GetProperty(Install(install), proxy::Widen(wire::kPreparedProperty));
         });
     });
 }
@@ -436,10 +436,10 @@ constexpr std::array<std::string_view, 27> kChecked = {
     "GetRecordFields",   "GetRecordFieldCount"};
 template <std::size_t... Ids>
 consteval bool EveryRequestChecked(std::index_sequence<Ids...>) {
-    return ((std::ranges::find(kChecked, proxy::contract::RequestAt<Ids>::name) != kChecked.end()) && ...);
+    return ((std::ranges::find(kChecked, wire::contract::RequestAt<Ids>::name) != kChecked.end()) && ...);
 }
-static_assert(kChecked.size() == proxy::contract::kRequestCount &&
-                  EveryRequestChecked(std::make_index_sequence<proxy::contract::kRequestCount>{}),
+static_assert(kChecked.size() == wire::contract::kRequestCount &&
+                  EveryRequestChecked(std::make_index_sequence<wire::contract::kRequestCount>{}),
               "every request of the contract has an export");
 
 }  // namespace

@@ -28,7 +28,7 @@
 
 namespace uikit::capi::shapes {
 
-namespace contract = proxy::contract;
+namespace contract = wire::contract;
 
 template <typename... T>
 struct Types {};

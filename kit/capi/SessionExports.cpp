@@ -191,7 +191,7 @@ uikit_status UIKIT_CALL uikit_handshake_prepare(uikit_handshake handshake, const
         const std::wstring text = call.Text(names, length, L"the action names");
         if (call) {
             std::vector<std::wstring> actions;
-            for (const std::wstring_view name : proxy::PreparationParts(text)) actions.emplace_back(name);
+            for (const std::wstring_view name : wire::PreparationParts(text)) actions.emplace_back(name);
             (void)std::move(*call.Handshake()).Prepare(std::move(actions));
         }
         return call.Finish();

@@ -8,9 +8,9 @@
 
 namespace uikit {
 
-class CallRecorder final : public proxy::ByteStream {
+class CallRecorder final : public wire::ByteStream {
 public:
-    explicit CallRecorder(proxy::ByteStream& inner) noexcept : inner_(inner) {}
+    explicit CallRecorder(wire::ByteStream& inner) noexcept : inner_(inner) {}
     const std::vector<std::uint8_t>& Taken() const noexcept { return taken_; }
 
 protected:
@@ -28,7 +28,7 @@ protected:
     bool DoFlush() noexcept override { return inner_.Flush(); }
 
 private:
-    proxy::ByteStream& inner_;
+    wire::ByteStream& inner_;
     std::vector<std::uint8_t> taken_;
 };
 

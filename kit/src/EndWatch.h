@@ -7,9 +7,9 @@
 
 namespace uikit {
 
-class EndWatch final : public proxy::Transport {
+class EndWatch final : public wire::Transport {
 public:
-    explicit EndWatch(proxy::Transport& inner) noexcept : inner_(inner) {}
+    explicit EndWatch(wire::Transport& inner) noexcept : inner_(inner) {}
     bool Ended() const noexcept { return ended_; }
 
     std::size_t ReadSome(void* buffer, std::size_t capacity) noexcept override {
@@ -24,7 +24,7 @@ public:
     }
 
 private:
-    proxy::Transport& inner_;
+    wire::Transport& inner_;
     bool ended_ = false;
 };
 

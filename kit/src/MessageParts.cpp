@@ -2,7 +2,7 @@
 
 namespace uikit {
 
-Message MessageFromCall(proxy::ReceivedUICall call) {
+Message MessageFromCall(wire::ReceivedUICall call) {
     Message message;
     const std::uint32_t type = call.messageType;
     message.type = type;
@@ -12,7 +12,7 @@ Message MessageFromCall(proxy::ReceivedUICall call) {
     message.icon = static_cast<Icon>((type & 0xF0) >> 4);
     message.defaultButton = static_cast<DefaultButton>(((type & 0xF00) >> 8) + 1);
     message.record = RecordHandle{call.recordHandle};
-    message.hasTexts = call.id == proxy::UICall::MessageRecord;
+    message.hasTexts = call.id == wire::UICall::MessageRecord;
     message.text = std::move(call.formattedText);
     message.fields = std::move(call.fields);
     if (message.kind == MessageKind::ActionStart && message.hasTexts) {

@@ -6,6 +6,6 @@
 
 namespace uikit {
 
-Message MessageFromCall(proxy::ReceivedUICall call);
+Message MessageFromCall(wire::ReceivedUICall call);
 
 }  // namespace uikit

@@ -11,17 +11,17 @@
 namespace uikit {
 namespace {
 
-using proxy::contract::IdOf;
+using wire::contract::IdOf;
 using Texts = std::vector<std::wstring>;
 
 InstallState State(std::int32_t value) { return static_cast<InstallState>(value); }
 std::uint32_t Status(std::int32_t value) { return static_cast<std::uint32_t>(value); }
 
-PreparedAction::Outcome OutcomeOf(proxy::PreparedEntry::Outcome outcome) {
+PreparedAction::Outcome OutcomeOf(wire::PreparedEntry::Outcome outcome) {
     switch (outcome) {
-    case proxy::PreparedEntry::Outcome::Skipped: return PreparedAction::Outcome::Skipped;
-    case proxy::PreparedEntry::Outcome::Refused: return PreparedAction::Outcome::Refused;
-    case proxy::PreparedEntry::Outcome::Ran: break;
+    case wire::PreparedEntry::Outcome::Skipped: return PreparedAction::Outcome::Skipped;
+    case wire::PreparedEntry::Outcome::Refused: return PreparedAction::Outcome::Refused;
+    case wire::PreparedEntry::Outcome::Ran: break;
     }
     return PreparedAction::Outcome::Ran;
 }
@@ -59,8 +59,8 @@ InstallHandle RequestClient::Installation() const noexcept {
 // installer stops serving too.
 template <int Id, typename... Arguments>
 auto RequestClient::Ask(const Arguments&... arguments) {
-    using Request = proxy::contract::RequestAt<static_cast<std::size_t>(Id)>;
-    using Reply = proxy::contract::ReplyCarrier<Request, std::wstring>;
+    using Request = wire::contract::RequestAt<static_cast<std::size_t>(Id)>;
+    using Reply = wire::contract::ReplyCarrier<Request, std::wstring>;
     using Replied = Result<Reply>;
     const auto title = [] {
         return L"request " + std::to_wstring(Id) + L" (" + std::wstring(Request::name.begin(), Request::name.end()) +
@@ -75,11 +75,11 @@ auto RequestClient::Ask(const Arguments&... arguments) {
     const std::lock_guard<std::mutex> guard(connection_->lock);
     if (connection_->ended) return Replied(Error{Failure::NotServing, L"serving has ended", 0});
     if (connection_->failed) return Replied(*connection_->failed);
-    proxy::ByteStream& stream = connection_->stream;
-    (void)(proxy::wire::Write(stream, std::int32_t{Id}) && proxy::wire::Write(stream, packed));
+    wire::ByteStream& stream = connection_->stream;
+    (void)(wire::Write(stream, std::int32_t{Id}) && wire::Write(stream, packed));
     (void)stream.Flush();
     Reply reply{};
-    if (proxy::wire::Read(stream, reply)) return Replied(std::move(reply));
+    if (wire::Read(stream, reply)) return Replied(std::move(reply));
     connection_->failed = Error{Failure::RequestFailed, L"the reply to " + title() + L" did not arrive whole", 0};
     connection_->pipe.reset();
     return Replied(*connection_->failed);
@@ -176,13 +176,13 @@ Result<InstallHandle> RequestClient::GetInstallHandle() {
 }
 
 Result<std::vector<PreparedAction>> RequestClient::Preparation(InstallHandle install) {
-    const Result<std::wstring> report = GetProperty(install, proxy::Widen(proxy::kPreparedProperty));
+    const Result<std::wstring> report = GetProperty(install, proxy::Widen(wire::kPreparedProperty));
     if (!report) return report.error();
-    const auto entries = proxy::ParsePreparationReport(*report);
+    const auto entries = wire::ParsePreparationReport(*report);
     if (!entries)
         return Error{Failure::ProtocolError, L"the installer's preparation report cannot be read: \"" + *report + L"\"", 0};
     std::vector<PreparedAction> actions;
-    for (const proxy::PreparedEntry& entry : *entries)
+    for (const wire::PreparedEntry& entry : *entries)
         actions.push_back({entry.name, OutcomeOf(entry.outcome), entry.result});
     return actions;
 }

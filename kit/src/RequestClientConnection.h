@@ -31,8 +31,8 @@ struct RequestClient::Connection {
 
     proxy::UniqueFile pipe;
     proxy::UniqueHandle installer;
-    proxy::PipeTransport transport;
-    proxy::BufferedStream stream;
+    wire::PipeTransport transport;
+    wire::BufferedStream stream;
     const InstallHandle install;
     // Held for a whole request, from its first byte to its reply's last, and
     // over every change of what follows.

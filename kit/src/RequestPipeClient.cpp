@@ -13,7 +13,7 @@ Result<proxy::UniqueFile> OpenRequestPipe(const std::wstring& name, unsigned lon
                                           HANDLE installerGone, DWORD timeoutMs) {
     const ULONGLONG deadline = GetTickCount64() + timeoutMs;
     for (;;) {
-        proxy::UniqueFile pipe = proxy::OpenPipeClient(name);
+        proxy::UniqueFile pipe = wire::OpenPipeClient(name);
         if (pipe) {
             ULONG server = 0;
             if (!GetNamedPipeServerProcessId(pipe.get(), &server) || server != installerProcessId)

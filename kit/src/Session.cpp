@@ -128,13 +128,13 @@ struct Session::State : std::enable_shared_from_this<Session::State> {
     }
 
     void Serve();
-    bool Answer(proxy::ByteStream& stream, const proxy::ReceivedUICall& call);
+    bool Answer(wire::ByteStream& stream, const wire::ReceivedUICall& call);
     void Stop();
     Result<void> WaitForEnd(DWORD milliseconds);
 };
 
 void Session::State::Serve() {
-    proxy::PipeTransport pipeTransport(pipe.get(), installer->Gone());
+    wire::PipeTransport pipeTransport(pipe.get(), installer->Gone());
     const DWORD connectMs = Milliseconds(options.connectTimeout);
     if (!pipeTransport.AcceptClient(installer->PeerId(), connectMs)) {
         const bool installerEnded = WaitForSingleObject(installer->Gone(), 0) == WAIT_OBJECT_0;
@@ -152,10 +152,10 @@ void Session::State::Serve() {
         return;
     }
     EndWatch watch(pipeTransport);
-    proxy::BufferedStream stream(watch);
+    wire::BufferedStream stream(watch);
     for (;;) {
         CallRecorder recorder(stream);
-        std::optional<proxy::ReceivedUICall> call = proxy::ReadUICall(recorder);
+        std::optional<wire::ReceivedUICall> call = wire::ReadUICall(recorder);
         if (options.traceCall && (call || !recorder.Taken().empty())) Trace(recorder.Taken(), call.has_value());
         if (!call) {
             if (WaitForSingleObject(installer->Gone(), 0) == WAIT_OBJECT_0)
@@ -172,28 +172,28 @@ void Session::State::Serve() {
                     : Error{Failure::ConnectionEnded, L"the installer closed the UI connection", 0});
             return;
         }
-        if (call->id == proxy::UICall::Shutdown) {
+        if (call->id == wire::UICall::Shutdown) {
             End(std::nullopt);
             return;
         }
     }
 }
 
-bool Session::State::Answer(proxy::ByteStream& stream, const proxy::ReceivedUICall& call) {
+bool Session::State::Answer(wire::ByteStream& stream, const wire::ReceivedUICall& call) {
     switch (call.id) {
-    case proxy::UICall::Initialize: {
+    case wire::UICall::Initialize: {
         const InitializeCall received{InstallHandle{call.installHandle}, call.resourceFolder,
                                       static_cast<UILevel>(call.uiLevel & 0x0F), call.uiLevel & ~0x0Fu,
                                       call.limitUiFlag};
         const HandshakeAnswer answer = sequence.Run([&] { return handler.OnInitialize(received); }, HandshakeAnswer{});
-        proxy::HandshakeResult reply;
+        wire::HandshakeResult reply;
         reply.result = answer.result;
         reply.uiLevel = static_cast<std::uint32_t>(TakenOverLevel(answer));
         for (const auto& [name, value] : answer.properties) reply.properties.push_back({name, value});
         if (options.messageRecords)
             reply.properties.push_back(
-                {proxy::Widen(proxy::kMessageRecordsProperty), proxy::Widen(proxy::kMessageRecordsOn)});
-        const bool sent = proxy::WriteHandshakeResult(stream, reply);
+                {proxy::Widen(wire::kMessageRecordsProperty), proxy::Widen(wire::kMessageRecordsOn)});
+        const bool sent = wire::WriteHandshakeResult(stream, reply);
         {
             const std::lock_guard<std::mutex> guard(lock);
             serving = reply.uiLevel != kBasicLevel;
@@ -202,10 +202,10 @@ bool Session::State::Answer(proxy::ByteStream& stream, const proxy::ReceivedUICa
         SetEvent(answered.get());
         return sent;
     }
-    case proxy::UICall::Message:
-    case proxy::UICall::MessageRecord: {
+    case wire::UICall::Message:
+    case wire::UICall::MessageRecord: {
         Message message = MessageFromCall(call);
-        if (options.reportAnswer && !proxy::AnswerWaitsForAPerson(call.messageType)) {
+        if (options.reportAnswer && !wire::AnswerWaitsForAPerson(call.messageType)) {
             // A report: the program's answer now, its callback later, in order.
             uikit::Answer now = Answer::NotHandled;
             (void)sequence.Beside([&] {
@@ -215,19 +215,19 @@ bool Session::State::Answer(proxy::ByteStream& stream, const proxy::ReceivedUICa
                 }
             });
             message.answered = now;
-            const bool sent = proxy::WriteCallReply(stream, static_cast<std::int32_t>(now));
+            const bool sent = wire::WriteCallReply(stream, static_cast<std::int32_t>(now));
             sequence.Post([self = shared_from_this(), message = std::move(message)] {
                 (void)self->handler.OnMessage(message);
             });
             return sent;
         }
         const uikit::Answer answer = sequence.Run([&] { return handler.OnMessage(message); }, Answer::NotHandled);
-        return proxy::WriteCallReply(stream, static_cast<std::int32_t>(answer));
+        return wire::WriteCallReply(stream, static_cast<std::int32_t>(answer));
     }
-    case proxy::UICall::StartupDone:
-        return proxy::WriteCallReply(stream, sequence.Run([&] { return handler.OnStartupDone(); }, std::int32_t{0}));
-    case proxy::UICall::Shutdown:
-        return proxy::WriteCallReply(
+    case wire::UICall::StartupDone:
+        return wire::WriteCallReply(stream, sequence.Run([&] { return handler.OnStartupDone(); }, std::int32_t{0}));
+    case wire::UICall::Shutdown:
+        return wire::WriteCallReply(
             stream, static_cast<std::int32_t>(sequence.Run([&] { return handler.OnShutdown(); }, std::uint32_t{0})));
     }
     return false;
@@ -257,7 +257,7 @@ Result<Session> Session::Start(const CommandLine& commandLine, Handler& handler,
     Result<std::unique_ptr<InstallerProcesses>> installer = InstallerProcesses::Open(commandLine.installerProcessId);
     if (!installer) return installer.error();
     Result<proxy::UniqueFile> pipe =
-        CreateUIPipe(proxy::UIPipeName(std::to_wstring(commandLine.installerProcessId)));
+        CreateUIPipe(wire::UIPipeName(std::to_wstring(commandLine.installerProcessId)));
     if (!pipe) return pipe.error();
     std::shared_ptr<State> state;
     try {
@@ -335,7 +335,7 @@ Result<RequestClient> Session::OpenRequests(std::chrono::milliseconds timeout) {
     }
     const ULONGLONG spent = GetTickCount64() - started;
     const DWORD left = spent >= timeoutMs ? 0 : static_cast<DWORD>(timeoutMs - spent);
-    Result<proxy::UniqueFile> pipe = OpenRequestPipe(proxy::RequestPipeName(std::to_wstring(state_->clientId)),
+    Result<proxy::UniqueFile> pipe = OpenRequestPipe(wire::RequestPipeName(std::to_wstring(state_->clientId)),
                                                      state_->installer->PeerId(), state_->installer->Gone(), left);
     if (!pipe) return pipe.error();
     InstallHandle install;

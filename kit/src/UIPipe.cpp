@@ -20,7 +20,7 @@ bool NameIsServed(const std::wstring& name) {
 Result<proxy::UniqueFile> CreateUIPipe(const std::wstring& name) {
     if (NameIsServed(name))
         return Error{Failure::PipeNameTaken, L"another process already serves the pipe " + name, ERROR_ALREADY_EXISTS};
-    const proxy::UniqueLocal descriptor = proxy::OwnerOnlyDescriptor();
+    const proxy::UniqueLocal descriptor = wire::OwnerOnlyDescriptor();
     if (!descriptor) return Error{Failure::PipeFailed, L"cannot build the pipe's access list", GetLastError()};
     SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor.get(), FALSE};
     proxy::UniqueFile pipe(CreateNamedPipeW(

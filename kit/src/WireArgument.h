@@ -19,7 +19,7 @@
 
 namespace uikit {
 
-namespace contract = proxy::contract;
+namespace contract = wire::contract;
 
 // A number or enum of exactly Width bytes.
 template <typename T, std::size_t Width>

@@ -59,19 +59,19 @@ std::optional<const wchar_t*> AlreadyThere(MSIHANDLE install, WideTextView actio
 void Prepare(MSIHANDLE install, const WideTextList& asked) noexcept {
     if (asked.empty()) return;
     try {
-        std::vector<PreparedEntry> report;
+        std::vector<wire::PreparedEntry> report;
         std::vector<WideText> ran;
         for (const WideText& name : asked) {
-            PreparedEntry entry{name};
-            if (!IsPreparationAction(name)) {
-                entry.outcome = PreparedEntry::Outcome::Refused;
+            wire::PreparedEntry entry{name};
+            if (!wire::IsPreparationAction(name)) {
+                entry.outcome = wire::PreparedEntry::Outcome::Refused;
                 LogEvent(L"prepare: ", name, L" refused: only actions that change nothing on the system may be asked "
                                              L"for; never run");
             } else if (std::find(ran.begin(), ran.end(), name) != ran.end()) {
-                entry.outcome = PreparedEntry::Outcome::Skipped;
+                entry.outcome = wire::PreparedEntry::Outcome::Skipped;
                 LogEvent(L"prepare: ", name, L" skipped: this preparation has already run it");
             } else if (const std::optional<const wchar_t*> why = AlreadyThere(install, name)) {
-                entry.outcome = PreparedEntry::Outcome::Skipped;
+                entry.outcome = wire::PreparedEntry::Outcome::Skipped;
                 LogEvent(L"prepare: ", name, L" skipped: ", *why);
             } else {
                 const ULONGLONG start = GetTickCount64();
@@ -82,13 +82,13 @@ void Prepare(MSIHANDLE install, const WideTextList& asked) noexcept {
             }
             report.push_back(std::move(entry));
         }
-        const WideText text = PreparationReportText(report);
-        const UINT set = MsiSetPropertyW(install, Widen(kPreparedProperty).c_str(), text.c_str());
+        const WideText text = wire::PreparationReportText(report);
+        const UINT set = MsiSetPropertyW(install, Widen(wire::kPreparedProperty).c_str(), text.c_str());
         if (set == ERROR_SUCCESS)
-            LogEvent(L"prepare: ", asked.size(), L" actions asked for; the report in ", Widen(kPreparedProperty),
+            LogEvent(L"prepare: ", asked.size(), L" actions asked for; the report in ", Widen(wire::kPreparedProperty),
                      L": ", text);
         else
-            LogEvent(L"prepare: the report cannot be set in ", Widen(kPreparedProperty), L" (installer error ", set,
+            LogEvent(L"prepare: the report cannot be set in ", Widen(wire::kPreparedProperty), L" (installer error ", set,
                      L")");
     } catch (...) {
         // Out of memory: what ran stays run, and the program reads no report.

@@ -14,9 +14,9 @@ constexpr DWORD kPipeBufferBytes = 1024;
 constexpr DWORD kDefaultTimeoutMs = 5000;
 
 // Counts the bytes that cross, for the diagnostic log; used only while it is on.
-class CountingTransport final : public Transport {
+class CountingTransport final : public wire::Transport {
 public:
-    explicit CountingTransport(Transport& inner) noexcept : inner_(inner) {}
+    explicit CountingTransport(wire::Transport& inner) noexcept : inner_(inner) {}
     std::size_t ReadSome(void* buffer, std::size_t capacity) noexcept override {
         const std::size_t got = inner_.ReadSome(buffer, capacity);
         bytesIn += got;
@@ -31,7 +31,7 @@ public:
     unsigned long long bytesOut = 0;
 
 private:
-    Transport& inner_;
+    wire::Transport& inner_;
 };
 
 // A process that is ending closes its pipe a moment before it is signalled:
@@ -69,7 +69,7 @@ void LogServingEnd(const ServingSummary& summary, const CountingTransport& count
 }  // namespace
 
 UniqueFile CreateRequestPipe(const std::wstring& name) {
-    const UniqueLocal descriptor = OwnerOnlyDescriptor();
+    const UniqueLocal descriptor = wire::OwnerOnlyDescriptor();
     if (!descriptor) {
         LogEvent(L"request pipe: its access list cannot be made (system error ", GetLastError(),
                  L"); the program's requests will not be served");
@@ -89,7 +89,7 @@ UniqueFile CreateRequestPipe(const std::wstring& name) {
 }
 
 bool ServeRequestPipe(HANDLE pipe, DWORD programProcessId, HANDLE programProcess, DWORD connectMs) noexcept {
-    PipeTransport transport(pipe, programProcess);
+    wire::PipeTransport transport(pipe, programProcess);
     const ULONGLONG startTick = DiagnosticLogOn() ? GetTickCount64() : 0;
     LogEvent(L"serving: waiting for the program (process ", programProcessId, L") on the request pipe");
     const bool accepted = transport.AcceptClient(programProcessId, connectMs);
@@ -106,7 +106,7 @@ bool ServeRequestPipe(HANDLE pipe, DWORD programProcessId, HANDLE programProcess
         return !late;
     }
     if (!DiagnosticLogOn()) {
-        BufferedStream stream(transport);
+        wire::BufferedStream stream(transport);
         RequestServer(stream);
         return true;
     }
@@ -114,7 +114,7 @@ bool ServeRequestPipe(HANDLE pipe, DWORD programProcessId, HANDLE programProcess
     CountingTransport counted(transport);
     ServingSummary summary;
     {
-        BufferedStream stream(counted);
+        wire::BufferedStream stream(counted);
         RequestServer(stream, &summary);
     }
     LogServingEnd(summary, counted, programProcess, startTick);

@@ -19,7 +19,7 @@ void Count(ServingSummary& summary, std::int32_t id) noexcept {
 
 }  // namespace
 
-void RequestServer(ByteStream& stream, ServingSummary* summary) noexcept {
+void RequestServer(wire::ByteStream& stream, ServingSummary* summary) noexcept {
     for (;;) {
         std::int32_t id = 0;
         if (!wire::Read(stream, id)) break;

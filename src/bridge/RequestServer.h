@@ -24,6 +24,6 @@ struct ServingSummary {
 };
 
 // summary: null when nothing is to be counted.
-void RequestServer(ByteStream& stream, ServingSummary* summary = nullptr) noexcept;
+void RequestServer(wire::ByteStream& stream, ServingSummary* summary = nullptr) noexcept;
 
 }  // namespace proxy

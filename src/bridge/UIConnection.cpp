@@ -11,7 +11,7 @@ namespace {
 constexpr DWORD kConnectPauseMs = 100;
 
 UniqueFile OpenProgramPipe(const std::wstring& pipeName, DWORD programProcessId) {
-    UniqueFile pipe = OpenPipeClient(pipeName);
+    UniqueFile pipe = wire::OpenPipeClient(pipeName);
     // Only the program we started may serve this pipe.
     ULONG serverProcessId = 0;
     if (pipe && (!GetNamedPipeServerProcessId(pipe.get(), &serverProcessId) || serverProcessId != programProcessId)) {
@@ -55,20 +55,20 @@ UIConnection::UIConnection(UniqueFile pipe, UniqueHandle programProcess) noexcep
     : pipe_(std::move(pipe)), programProcess_(std::move(programProcess)),
       transport_(pipe_.get(), programProcess_.get()), stream_(transport_) {}
 
-HandshakeResult UIConnection::Initialize(std::uint32_t installHandle, WideTextView resourceFolder,
+wire::HandshakeResult UIConnection::Initialize(std::uint32_t installHandle, WideTextView resourceFolder,
                                          std::uint32_t uiLevel, bool limitUiFlag, DWORD answerMs) {
     const std::lock_guard<std::mutex> call(lock_);
-    HandshakeResult reply;
+    wire::HandshakeResult reply;
     const bool whole = Bounded(answerMs, [&] {
-        WriteInitializeCall(stream_, installHandle, resourceFolder, uiLevel, limitUiFlag);
-        return ReadHandshakeResult(stream_, reply);
+        wire::WriteInitializeCall(stream_, installHandle, resourceFolder, uiLevel, limitUiFlag);
+        return wire::ReadHandshakeResult(stream_, reply);
     });
     if (!whole && transport_.TimedOut())
         LogEvent(L"handshake: no answer within ", answerMs, L" ms; it counts as unreadable");
     else if (!whole)
         LogEvent(L"handshake: the answer could not be read whole (the program closed its pipe or ended before it "
                  L"answered, or its answer broke off or held a count beyond the protocol's bounds)");
-    messageRecords_ = AsksForMessageRecords(reply);
+    messageRecords_ = wire::AsksForMessageRecords(reply);
     return reply;
 }
 
@@ -76,25 +76,25 @@ std::optional<std::int32_t> UIConnection::Message(std::uint32_t messageType, std
                                                   DWORD answerMs) {
     if (!messageRecords_) {
         const std::lock_guard<std::mutex> call(lock_);
-        if (answerMs == INFINITE) return MessageCall(stream_, messageType, recordHandle);
-        return Bounded(answerMs, [&] { return MessageCall(stream_, messageType, recordHandle); });
+        if (answerMs == INFINITE) return wire::MessageCall(stream_, messageType, recordHandle);
+        return Bounded(answerMs, [&] { return wire::MessageCall(stream_, messageType, recordHandle); });
     }
     // As requests 24 and 25 answer them; a handle that is not a record gives empty texts.
     const std::wstring text = FormatRecord(0, recordHandle);
     const std::vector<std::wstring> fields = GetRecordFields(recordHandle);
     const std::lock_guard<std::mutex> call(lock_);
-    if (answerMs == INFINITE) return MessageRecordCall(stream_, messageType, recordHandle, text, fields);
-    return Bounded(answerMs, [&] { return MessageRecordCall(stream_, messageType, recordHandle, text, fields); });
+    if (answerMs == INFINITE) return wire::MessageRecordCall(stream_, messageType, recordHandle, text, fields);
+    return Bounded(answerMs, [&] { return wire::MessageRecordCall(stream_, messageType, recordHandle, text, fields); });
 }
 
 std::optional<std::int32_t> UIConnection::StartupDone(DWORD answerMs) {
     const std::lock_guard<std::mutex> call(lock_);
-    return Bounded(answerMs, [&] { return StartupDoneCall(stream_); });
+    return Bounded(answerMs, [&] { return wire::StartupDoneCall(stream_); });
 }
 
 std::optional<std::int32_t> UIConnection::Shutdown() {
     const std::lock_guard<std::mutex> call(lock_);
-    return ShutdownCall(stream_);
+    return wire::ShutdownCall(stream_);
 }
 
 }  // namespace proxy

@@ -41,7 +41,7 @@ public:
     // The initialize call; the reply holds what arrived of the program's answer.
     // A reply that asks for the record's texts turns every later message call
     // into the message-record call.
-    HandshakeResult Initialize(std::uint32_t installHandle, WideTextView resourceFolder, std::uint32_t uiLevel,
+    wire::HandshakeResult Initialize(std::uint32_t installHandle, WideTextView resourceFolder, std::uint32_t uiLevel,
                                bool limitUiFlag, DWORD answerMs = kInitializeAnswerMs);
     // nullopt when the answer could not be read whole.
     // With the record's texts, these are read from the installer (install
@@ -71,8 +71,8 @@ private:
     UniqueFile pipe_;
     // Owned here: the start-up thread may make its calls after the handler has let go of the program.
     UniqueHandle programProcess_;
-    PipeTransport transport_;
-    BufferedStream stream_;
+    wire::PipeTransport transport_;
+    wire::BufferedStream stream_;
     std::mutex lock_;
     // Set by the initialize call, before any other thread makes a call.
     bool messageRecords_ = false;

@@ -21,13 +21,13 @@ void LogProgramStart(const std::wstring& path, const std::wstring& commandLine, 
              L"); it is no UI, and this handler answers 0 from now on");
 }
 
-void LogHandshake(const HandshakeResult& handshake, bool limitUi) noexcept {
+void LogHandshake(const wire::HandshakeResult& handshake, bool limitUi) noexcept {
     if (!DiagnosticLogOn()) return;
     try {
         std::wstring names;
-        for (const PropertyPair& pair : handshake.properties) names += (names.empty() ? L"" : L", ") + pair.name;
+        for (const wire::PropertyPair& pair : handshake.properties) names += (names.empty() ? L"" : L", ") + pair.name;
         // Compared, never written: the values may be secrets.
-        const bool messageRecords = AsksForMessageRecords(handshake);
+        const bool messageRecords = wire::AsksForMessageRecords(handshake);
         LogEvent(L"handshake: LIMITUI flag ", limitUi, L"; result ", handshake.result, L", UI level ",
                  handshake.uiLevel, L", ", handshake.properties.size(), L" properties set (",
                  names.empty() ? std::wstring(L"none") : names, L"), message-record call asked for: ", messageRecords);

@@ -62,7 +62,7 @@ UIProgramHandler::~UIProgramHandler() {
 }
 
 bool UIProgramHandler::Start(const std::wstring& clientProcessId) {
-    std::wstring commandLine = UIProgramCommandLine(clientProcessId);
+    std::wstring commandLine = wire::UIProgramCommandLine(clientProcessId);
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION started = {};
@@ -116,7 +116,7 @@ UINT UIProgramHandler::Initialize(MSIHANDLE hInstall, LPCWSTR wzResourcePath, LP
     // Until the program's answer has been read whole it is no UI: each way
     // out below adds 0, leaves the UI level alone, and lets the chain decide.
     if (!Start(clientProcessId)) return 0;
-    connection_ = UIConnection::Connect(UIPipeName(clientProcessId), processId_, process_.get(), limits_.connectMs);
+    connection_ = UIConnection::Connect(wire::UIPipeName(clientProcessId), processId_, process_.get(), limits_.connectMs);
     if (!connection_) {
         GiveUp(L"connect: no connection");
         return 0;
@@ -124,8 +124,8 @@ UINT UIProgramHandler::Initialize(MSIHANDLE hInstall, LPCWSTR wzResourcePath, LP
 
     // Made before the program hears of the installation, so a program that
     // connects as soon as it has answered never finds the name missing.
-    const UniqueFile requestPipe = CreateRequestPipe(RequestPipeName(clientProcessId));
-    const HandshakeResult handshake =
+    const UniqueFile requestPipe = CreateRequestPipe(wire::RequestPipeName(clientProcessId));
+    const wire::HandshakeResult handshake =
         connection_->Initialize(hInstall, wzResourcePath ? wzResourcePath : L"",
                                 pdwInternalUILevel ? *pdwInternalUILevel : 0, limitUi, limits_.initializeAnswerMs);
     if (connection_->Broken()) {
@@ -140,10 +140,10 @@ UINT UIProgramHandler::Initialize(MSIHANDLE hInstall, LPCWSTR wzResourcePath, LP
     }
     answered_ = true;
     if (DiagnosticLogOn()) LogHandshake(handshake, limitUi);
-    for (const PropertyPair& pair : handshake.properties)
+    for (const wire::PropertyPair& pair : handshake.properties)
         MsiSetPropertyW(hInstall, pair.name.c_str(), pair.value.c_str());
     if (pdwInternalUILevel) *pdwInternalUILevel = handshake.uiLevel;
-    const WideTextList preparation = AskedPreparation(handshake);
+    const WideTextList preparation = wire::AskedPreparation(handshake);
     if (handshake.uiLevel == INSTALLUILEVEL_BASIC) {
         LogEvent(L"handshake: UI level 3 (basic), so no request pipe and no start-up messages",
                  preparation.empty() ? L"" : L"; the preparation asked for is not run");
@@ -163,7 +163,7 @@ INT UIProgramHandler::HandleMessage(UINT uiMessageType, MSIHANDLE hRecord) {
     if (!connection_) return 0;
     // A question waits for the user's answer without a bound; any other
     // message is answered without asking anyone.
-    const DWORD answerMs = AnswerWaitsForAPerson(uiMessageType) ? INFINITE : limits_.messageAnswerMs;
+    const DWORD answerMs = wire::AnswerWaitsForAPerson(uiMessageType) ? INFINITE : limits_.messageAnswerMs;
     const bool stalledBefore = connection_->TimedOut();
     // An answer that cannot be read (the program died) is "not handled".
     const std::optional<std::int32_t> answer = connection_->Message(uiMessageType, hRecord, answerMs);

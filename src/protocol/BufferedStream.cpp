@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-namespace proxy {
+namespace wire {
 
 bool BufferedStream::DoWrite(const void* data, std::size_t count) noexcept {
     // Running out of memory is the stream's failure, like a broken pipe.
@@ -49,4 +49,4 @@ bool BufferedStream::DoRead(void* data, std::size_t count) noexcept {
     return true;
 }
 
-}  // namespace proxy
+}  // namespace wire

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace proxy {
+namespace wire {
 
 class BufferedStream final : public ByteStream {
 public:
@@ -33,4 +33,4 @@ private:
     std::size_t readEnd_ = 0;
 };
 
-}  // namespace proxy
+}  // namespace wire

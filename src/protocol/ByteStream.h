@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-namespace proxy {
+namespace wire {
 
 class ByteStream {
 public:
@@ -49,4 +49,4 @@ private:
     bool failed_ = false;
 };
 
-}  // namespace proxy
+}  // namespace wire

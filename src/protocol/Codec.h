@@ -21,7 +21,7 @@
 #include <type_traits>
 #include <vector>
 
-namespace proxy::wire {
+namespace wire {
 
 // Counts beyond these bounds are refused as a failed read before anything is
 // allocated: 16 Mi code units (32 MiB) for a string, 1 Mi elements for a list,
@@ -39,7 +39,7 @@ inline constexpr std::uint32_t kMaxListCount = 1024;
 // Code units cross in one block copy, which is only the wire order on a little-endian host.
 static_assert(std::endian::native == std::endian::little, "code units are copied as they lie in memory");
 // The bounds keep count * element size inside a 32-bit size_t.
-static_assert(kMaxStringUnits <= SIZE_MAX / sizeof(WideChar));
+static_assert(kMaxStringUnits <= SIZE_MAX / sizeof(proxy::WideChar));
 
 template <typename T>
 concept Scalar = (std::is_integral_v<T> || std::is_enum_v<T>) &&
@@ -87,14 +87,14 @@ inline bool WriteCount(ByteStream& stream, std::size_t count) noexcept {
     return Write(stream, static_cast<std::uint32_t>(count));
 }
 
-inline bool Write(ByteStream& stream, WideTextView text) noexcept {
+inline bool Write(ByteStream& stream, proxy::WideTextView text) noexcept {
     if (!WriteCount(stream, text.size())) return false;
     // Code units in one operation.
-    return stream.Write(text.data(), text.size() * sizeof(WideChar));
+    return stream.Write(text.data(), text.size() * sizeof(proxy::WideChar));
 }
 
-inline bool Write(ByteStream& stream, const WideText& text) noexcept {
-    return Write(stream, WideTextView(text));
+inline bool Write(ByteStream& stream, const proxy::WideText& text) noexcept {
+    return Write(stream, proxy::WideTextView(text));
 }
 
 template <typename T>
@@ -145,7 +145,7 @@ bool Read(ByteStream& stream, T& value) noexcept {
     return true;
 }
 
-inline bool Read(ByteStream& stream, WideText& text) noexcept {
+inline bool Read(ByteStream& stream, proxy::WideText& text) noexcept {
     std::uint32_t count = 0;
     if (!Read(stream, count)) return false;
     // Refused before anything is allocated or multiplied.
@@ -154,14 +154,14 @@ inline bool Read(ByteStream& stream, WideText& text) noexcept {
         return false;
     }
     try {
-        WideText fresh;
+        proxy::WideText fresh;
         bool good = true;
         while (good && fresh.size() < count) {
             const std::size_t at = fresh.size();
             const std::size_t take = std::min<std::size_t>(kTextPieceUnits, count - at);
             // Zero-filled first, so that a short read leaves zeros after what arrived.
             fresh.resize(at + take);
-            good = stream.Read(fresh.data() + at, take * sizeof(WideChar));
+            good = stream.Read(fresh.data() + at, take * sizeof(proxy::WideChar));
         }
         text.swap(fresh);
         return good;
@@ -224,4 +224,4 @@ bool Read(ByteStream& stream, T& group) noexcept {
     return std::apply([&](auto&... member) { return (Read(stream, member) && ...); }, T::Members(group));
 }
 
-}  // namespace proxy::wire
+}  // namespace wire

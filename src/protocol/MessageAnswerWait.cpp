@@ -1,6 +1,6 @@
 #include "protocol/MessageAnswerWait.h"
 
-namespace proxy {
+namespace wire {
 namespace {
 
 // The kinds (the type's top byte) of the INSTALLMESSAGE values that report
@@ -33,4 +33,4 @@ bool AnswerWaitsForAPerson(std::uint32_t messageType) noexcept {
     }
 }
 
-}  // namespace proxy
+}  // namespace wire

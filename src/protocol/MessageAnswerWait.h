@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace proxy {
+namespace wire {
 
 // True for the questions, whose answer a person gives: fatal exit, error,
 // warning, user, files in use (both kinds), out of disk space; the source
@@ -18,4 +18,4 @@ namespace proxy {
 // terminate, performance, install start and end.
 bool AnswerWaitsForAPerson(std::uint32_t messageType) noexcept;
 
-}  // namespace proxy
+}  // namespace wire

@@ -7,16 +7,16 @@
 #include <optional>
 #include <string>
 
-namespace proxy {
+namespace wire {
 
-UniqueLocal OwnerOnlyDescriptor() {
-    const std::optional<std::wstring> user = CurrentUserSidText();
+proxy::UniqueLocal OwnerOnlyDescriptor() {
+    const std::optional<std::wstring> user = proxy::CurrentUserSidText();
     if (!user) return {};
     const std::wstring sddl = L"D:P(A;;GA;;;SY)(A;;GA;;;" + *user + L")";
     PSECURITY_DESCRIPTOR descriptor = nullptr;
     if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1, &descriptor, nullptr))
         return {};
-    return UniqueLocal(descriptor);
+    return proxy::UniqueLocal(descriptor);
 }
 
-}  // namespace proxy
+}  // namespace wire

@@ -4,10 +4,10 @@
 
 #include "base/Holders.h"
 
-namespace proxy {
+namespace wire {
 
 // A protected descriptor (no inherited entries) whose access list gives full
 // access to LocalSystem and the current user only; empty when it cannot be made.
-UniqueLocal OwnerOnlyDescriptor();
+proxy::UniqueLocal OwnerOnlyDescriptor();
 
-}  // namespace proxy
+}  // namespace wire

@@ -1,17 +1,17 @@
 #include "protocol/PipeNames.h"
 
-namespace proxy {
+namespace wire {
 
-WideText UIProgramCommandLine(WideTextView clientProcessId) {
-    return Widen("EmbeddedUI.exe ") + Widen("/embeddedui ") + WideText(clientProcessId);
+proxy::WideText UIProgramCommandLine(proxy::WideTextView clientProcessId) {
+    return proxy::Widen("EmbeddedUI.exe ") + proxy::Widen("/embeddedui ") + proxy::WideText(clientProcessId);
 }
 
-WideText UIPipeName(WideTextView clientProcessId) {
-    return Widen("\\\\.\\pipe\\ToCorvelUI") + WideText(clientProcessId);
+proxy::WideText UIPipeName(proxy::WideTextView clientProcessId) {
+    return proxy::Widen("\\\\.\\pipe\\ToCorvelUI") + proxy::WideText(clientProcessId);
 }
 
-WideText RequestPipeName(WideTextView clientProcessId) {
-    return Widen("\\\\.\\pipe\\ToServer") + WideText(clientProcessId);
+proxy::WideText RequestPipeName(proxy::WideTextView clientProcessId) {
+    return proxy::Widen("\\\\.\\pipe\\ToServer") + proxy::WideText(clientProcessId);
 }
 
-}  // namespace proxy
+}  // namespace wire

@@ -4,11 +4,11 @@
 
 #include "base/WideText.h"
 
-namespace proxy {
+namespace wire {
 
 // The first word is always this, whatever the program's file is called.
-WideText UIProgramCommandLine(WideTextView clientProcessId);
-WideText UIPipeName(WideTextView clientProcessId);
-WideText RequestPipeName(WideTextView clientProcessId);
+proxy::WideText UIProgramCommandLine(proxy::WideTextView clientProcessId);
+proxy::WideText UIPipeName(proxy::WideTextView clientProcessId);
+proxy::WideText RequestPipeName(proxy::WideTextView clientProcessId);
 
-}  // namespace proxy
+}  // namespace wire

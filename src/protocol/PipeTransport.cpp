@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <limits>
 
-namespace proxy {
+namespace wire {
 
-UniqueFile OpenPipeClient(const std::wstring& name) noexcept {
-    return UniqueFile(CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+proxy::UniqueFile OpenPipeClient(const std::wstring& name) noexcept {
+    return proxy::UniqueFile(CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                   FILE_FLAG_OVERLAPPED | SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION, nullptr));
 }
 
@@ -101,4 +101,4 @@ bool PipeTransport::AcceptClient(DWORD clientProcessId, DWORD timeoutMs) noexcep
     }
 }
 
-}  // namespace proxy
+}  // namespace wire

@@ -10,12 +10,12 @@
 
 #include <string>
 
-namespace proxy {
+namespace wire {
 
 // The client end of the pipe name, for a PipeTransport: overlapped, and at
 // identification level only, so the process serving the name cannot act with
 // our token. Empty when the name cannot be opened (GetLastError tells why).
-UniqueFile OpenPipeClient(const std::wstring& name) noexcept;
+proxy::UniqueFile OpenPipeClient(const std::wstring& name) noexcept;
 
 class PipeTransport final : public Transport {
 public:
@@ -48,7 +48,7 @@ private:
 
     HANDLE pipe_;
     HANDLE peerProcess_;
-    UniqueHandle event_;
+    proxy::UniqueHandle event_;
     DWORD turnedAway_ = 0;
     DWORD lastTurnedAway_ = 0;
     // Tick count past which I/O fails; 0: no bound.
@@ -57,4 +57,4 @@ private:
     DWORD Left() const noexcept;
 };
 
-}  // namespace proxy
+}  // namespace wire

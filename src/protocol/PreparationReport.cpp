@@ -4,23 +4,23 @@
 
 #include <algorithm>
 
-namespace proxy {
+namespace wire {
 namespace {
 
 constexpr std::string_view kSkipped = "skipped";
 constexpr std::string_view kRefused = "refused";
-constexpr WideChar kEquals = '=';
-constexpr WideChar kSeparator = kPrepareSeparator;
+constexpr proxy::WideChar kEquals = '=';
+constexpr proxy::WideChar kSeparator = kPrepareSeparator;
 
-bool Is(WideTextView text, std::string_view ascii) {
+bool Is(proxy::WideTextView text, std::string_view ascii) {
     return std::equal(text.begin(), text.end(), ascii.begin(), ascii.end(),
-                      [](WideChar a, char b) { return a == static_cast<WideChar>(b); });
+                      [](proxy::WideChar a, char b) { return a == static_cast<proxy::WideChar>(b); });
 }
 
-std::optional<std::uint32_t> Decimal(WideTextView text) {
+std::optional<std::uint32_t> Decimal(proxy::WideTextView text) {
     if (text.empty() || text.size() > 10) return std::nullopt;
     std::uint64_t value = 0;
-    for (const WideChar c : text) {
+    for (const proxy::WideChar c : text) {
         if (c < '0' || c > '9') return std::nullopt;
         value = value * 10 + static_cast<std::uint64_t>(c - '0');
     }
@@ -28,12 +28,12 @@ std::optional<std::uint32_t> Decimal(WideTextView text) {
     return static_cast<std::uint32_t>(value);
 }
 
-std::optional<PreparedEntry> ParseEntry(WideTextView entry) {
+std::optional<PreparedEntry> ParseEntry(proxy::WideTextView entry) {
     // The outcome follows the last '=': a refused name may hold one itself.
     const std::size_t equals = entry.rfind(kEquals);
-    if (equals == WideTextView::npos || equals == 0) return std::nullopt;
-    PreparedEntry parsed{WideText(entry.substr(0, equals))};
-    const WideTextView outcome = entry.substr(equals + 1);
+    if (equals == proxy::WideTextView::npos || equals == 0) return std::nullopt;
+    PreparedEntry parsed{proxy::WideText(entry.substr(0, equals))};
+    const proxy::WideTextView outcome = entry.substr(equals + 1);
     if (Is(outcome, kSkipped)) {
         parsed.outcome = PreparedEntry::Outcome::Skipped;
     } else if (Is(outcome, kRefused)) {
@@ -48,30 +48,30 @@ std::optional<PreparedEntry> ParseEntry(WideTextView entry) {
 
 }  // namespace
 
-bool IsPreparationAction(WideTextView name) {
+bool IsPreparationAction(proxy::WideTextView name) {
     return std::any_of(kPreparationActions.begin(), kPreparationActions.end(),
                        [&](std::string_view action) { return Is(name, action); });
 }
 
-WideText PreparationReportText(const std::vector<PreparedEntry>& entries) {
-    WideText text;
+proxy::WideText PreparationReportText(const std::vector<PreparedEntry>& entries) {
+    proxy::WideText text;
     for (const PreparedEntry& entry : entries) {
         if (!text.empty()) text += kSeparator;
         text += entry.name;
         text += kEquals;
         switch (entry.outcome) {
-        case PreparedEntry::Outcome::Ran: text += UnsignedDecimalText(entry.result); break;
-        case PreparedEntry::Outcome::Skipped: text += Widen(kSkipped); break;
-        case PreparedEntry::Outcome::Refused: text += Widen(kRefused); break;
+        case PreparedEntry::Outcome::Ran: text += proxy::UnsignedDecimalText(entry.result); break;
+        case PreparedEntry::Outcome::Skipped: text += proxy::Widen(kSkipped); break;
+        case PreparedEntry::Outcome::Refused: text += proxy::Widen(kRefused); break;
         }
     }
     return text;
 }
 
-std::optional<std::vector<PreparedEntry>> ParsePreparationReport(WideTextView text) {
+std::optional<std::vector<PreparedEntry>> ParsePreparationReport(proxy::WideTextView text) {
     std::vector<PreparedEntry> entries;
     if (text.empty()) return entries;
-    for (const WideTextView part : PreparationParts(text)) {
+    for (const proxy::WideTextView part : PreparationParts(text)) {
         std::optional<PreparedEntry> entry = ParseEntry(part);
         if (!entry) return std::nullopt;
         entries.push_back(std::move(*entry));
@@ -79,4 +79,4 @@ std::optional<std::vector<PreparedEntry>> ParsePreparationReport(WideTextView te
     return entries;
 }
 
-}  // namespace proxy
+}  // namespace wire

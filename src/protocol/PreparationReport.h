@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-namespace proxy {
+namespace wire {
 
 // The private property that holds the report; unset when nothing was asked,
 // or the proxy does not prepare.
@@ -27,20 +27,20 @@ inline constexpr std::array<std::string_view, 7> kPreparationActions = {
     "MigrateFeatureStates"};
 
 // Whether name is one of kPreparationActions, exactly (action names are case-sensitive).
-bool IsPreparationAction(WideTextView name);
+bool IsPreparationAction(proxy::WideTextView name);
 
 struct PreparedEntry {
     enum class Outcome { Ran, Skipped, Refused };
-    WideText name;
+    proxy::WideText name;
     Outcome outcome = Outcome::Ran;
     std::uint32_t result = 0;  // MsiDoActionW's answer when Ran
     bool operator==(const PreparedEntry&) const = default;
 };
 
-WideText PreparationReportText(const std::vector<PreparedEntry>& entries);
+proxy::WideText PreparationReportText(const std::vector<PreparedEntry>& entries);
 // The entries of a report; nullopt when text is not one (an entry without
 // '=', an empty name, an outcome that is neither a 32-bit decimal nor a
 // word above). The empty text is the empty report.
-std::optional<std::vector<PreparedEntry>> ParsePreparationReport(WideTextView text);
+std::optional<std::vector<PreparedEntry>> ParsePreparationReport(proxy::WideTextView text);
 
-}  // namespace proxy
+}  // namespace wire

@@ -19,7 +19,7 @@
 #include <type_traits>
 #include <vector>
 
-namespace proxy::contract {
+namespace wire::contract {
 
 struct Int32 {};
 struct Int64 {};
@@ -180,4 +180,4 @@ struct ArgumentCarriers<std::tuple<Arguments...>, TextType> {
     using type = std::tuple<CarrierOf<Arguments, TextType>...>;
 };
 
-}  // namespace proxy::contract
+}  // namespace wire::contract

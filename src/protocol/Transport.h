@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-namespace proxy {
+namespace wire {
 
 class Transport {
 public:
@@ -17,4 +17,4 @@ public:
     virtual bool WriteAll(const void* data, std::size_t count) noexcept = 0;
 };
 
-}  // namespace proxy
+}  // namespace wire

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace proxy {
+namespace wire {
 
 namespace {
 
@@ -18,46 +18,46 @@ std::optional<std::int32_t> FinishCall(ByteStream& stream) noexcept {
 }  // namespace
 
 bool AsksForMessageRecords(const HandshakeResult& reply) {
-    const WideText name = Widen(kMessageRecordsProperty);
-    const WideText on = Widen(kMessageRecordsOn);
+    const proxy::WideText name = proxy::Widen(kMessageRecordsProperty);
+    const proxy::WideText on = proxy::Widen(kMessageRecordsOn);
     for (std::size_t i = 0; i < reply.completePairs && i < reply.properties.size(); ++i)
         if (reply.properties[i].name == name && reply.properties[i].value == on) return true;
     return false;
 }
 
-WideTextList AskedPreparation(const HandshakeResult& reply) {
-    const WideText name = Widen(kPrepareProperty);
+proxy::WideTextList AskedPreparation(const HandshakeResult& reply) {
+    const proxy::WideText name = proxy::Widen(kPrepareProperty);
     const PropertyPair* asked = nullptr;
     for (std::size_t i = 0; i < reply.completePairs && i < reply.properties.size(); ++i)
         if (reply.properties[i].name == name) asked = &reply.properties[i];
-    WideTextList names;
+    proxy::WideTextList names;
     if (!asked) return names;
-    for (const WideTextView name : PreparationParts(asked->value))
+    for (const proxy::WideTextView name : PreparationParts(asked->value))
         if (!name.empty()) names.emplace_back(name);
     return names;
 }
 
-std::vector<WideTextView> PreparationParts(WideTextView text) {
-    std::vector<WideTextView> parts;
+std::vector<proxy::WideTextView> PreparationParts(proxy::WideTextView text) {
+    std::vector<proxy::WideTextView> parts;
     for (std::size_t begin = 0; begin <= text.size();) {
-        std::size_t end = text.find(static_cast<WideChar>(kPrepareSeparator), begin);
-        if (end == WideTextView::npos) end = text.size();
+        std::size_t end = text.find(static_cast<proxy::WideChar>(kPrepareSeparator), begin);
+        if (end == proxy::WideTextView::npos) end = text.size();
         parts.push_back(text.substr(begin, end - begin));
         begin = end + 1;
     }
     return parts;
 }
 
-WideText PreparationAsk(const WideTextList& names) {
-    WideText value;
-    for (const WideText& name : names) {
-        if (!value.empty()) value += static_cast<WideChar>(kPrepareSeparator);
+proxy::WideText PreparationAsk(const proxy::WideTextList& names) {
+    proxy::WideText value;
+    for (const proxy::WideText& name : names) {
+        if (!value.empty()) value += static_cast<proxy::WideChar>(kPrepareSeparator);
         value += name;
     }
     return value;
 }
 
-void WriteInitializeCall(ByteStream& stream, std::uint32_t installHandle, WideTextView resourceFolder,
+void WriteInitializeCall(ByteStream& stream, std::uint32_t installHandle, proxy::WideTextView resourceFolder,
                          std::uint32_t uiLevel, bool limitUiFlag) noexcept {
     // Every field is written whatever the state: a failed stream ignores them.
     (void)wire::Write(stream, UICall::Initialize);
@@ -82,9 +82,9 @@ std::optional<std::int32_t> MessageCall(ByteStream& stream, std::uint32_t messag
 }
 
 std::optional<std::int32_t> MessageRecordCall(ByteStream& stream, std::uint32_t messageType,
-                                              std::uint32_t recordHandle, WideTextView formattedText,
-                                              const WideTextList& fields) noexcept {
-    const auto cut = [](WideTextView text) { return text.substr(0, wire::kMaxStringUnits); };
+                                              std::uint32_t recordHandle, proxy::WideTextView formattedText,
+                                              const proxy::WideTextList& fields) noexcept {
+    const auto cut = [](proxy::WideTextView text) { return text.substr(0, wire::kMaxStringUnits); };
     const std::size_t count = std::min<std::size_t>(fields.size(), wire::kMaxListCount);
     (void)wire::Write(stream, UICall::MessageRecord);
     (void)wire::Write(stream, messageType);
@@ -145,4 +145,4 @@ bool WriteCallReply(ByteStream& stream, std::int32_t reply) noexcept {
     return stream.Flush();
 }
 
-}  // namespace proxy
+}  // namespace wire

@@ -12,7 +12,7 @@
 #include <tuple>
 #include <vector>
 
-namespace proxy {
+namespace wire {
 
 // The call id is the position in this table, shared by both programs.
 enum class UICall : std::uint32_t {
@@ -35,8 +35,8 @@ inline constexpr char kPrepareProperty[] = "EmbeddedUIPrepare";
 inline constexpr char kPrepareSeparator = ';';
 
 struct PropertyPair {
-    WideText name;
-    WideText value;
+    proxy::WideText name;
+    proxy::WideText value;
     static auto Members(auto& self) { return std::tie(self.name, self.value); }
     bool operator==(const PropertyPair&) const = default;
 };
@@ -60,17 +60,17 @@ bool AsksForMessageRecords(const HandshakeResult& reply);
 // The action names the reply asks to have run, in order: those of the last
 // pair that arrived whole and names the property, empty names left out.
 // Empty when no such pair asks for anything.
-WideTextList AskedPreparation(const HandshakeResult& reply);
+proxy::WideTextList AskedPreparation(const HandshakeResult& reply);
 // The value of the pair that asks for names, in their order.
-WideText PreparationAsk(const WideTextList& names);
+proxy::WideText PreparationAsk(const proxy::WideTextList& names);
 // The parts of a preparation text (the ask, or the report) between its
 // separators, empty ones included.
-std::vector<WideTextView> PreparationParts(WideTextView text);
+std::vector<proxy::WideTextView> PreparationParts(proxy::WideTextView text);
 
 // ---- the proxy's side -----------------------------------------------------
 
 // Writes the initialize call and flushes; a failure shows in the stream's state.
-void WriteInitializeCall(ByteStream& stream, std::uint32_t installHandle, WideTextView resourceFolder,
+void WriteInitializeCall(ByteStream& stream, std::uint32_t installHandle, proxy::WideTextView resourceFolder,
                          std::uint32_t uiLevel, bool limitUiFlag) noexcept;
 
 // Reads the reply into a HandshakeResult that holds its starting values. True
@@ -84,8 +84,8 @@ std::optional<std::int32_t> MessageCall(ByteStream& stream, std::uint32_t messag
 // The message call with the record's texts: the formatted text and the fields
 // go out cut to the codec's string bound, and the list to its list bound.
 std::optional<std::int32_t> MessageRecordCall(ByteStream& stream, std::uint32_t messageType,
-                                              std::uint32_t recordHandle, WideTextView formattedText,
-                                              const WideTextList& fields) noexcept;
+                                              std::uint32_t recordHandle, proxy::WideTextView formattedText,
+                                              const proxy::WideTextList& fields) noexcept;
 std::optional<std::int32_t> StartupDoneCall(ByteStream& stream) noexcept;
 std::optional<std::int32_t> ShutdownCall(ByteStream& stream) noexcept;
 
@@ -96,15 +96,15 @@ struct ReceivedUICall {
     UICall id = UICall::StartupDone;
     // initialize call
     std::uint32_t installHandle = 0;
-    WideText resourceFolder;
+    proxy::WideText resourceFolder;
     std::uint32_t uiLevel = 0;
     bool limitUiFlag = false;
     // message call and message-record call
     std::uint32_t messageType = 0;
     std::uint32_t recordHandle = 0;
     // message-record call only
-    WideText formattedText;
-    WideTextList fields;
+    proxy::WideText formattedText;
+    proxy::WideTextList fields;
 };
 
 // Reads one call. nullopt when the id or an argument could not be read, or the
@@ -116,4 +116,4 @@ std::optional<ReceivedUICall> ReadUICall(ByteStream& stream) noexcept;
 bool WriteHandshakeResult(ByteStream& stream, const HandshakeResult& reply) noexcept;
 bool WriteCallReply(ByteStream& stream, std::int32_t reply) noexcept;
 
-}  // namespace proxy
+}  // namespace wire

@@ -30,21 +30,21 @@ struct Argument;
 template <wire::Scalar T>
 struct Argument<T> {
     T value{};
-    bool Read(ByteStream& stream) noexcept { return wire::Read(stream, value); }
+    bool Read(wire::ByteStream& stream) noexcept { return wire::Read(stream, value); }
     T Pass() noexcept { return value; }
 };
 
 template <>
 struct Argument<const WideText&> {
     WideText value;
-    bool Read(ByteStream& stream) noexcept { return wire::Read(stream, value); }
+    bool Read(wire::ByteStream& stream) noexcept { return wire::Read(stream, value); }
     const WideText& Pass() noexcept { return value; }
 };
 
 template <>
 struct Argument<const WideChar*> {
     WideText value;
-    bool Read(ByteStream& stream) noexcept { return wire::Read(stream, value); }
+    bool Read(wire::ByteStream& stream) noexcept { return wire::Read(stream, value); }
     const WideChar* Pass() noexcept { return value.c_str(); }
 };
 
@@ -52,7 +52,7 @@ template <>
 struct Argument<const WideChar* const*> {
     std::vector<WideText> values;
     std::vector<const WideChar*> pointers;
-    bool Read(ByteStream& stream) noexcept { return wire::Read(stream, values); }
+    bool Read(wire::ByteStream& stream) noexcept { return wire::Read(stream, values); }
     // Points into the decoded strings; valid until the reply has been written.
     const WideChar* const* Pass() {
         pointers.reserve(values.size() + 1);
@@ -70,41 +70,41 @@ struct WireTypeOf;
 template <wire::Scalar T>
     requires(sizeof(T) == 4)
 struct WireTypeOf<T> {
-    using type = contract::Int32;
+    using type = wire::contract::Int32;
 };
 template <wire::Scalar T>
     requires(sizeof(T) == 8)
 struct WireTypeOf<T> {
-    using type = contract::Int64;
+    using type = wire::contract::Int64;
 };
 template <wire::Scalar T>
     requires(sizeof(T) == 1)
 struct WireTypeOf<T> {
-    using type = contract::Byte;
+    using type = wire::contract::Byte;
 };
 template <>
 struct WireTypeOf<WideText> {
-    using type = contract::Text;
+    using type = wire::contract::Text;
 };
 template <>
 struct WireTypeOf<const WideText&> {
-    using type = contract::Text;
+    using type = wire::contract::Text;
 };
 template <>
 struct WireTypeOf<const WideChar*> {
-    using type = contract::Text;
+    using type = wire::contract::Text;
 };
 template <>
 struct WireTypeOf<const WideChar* const*> {
-    using type = contract::List<contract::Text>;
+    using type = wire::contract::List<wire::contract::Text>;
 };
 template <typename T>
 struct WireTypeOf<std::vector<T>> {
-    using type = contract::List<typename WireTypeOf<T>::type>;
+    using type = wire::contract::List<typename WireTypeOf<T>::type>;
 };
 template <typename... T>
 struct WireTypeOf<std::tuple<T...>> {
-    using type = contract::Group<typename WireTypeOf<std::remove_cvref_t<T>>::type...>;
+    using type = wire::contract::Group<typename WireTypeOf<std::remove_cvref_t<T>>::type...>;
 };
 template <wire::MemberGroup T>
 struct WireTypeOf<T> {
@@ -117,17 +117,17 @@ struct Unnamed {
     using type = T;
 };
 template <typename Kind>
-    requires std::is_base_of_v<contract::Handle, Kind>
+    requires std::is_base_of_v<wire::contract::Handle, Kind>
 struct Unnamed<Kind> {
-    using type = contract::Int32;
+    using type = wire::contract::Int32;
 };
 template <typename T>
-struct Unnamed<contract::List<T>> {
-    using type = contract::List<typename Unnamed<T>::type>;
+struct Unnamed<wire::contract::List<T>> {
+    using type = wire::contract::List<typename Unnamed<T>::type>;
 };
 template <typename... T>
-struct Unnamed<contract::Group<T...>> {
-    using type = contract::Group<typename Unnamed<T>::type...>;
+struct Unnamed<wire::contract::Group<T...>> {
+    using type = wire::contract::Group<typename Unnamed<T>::type...>;
 };
 template <typename... T>
 struct Unnamed<std::tuple<T...>> {
@@ -159,10 +159,10 @@ struct ServiceSignature<Result(__stdcall*)(Parameters...)> {
 // answers its empty result, so the program keeps in step with the replies; a
 // failure while decoding or encoding fails the stream, which ends serving.
 template <int Id, auto Service>
-void ServeRequest(ByteStream& stream) noexcept {
+void ServeRequest(wire::ByteStream& stream) noexcept {
     using Signature = ServiceSignature<decltype(Service)>;
     using Result = typename Signature::ResultType;
-    using Request = contract::RequestAt<static_cast<std::size_t>(Id)>;
+    using Request = wire::contract::RequestAt<static_cast<std::size_t>(Id)>;
     static_assert(std::is_same_v<typename Signature::WireArguments, typename Unnamed<typename Request::Parameters>::type>,
                   "the service's parameters differ from its request's arguments in the contract");
     static_assert(std::is_same_v<typename WireTypeOf<Result>::type, typename Unnamed<typename Request::Reply>::type>,

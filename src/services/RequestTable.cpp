@@ -23,15 +23,15 @@ struct Row {
 };
 
 // The row that serves the contract's request of that name with Service.
-template <contract::Name RequestName, auto Service>
+template <wire::contract::Name RequestName, auto Service>
 consteval Row Serves() {
-    constexpr int id = contract::IdOf<RequestName>();
+    constexpr int id = wire::contract::IdOf<RequestName>();
     return {id, &ServeRequest<id, Service>};
 }
 
 // Puts each row at its request's id; a request served twice or not at all does not compile.
-consteval std::array<RequestEntry, contract::kRequestCount> Place(std::initializer_list<Row> rows) {
-    std::array<RequestEntry, contract::kRequestCount> table{};
+consteval std::array<RequestEntry, wire::contract::kRequestCount> Place(std::initializer_list<Row> rows) {
+    std::array<RequestEntry, wire::contract::kRequestCount> table{};
     for (const Row& row : rows) {
         if (table[static_cast<std::size_t>(row.id)]) throw "a request is served twice";
         table[static_cast<std::size_t>(row.id)] = row.serve;
@@ -42,7 +42,7 @@ consteval std::array<RequestEntry, contract::kRequestCount> Place(std::initializ
 }
 
 // Six requests are served by the installer's own functions.
-constexpr std::array<RequestEntry, contract::kRequestCount> kTable = Place({
+constexpr std::array<RequestEntry, wire::contract::kRequestCount> kTable = Place({
     Serves<"EchoFirst", &EchoFirst>(),
     Serves<"EchoWithNumber", &EchoWithNumber>(),
     Serves<"EchoPairWithNumber", &EchoPairWithNumber>(),
@@ -76,7 +76,7 @@ constexpr std::array<RequestEntry, contract::kRequestCount> kTable = Place({
 
 std::span<const RequestEntry> RequestTable() { return kTable; }
 
-void DispatchRequest(ByteStream& stream, std::int32_t id) noexcept {
+void DispatchRequest(wire::ByteStream& stream, std::int32_t id) noexcept {
     const std::span<const RequestEntry> table = RequestTable();
     if (id < 0 || static_cast<std::size_t>(id) >= table.size()) return;
     table[static_cast<std::size_t>(id)](stream);

@@ -9,13 +9,13 @@
 
 namespace proxy {
 
-using RequestEntry = void (*)(ByteStream&) noexcept;
+using RequestEntry = void (*)(wire::ByteStream&) noexcept;
 
 // One entry per request id, from 0.
 std::span<const RequestEntry> RequestTable();
 
 // Serves one request whose id has been read. An id without an entry reads
 // nothing more and gets no reply; the caller reads the next id.
-void DispatchRequest(ByteStream& stream, std::int32_t id) noexcept;
+void DispatchRequest(wire::ByteStream& stream, std::int32_t id) noexcept;
 
 }  // namespace proxy

@@ -99,7 +99,7 @@ TEST(DiagnosticLog, EachUsualFailureIsNamedByALine) {
          }},
         {"a program that ends before it creates its pipe", {"exit-before-ui-pipe 3"}, {},
          [](const LoggedInstallation& i) {
-             const std::string pipe = Narrow(proxy::UIPipeName(i.Id()));
+             const std::string pipe = Narrow(wire::UIPipeName(i.Id()));
              return std::vector<Facts>{{"connect", "gave up", "ended without creating", pipe},
                                        {"program ended", "exit code 3"}};
          }},
@@ -174,7 +174,7 @@ TEST(DiagnosticLog, EveryDecisionOfAWholeSessionIsThere) {
              {"Lib.dll", "InitializeEmbeddedUI answered 0"},
              {"CorvelUI.exe", "UI program"},
              {"started", Narrow(installation.Program().ProgramPath()), "EmbeddedUI.exe /embeddedui " + id},
-             {"connected to", Narrow(proxy::UIPipeName(installation.Id()))},
+             {"connected to", Narrow(wire::UIPipeName(installation.Id()))},
              {"handshake", "LIMITUI flag no", "result 0", "UI level 5", "EmbeddedUIMessageRecords",
               "message-record call asked for: yes"},
              {"serving", "connected"},

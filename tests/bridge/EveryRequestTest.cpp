@@ -62,7 +62,7 @@ protected:
         script.insert(script.end(), more.begin(), more.end());
         program.WriteScenario(script);
         const std::wstring id = UniqueClientProcessId();
-        proxy::UniqueFile pipe = proxy::CreateRequestPipe(proxy::RequestPipeName(id));
+        proxy::UniqueFile pipe = proxy::CreateRequestPipe(wire::RequestPipeName(id));
         StartedProgram started = program.Start(id);
         proxy::ServeRequestPipe(pipe.get(), started.processId, started.process.get());
         pipe.reset();
@@ -164,7 +164,7 @@ TEST_F(EveryRequestTest, ChangingRequestsChangeTheInstallation) {
     for (const std::string& reply : {replies[3], replies[4]}) {
         MemoryStream bytes(FromHex(reply));
         std::uint32_t opened = 0;
-        ASSERT_TRUE(proxy::wire::Read(bytes, opened));
+        ASSERT_TRUE(wire::Read(bytes, opened));
         ASSERT_EQ(0u, bytes.Remaining());
         EXPECT_NE(0u, opened);
         EXPECT_EQ(MSIDBSTATE_ERROR, MsiGetDatabaseState(opened)) << "left open after serving";

@@ -20,9 +20,9 @@ TEST(PipeNames, EndInTheInstallationsClientProcessId) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
-        EXPECT_EQ(Widen(c.commandLine), proxy::UIProgramCommandLine(Widen(c.id)));
-        EXPECT_EQ(Widen(c.uiPipe), proxy::UIPipeName(Widen(c.id)));
-        EXPECT_EQ(Widen(c.requestPipe), proxy::RequestPipeName(Widen(c.id)));
+        EXPECT_EQ(Widen(c.commandLine), wire::UIProgramCommandLine(Widen(c.id)));
+        EXPECT_EQ(Widen(c.uiPipe), wire::UIPipeName(Widen(c.id)));
+        EXPECT_EQ(Widen(c.requestPipe), wire::RequestPipeName(Widen(c.id)));
     }
 }
 

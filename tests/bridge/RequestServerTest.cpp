@@ -35,7 +35,7 @@ protected:
         std::vector<std::string> lines = {"no-ui"};
         lines.insert(lines.end(), script.begin(), script.end());
         program->WriteScenario(lines);
-        proxy::UniqueFile pipe = proxy::CreateRequestPipe(proxy::RequestPipeName(id));
+        proxy::UniqueFile pipe = proxy::CreateRequestPipe(wire::RequestPipeName(id));
         ASSERT_TRUE(pipe);
         StartedProgram started = program->Start(id);
         proxy::ServeRequestPipe(pipe.get(), started.processId, started.process.get());
@@ -168,7 +168,7 @@ TEST_F(RequestServerTest, AForeignClientIsTurnedAwayBeforeTheProgramIsServed) {
     intruder.WriteScenario({"no-ui", "connect", "sleep 300", RequestLine(1, std::wstring(L"stolen"), 1)});
     program->WriteScenario({"no-ui", RequestLine(1, std::wstring(L"mine"), 2)});
 
-    proxy::UniqueFile pipe = proxy::CreateRequestPipe(proxy::RequestPipeName(id));
+    proxy::UniqueFile pipe = proxy::CreateRequestPipe(wire::RequestPipeName(id));
     ASSERT_TRUE(pipe);
     StartedProgram foreign = intruder.Start(id);
     ASSERT_TRUE(intruder.WaitForLog("request-connected"));
@@ -184,7 +184,7 @@ TEST_F(RequestServerTest, AForeignClientIsTurnedAwayBeforeTheProgramIsServed) {
 }
 
 TEST(RequestPipe, IsTheOnlyInstanceOfItsName) {
-    const std::wstring name = proxy::RequestPipeName(UniqueClientProcessId());
+    const std::wstring name = wire::RequestPipeName(UniqueClientProcessId());
     proxy::UniqueFile first = proxy::CreateRequestPipe(name);
     ASSERT_TRUE(first);
     // Nobody can add a listening instance after ours, whatever its flags.
@@ -196,7 +196,7 @@ TEST(RequestPipe, IsTheOnlyInstanceOfItsName) {
 }
 
 TEST(RequestPipe, AdmitsOnlyTheInstallingUserAndLocalSystem) {
-    proxy::UniqueFile pipe = proxy::CreateRequestPipe(proxy::RequestPipeName(UniqueClientProcessId()));
+    proxy::UniqueFile pipe = proxy::CreateRequestPipe(wire::RequestPipeName(UniqueClientProcessId()));
     ASSERT_TRUE(pipe);
     PACL dacl = nullptr;
     PSECURITY_DESCRIPTOR descriptor = nullptr;

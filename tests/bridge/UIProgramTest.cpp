@@ -37,13 +37,13 @@ using Installation = ProxyInstallation;
 
 // The UI calls as the program logs them.
 std::string InitializeCall(MSIHANDLE handle, const std::wstring& folder, std::uint32_t level, std::uint8_t flag) {
-    return Hex(Encode(proxy::UICall::Initialize, static_cast<std::uint32_t>(handle), folder, level, flag));
+    return Hex(Encode(wire::UICall::Initialize, static_cast<std::uint32_t>(handle), folder, level, flag));
 }
 std::string MessageCallHex(std::uint32_t type, std::uint32_t record) {
-    return Hex(Encode(proxy::UICall::Message, type, record));
+    return Hex(Encode(wire::UICall::Message, type, record));
 }
-const std::string kStartupDoneCall = Hex(Encode(proxy::UICall::StartupDone));
-const std::string kShutdownCall = Hex(Encode(proxy::UICall::Shutdown));
+const std::string kStartupDoneCall = Hex(Encode(wire::UICall::StartupDone));
+const std::string kShutdownCall = Hex(Encode(wire::UICall::Shutdown));
 
 TEST(UIProgram, IsStartedWithItsCommandLineAndSentTheInitializeCall) {
     struct Case {
@@ -82,7 +82,7 @@ TEST(UIProgram, AppliesTheHandshakeAndReturnsAtOnceForTheBasicLevel) {
     EXPECT_EQ(L"second", installation.Property(L"DUP"));
     EXPECT_EQ(L"x y", installation.Property(L"OTHER"));
     // No request pipe at the basic level: nobody could connect to one.
-    proxy::UniqueFile requests(CreateFileW(proxy::RequestPipeName(installation.Id()).c_str(),
+    proxy::UniqueFile requests(CreateFileW(wire::RequestPipeName(installation.Id()).c_str(),
                                            GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
     EXPECT_FALSE(requests) << "a request pipe is there";
     EXPECT_EQ(DWORD{ERROR_FILE_NOT_FOUND}, GetLastError());

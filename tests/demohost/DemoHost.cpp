@@ -204,7 +204,7 @@ void TwoUILibraries() {
 std::wstring Widen(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
 // Reads one reply's values with the codec, as the UI program does.
-class ReplyReader final : public proxy::ByteStream {
+class ReplyReader final : public wire::ByteStream {
 public:
     explicit ReplyReader(const Bytes& bytes) : bytes_(bytes) {}
     bool AtEnd() const noexcept { return position_ == bytes_.size(); }
@@ -229,7 +229,7 @@ template <typename T>
 std::optional<T> Decode(const Bytes& bytes) {
     ReplyReader reader(bytes);
     T value{};
-    if (!proxy::wire::Read(reader, value) || !reader.AtEnd()) return std::nullopt;
+    if (!wire::Read(reader, value) || !reader.AtEnd()) return std::nullopt;
     return value;
 }
 

@@ -32,7 +32,7 @@ public:
         for (const wchar_t* action : {L"CostInitialize", L"FileCost", L"CostFinalize"})
             EXPECT_EQ(0u, package_.Action(action));
         proxy::StoreInstallHandle(package_.Handle());
-        pipe_ = proxy::CreateRequestPipe(proxy::RequestPipeName(Id()));
+        pipe_ = proxy::CreateRequestPipe(wire::RequestPipeName(Id()));
         // The pipe closes when serving ends, as the proxy's does.
         server_ = std::thread([this] {
             proxy::ServeRequestPipe(pipe_.get(), GetCurrentProcessId(), self_.get());
@@ -43,7 +43,7 @@ public:
         if (server_.joinable()) server_.join();
     }
     bool Initialize() {
-        connection_ = proxy::UIConnection::Connect(proxy::UIPipeName(Id()), GetCurrentProcessId(), self_.get(), 10000);
+        connection_ = proxy::UIConnection::Connect(wire::UIPipeName(Id()), GetCurrentProcessId(), self_.get(), 10000);
         return connection_ && connection_->Initialize(Install(), L"C:\\folder\\", 5, false).result == 0;
     }
     // Once the program's side has closed the requests: the server's end and the shutdown call.

@@ -254,15 +254,15 @@ TEST(KitPreparation, AnInstallerThatDoesNotPrepareIsToldApartByTheMissingReport)
     const MSIHANDLE install = package.Handle();
     ProgramFolder program;
     program.WriteScenario({"handshake 0 5", "prepare before-first-dialog", "typed-preparation Main"});
-    const proxy::UniqueFile requests = proxy::CreateRequestPipe(proxy::RequestPipeName(id));
+    const proxy::UniqueFile requests = proxy::CreateRequestPipe(wire::RequestPipeName(id));
     ASSERT_TRUE(requests);
     const StartedProgram started = program.Start(id);
-    const auto connection = proxy::UIConnection::Connect(proxy::UIPipeName(id), started.processId,
+    const auto connection = proxy::UIConnection::Connect(wire::UIPipeName(id), started.processId,
                                                          started.process.get(), 20000);
     ASSERT_TRUE(connection);
-    const proxy::HandshakeResult answer =
+    const wire::HandshakeResult answer =
         connection->Initialize(static_cast<std::uint32_t>(install), program.Folder(), 5, false);
-    for (const proxy::PropertyPair& pair : answer.properties)
+    for (const wire::PropertyPair& pair : answer.properties)
         MsiSetPropertyW(install, pair.name.c_str(), pair.value.c_str());
     proxy::StoreInstallHandle(install);
     EXPECT_TRUE(proxy::ServeRequestPipe(requests.get(), started.processId, started.process.get()));

@@ -32,18 +32,18 @@ void Check(bool condition) {
 
 void ReadCalls(MemoryStream& in) {
     for (;;) {
-        const std::optional<proxy::ReceivedUICall> call = proxy::ReadUICall(in);
+        const std::optional<wire::ReceivedUICall> call = wire::ReadUICall(in);
         Check(call.has_value() == in.Good());
         if (!call) break;
-        Check(call->formattedText.size() <= proxy::wire::kMaxStringUnits);
-        Check(call->fields.size() <= proxy::wire::kMaxListCount);
+        Check(call->formattedText.size() <= wire::kMaxStringUnits);
+        Check(call->fields.size() <= wire::kMaxListCount);
     }
 }
 
 template <std::size_t Id>
 bool ReadReply(MemoryStream& in) {
-    proxy::contract::ReplyCarrier<proxy::contract::RequestAt<Id>, proxy::WideText> reply{};
-    return proxy::wire::Read(in, reply);
+    wire::contract::ReplyCarrier<wire::contract::RequestAt<Id>, proxy::WideText> reply{};
+    return wire::Read(in, reply);
 }
 
 // One reader per request id, from the contract.
@@ -51,19 +51,19 @@ template <std::size_t... Ids>
 constexpr std::array<bool (*)(MemoryStream&), sizeof...(Ids)> ReplyReaders(std::index_sequence<Ids...>) {
     return {&ReadReply<Ids>...};
 }
-constexpr auto kReaders = ReplyReaders(std::make_index_sequence<proxy::contract::kRequestCount>());
+constexpr auto kReaders = ReplyReaders(std::make_index_sequence<wire::contract::kRequestCount>());
 
 void ReadReplies(MemoryStream& in) {
     for (;;) {
         std::uint8_t id = 0;
-        if (!proxy::wire::Read(in, id)) break;
+        if (!wire::Read(in, id)) break;
         const bool good = kReaders[id % kReaders.size()](in);
         Check(good == in.Good());
         if (!good) break;
     }
     const std::size_t consumed = in.Consumed();
     std::int32_t probe = 0;
-    Check(!proxy::wire::Read(in, probe) && in.Consumed() == consumed);
+    Check(!wire::Read(in, probe) && in.Consumed() == consumed);
 }
 
 }  // namespace

@@ -33,8 +33,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using Texts = std::vector<std::wstring>;
-constexpr std::size_t kTextBound = proxy::wire::kMaxStringUnits;
-constexpr std::size_t kListBound = proxy::wire::kMaxListCount;
+constexpr std::size_t kTextBound = wire::kMaxStringUnits;
+constexpr std::size_t kListBound = wire::kMaxListCount;
 
 std::string Narrow(const std::wstring& text) { return TypedText(text); }
 

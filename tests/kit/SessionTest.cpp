@@ -35,7 +35,7 @@ uikit::CommandLine OwnInstaller() { return uikit::CommandLine{GetCurrentProcessI
 
 std::shared_ptr<proxy::UIConnection> ConnectAsInstaller() {
     const proxy::UniqueHandle self(OpenProcess(SYNCHRONIZE, FALSE, GetCurrentProcessId()));
-    return proxy::UIConnection::Connect(proxy::UIPipeName(std::to_wstring(GetCurrentProcessId())),
+    return proxy::UIConnection::Connect(wire::UIPipeName(std::to_wstring(GetCurrentProcessId())),
                                         GetCurrentProcessId(), self.get(), 10000);
 }
 
@@ -380,7 +380,7 @@ TEST(Session, ACallbackThatWaitsOnItsOwnSessionIsRefusedAtOnce) {
     handler.session = &*session;
     const auto connection = ConnectAsInstaller();
     ASSERT_TRUE(connection);
-    const proxy::HandshakeResult reply = connection->Initialize(7, L"C:\\folder\\", 5, false);
+    const wire::HandshakeResult reply = connection->Initialize(7, L"C:\\folder\\", 5, false);
     EXPECT_EQ(handler.openFailure, uikit::Failure::CalledFromCallback);
     EXPECT_EQ(handler.waitFailure, uikit::Failure::CalledFromCallback);
     // The handshake itself went through whole.

@@ -40,7 +40,7 @@ std::wstring Sent(const Values&... values) {
     return std::wstring(hex.begin(), hex.end());
 }
 
-using proxy::UICall;
+using wire::UICall;
 
 // A process started from a command line of words, as FaultyProxy takes its steps.
 StartedProgram StartFaultyProxy(const std::vector<std::wstring>& steps) {
@@ -74,7 +74,7 @@ TEST(KitProgram, ABadCommandLineEndsWithItsExitCodeAndCreatesNothing) {
         EXPECT_EQ(WaitForExitCode(started), 2u);
         EXPECT_TRUE(AnyLogLineStartsWith(program, "command-line-error 2 0 bad command line"));
         EXPECT_FALSE(program.Logged("ui-pipe-created"));
-        EXPECT_FALSE(WaitNamedPipeW(proxy::UIPipeName(id).c_str(), 0));
+        EXPECT_FALSE(WaitNamedPipeW(wire::UIPipeName(id).c_str(), 0));
         EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND)) << "no pipe of the installer's name";
     }
 }
@@ -82,7 +82,7 @@ TEST(KitProgram, ABadCommandLineEndsWithItsExitCodeAndCreatesNothing) {
 TEST(KitProgram, ASquatterOnThePipeNameMakesTheProgramFailAtStart) {
     const std::wstring id = UniqueClientProcessId();
     // Served by this process with room for many instances, as a squatter would.
-    proxy::UniqueFile squatter(CreateNamedPipeW(proxy::UIPipeName(id).c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE,
+    proxy::UniqueFile squatter(CreateNamedPipeW(wire::UIPipeName(id).c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE,
                                                 PIPE_UNLIMITED_INSTANCES, 4096, 4096, 0, nullptr));
     ASSERT_TRUE(squatter);
     ProgramFolder program;
@@ -104,9 +104,9 @@ TEST(KitProgram, AForeignClientIsTurnedAwayAndTheInstallerIsStillServed) {
 
     // The real proxy's client side, in the installer's process.
     const auto connection =
-        proxy::UIConnection::Connect(proxy::UIPipeName(id), started.processId, started.process.get(), 10000);
+        proxy::UIConnection::Connect(wire::UIPipeName(id), started.processId, started.process.get(), 10000);
     ASSERT_TRUE(connection);
-    const proxy::HandshakeResult handshake = connection->Initialize(1, L"", 5, false);
+    const wire::HandshakeResult handshake = connection->Initialize(1, L"", 5, false);
     EXPECT_EQ(handshake.result, 4u);
     EXPECT_EQ(handshake.uiLevel, 3u);
     EXPECT_EQ(connection->Shutdown(), 8);
@@ -121,7 +121,7 @@ TEST(KitProgram, ARequestServerOtherThanTheInstallerIsRefused) {
     const StartedProgram server = StartFaultyProxy({L"request-pipe-of", id, L"sleep", L"20000"});
     bool created = false;
     for (int attempt = 0; attempt < 200 && !created; ++attempt) {
-        created = WaitNamedPipeW(proxy::RequestPipeName(id).c_str(), 0) || GetLastError() != ERROR_FILE_NOT_FOUND;
+        created = WaitNamedPipeW(wire::RequestPipeName(id).c_str(), 0) || GetLastError() != ERROR_FILE_NOT_FOUND;
         if (!created) Sleep(25);
     }
     ASSERT_TRUE(created);
@@ -130,7 +130,7 @@ TEST(KitProgram, ARequestServerOtherThanTheInstallerIsRefused) {
     const StartedProgram started = program.Start(id);
     // This process plays the installer on the UI pipe; the request pipe is the other one's.
     const auto connection =
-        proxy::UIConnection::Connect(proxy::UIPipeName(id), started.processId, started.process.get(), 10000);
+        proxy::UIConnection::Connect(wire::UIPipeName(id), started.processId, started.process.get(), 10000);
     ASSERT_TRUE(connection);
     EXPECT_EQ(connection->Initialize(1, L"", 5, false).result, 0u);
     EXPECT_TRUE(program.WaitForLog("script-done"));
@@ -178,9 +178,9 @@ TEST(KitProgram, ItsParentIsItsOnlyPeerAndTheClientsEndEndsTheSession) {
     EXPECT_EQ(WaitForExitCode(sibling), 0u) << "it connected and was turned away";
 
     const auto connection =
-        proxy::UIConnection::Connect(proxy::UIPipeName(clientId), started.processId, started.process.get(), 10000);
+        proxy::UIConnection::Connect(wire::UIPipeName(clientId), started.processId, started.process.get(), 10000);
     ASSERT_TRUE(connection);
-    const proxy::HandshakeResult handshake = connection->Initialize(1, L"", 5, false);
+    const wire::HandshakeResult handshake = connection->Initialize(1, L"", 5, false);
     EXPECT_EQ(handshake.result, 0u);
     EXPECT_EQ(handshake.uiLevel, 3u);
 

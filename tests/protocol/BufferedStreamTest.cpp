@@ -17,7 +17,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-class PieceTransport final : public proxy::Transport {
+class PieceTransport final : public wire::Transport {
 public:
     PieceTransport(Bytes input, std::size_t piece) : input_(std::move(input)), piece_(piece) {}
 
@@ -59,7 +59,7 @@ TEST(BufferedStream, ReadsTheSameBytesWhateverPiecesTheyArriveIn) {
     const Bytes input = Pattern(12000);
     for (std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{4096}, std::size_t{5000}, input.size()}) {
         PieceTransport transport(input, piece);
-        proxy::BufferedStream stream(transport);
+        wire::BufferedStream stream(transport);
         Bytes got(input.size());
         std::size_t at = 0;
         for (std::size_t ask : {std::size_t{1}, std::size_t{3}, std::size_t{4096}, input.size() - 4100}) {
@@ -75,7 +75,7 @@ TEST(BufferedStream, ReadsTheSameBytesWhateverPiecesTheyArriveIn) {
 
 TEST(BufferedStream, AReadPastTheEndFailsAndStaysFailed) {
     PieceTransport transport(Pattern(10), 4);
-    proxy::BufferedStream stream(transport);
+    wire::BufferedStream stream(transport);
     std::uint8_t bytes[16] = {};
     EXPECT_FALSE(stream.Read(bytes, 11));
     const std::size_t readsSoFar = transport.reads;
@@ -86,9 +86,9 @@ TEST(BufferedStream, AReadPastTheEndFailsAndStaysFailed) {
 
 TEST(BufferedStream, AFlushSendsEverythingWrittenInOneTransportWrite) {
     PieceTransport transport({}, 1);
-    proxy::BufferedStream stream(transport);
-    ASSERT_TRUE(proxy::wire::Write(stream, std::int32_t{5}));
-    ASSERT_TRUE(proxy::wire::Write(stream, proxy::Widen("abc")));
+    wire::BufferedStream stream(transport);
+    ASSERT_TRUE(wire::Write(stream, std::int32_t{5}));
+    ASSERT_TRUE(wire::Write(stream, proxy::Widen("abc")));
     EXPECT_TRUE(transport.writes.empty()) << "nothing goes before the flush";
     ASSERT_TRUE(stream.Flush());
     ASSERT_TRUE(stream.Flush()) << "an empty flush sends nothing";
@@ -96,7 +96,7 @@ TEST(BufferedStream, AFlushSendsEverythingWrittenInOneTransportWrite) {
     EXPECT_EQ(testsupport::Encode(std::int32_t{5}, proxy::Widen("abc")), transport.writes[0]);
 
     transport.broken = true;
-    ASSERT_TRUE(proxy::wire::Write(stream, std::int32_t{1}));
+    ASSERT_TRUE(wire::Write(stream, std::int32_t{1}));
     EXPECT_FALSE(stream.Flush());
     EXPECT_FALSE(stream.Good());
 }

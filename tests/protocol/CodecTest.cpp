@@ -14,7 +14,7 @@
 
 namespace {
 
-using proxy::ByteStream;
+using wire::ByteStream;
 using proxy::WideText;
 using testsupport::Bytes;
 using testsupport::MemoryStream;
@@ -23,7 +23,6 @@ using testsupport::PieceLayouts;
 using testsupport::ToHex;
 using testsupport::Units;
 using testsupport::W;
-namespace wire = proxy::wire;
 
 using TextList = std::vector<WideText>;
 using TextTable = std::vector<TextList>;
@@ -81,7 +80,7 @@ std::vector<Example> Examples() {
         Encoding("Byte false", false, "00"),
         Encoding("Int64 high 1 low 2", std::int64_t{0x0000000100000002}, "02 00 00 00 01 00 00 00"),
         Encoding("negative Int64", std::int64_t{-2}, "FE FF FF FF FF FF FF FF"),
-        Encoding("call id 3 alone", proxy::UICall::Shutdown, "03 00 00 00"),
+        Encoding("call id 3 alone", wire::UICall::Shutdown, "03 00 00 00"),
     };
 }
 

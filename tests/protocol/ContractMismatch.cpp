@@ -11,8 +11,8 @@
 namespace {
 
 using proxy::WideText;
-using proxy::contract::IdOf;
-using Parameters = proxy::contract::RequestNamed<"GetProperty">::Parameters;
+using wire::contract::IdOf;
+using Parameters = wire::contract::RequestNamed<"GetProperty">::Parameters;
 
 WideText RightProperty(std::uint32_t, const WideText&) { return {}; }
 [[maybe_unused]] WideText PropertyByNumber(std::uint32_t, std::int32_t) { return {}; }

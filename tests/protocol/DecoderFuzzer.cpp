@@ -23,7 +23,6 @@ namespace {
 using proxy::WideText;
 using testsupport::Bytes;
 using testsupport::MemoryStream;
-namespace wire = proxy::wire;
 
 using I32 = std::int32_t;
 using WS = WideText;
@@ -67,8 +66,8 @@ void DecodeShapes(const Bytes& input, const Cuts& cuts) {
 
 void DecodeInitializeReply(const Bytes& input, const Cuts& cuts) {
     MemoryStream in(input, cuts);
-    proxy::HandshakeResult reply;
-    const bool ok = proxy::ReadHandshakeResult(in, reply);
+    wire::HandshakeResult reply;
+    const bool ok = wire::ReadHandshakeResult(in, reply);
     Check(ok == in.Good());
     Check(reply.completePairs <= reply.properties.size());
     if (!ok) {
@@ -77,13 +76,13 @@ void DecodeInitializeReply(const Bytes& input, const Cuts& cuts) {
     }
     Check(reply.completePairs == reply.properties.size());
     MemoryStream out;
-    Check(proxy::WriteHandshakeResult(out, reply));
+    Check(wire::WriteHandshakeResult(out, reply));
     Check(out.Sent().size() == in.Consumed() && IsPrefix(out.Sent(), input));
 }
 
 void DecodeUICall(const Bytes& input, const Cuts& cuts) {
     MemoryStream in(input, cuts);
-    const auto call = proxy::ReadUICall(in);
+    const auto call = wire::ReadUICall(in);
     Check(call.has_value() == in.Good());
     if (!call) {
         CheckStopped(in);
@@ -91,26 +90,26 @@ void DecodeUICall(const Bytes& input, const Cuts& cuts) {
     }
     MemoryStream out(Bytes(4, 0));
     switch (call->id) {
-    case proxy::UICall::Initialize:
-        proxy::WriteInitializeCall(out, call->installHandle, call->resourceFolder, call->uiLevel, call->limitUiFlag);
+    case wire::UICall::Initialize:
+        wire::WriteInitializeCall(out, call->installHandle, call->resourceFolder, call->uiLevel, call->limitUiFlag);
         break;
-    case proxy::UICall::Message:
-        (void)proxy::MessageCall(out, call->messageType, call->recordHandle);
+    case wire::UICall::Message:
+        (void)wire::MessageCall(out, call->messageType, call->recordHandle);
         break;
-    case proxy::UICall::MessageRecord:
-        (void)proxy::MessageRecordCall(out, call->messageType, call->recordHandle, call->formattedText, call->fields);
+    case wire::UICall::MessageRecord:
+        (void)wire::MessageRecordCall(out, call->messageType, call->recordHandle, call->formattedText, call->fields);
         break;
-    case proxy::UICall::StartupDone:
-        (void)proxy::StartupDoneCall(out);
+    case wire::UICall::StartupDone:
+        (void)wire::StartupDoneCall(out);
         break;
-    case proxy::UICall::Shutdown:
-        (void)proxy::ShutdownCall(out);
+    case wire::UICall::Shutdown:
+        (void)wire::ShutdownCall(out);
         break;
     }
     Bytes sent = out.Sent();
     Check(sent.size() == in.Consumed());
     // The flag byte reads any non-zero value as true and writes it back as 1.
-    if (call->id == proxy::UICall::Initialize) {
+    if (call->id == wire::UICall::Initialize) {
         Check((sent.back() != 0) == (input[sent.size() - 1] != 0));
         sent.back() = input[sent.size() - 1];
     }

@@ -18,14 +18,13 @@
 
 namespace {
 
-using proxy::ByteStream;
+using wire::ByteStream;
 using proxy::WideText;
 using testsupport::Bytes;
 using testsupport::Concat;
 using testsupport::MemoryStream;
 using testsupport::Encode;
 using testsupport::W;
-namespace wire = proxy::wire;
 
 using TextList = std::vector<WideText>;
 using TextTable = std::vector<TextList>;
@@ -95,10 +94,10 @@ std::vector<EvilTarget> EvilTargets() {
              return ok;
          }},
         {"property count of the initialize reply", Encode(std::uint32_t{0}, std::uint32_t{5}), wire::kMaxListCount,
-         sizeof(proxy::PropertyPair),
+         sizeof(wire::PropertyPair),
          [](ByteStream& s) {
-             proxy::HandshakeResult reply;
-             const bool ok = proxy::ReadHandshakeResult(s, reply);
+             wire::HandshakeResult reply;
+             const bool ok = wire::ReadHandshakeResult(s, reply);
              EXPECT_EQ(reply.uiLevel, 5u);
              EXPECT_TRUE(reply.properties.empty());
              EXPECT_EQ(reply.completePairs, 0u);
@@ -108,8 +107,8 @@ std::vector<EvilTarget> EvilTargets() {
          Encode(std::uint32_t{0}, std::uint32_t{5}, std::uint32_t{1}, W("P")), wire::kMaxStringUnits,
          sizeof(proxy::WideChar),
          [](ByteStream& s) {
-             proxy::HandshakeResult reply;
-             const bool ok = proxy::ReadHandshakeResult(s, reply);
+             wire::HandshakeResult reply;
+             const bool ok = wire::ReadHandshakeResult(s, reply);
              EXPECT_EQ(reply.properties.size(), 1u);
              if (reply.properties.size() == 1) {
                  EXPECT_EQ(reply.properties[0].name, W("P"));
@@ -118,9 +117,9 @@ std::vector<EvilTarget> EvilTargets() {
              EXPECT_EQ(reply.completePairs, 0u);
              return ok;
          }},
-        {"resource folder of the initialize call", Encode(proxy::UICall::Initialize, std::uint32_t{0x2A}),
+        {"resource folder of the initialize call", Encode(wire::UICall::Initialize, std::uint32_t{0x2A}),
          wire::kMaxStringUnits,
-         sizeof(proxy::WideChar), [](ByteStream& s) { return proxy::ReadUICall(s).has_value(); }},
+         sizeof(proxy::WideChar), [](ByteStream& s) { return wire::ReadUICall(s).has_value(); }},
     };
 }
 
@@ -187,8 +186,8 @@ TEST(EvilCount, CountAtTheBoundCostsOnlyWhatArrives) {
         {"the most properties, none sent", Encode(std::uint32_t{0}, std::uint32_t{5}, wire::kMaxListCount),
          64 * 1024,
          [](ByteStream& s) {
-             proxy::HandshakeResult reply;
-             EXPECT_FALSE(proxy::ReadHandshakeResult(s, reply));
+             wire::HandshakeResult reply;
+             EXPECT_FALSE(wire::ReadHandshakeResult(s, reply));
              EXPECT_EQ(reply.uiLevel, 5u);
              EXPECT_EQ(reply.completePairs, 0u);
          }},

@@ -18,7 +18,7 @@ namespace testsupport {
 
 using Bytes = std::vector<std::uint8_t>;
 
-class MemoryStream final : public proxy::ByteStream {
+class MemoryStream final : public wire::ByteStream {
 public:
     // cuts: offsets into input at which one piece ends and the next begins.
     explicit MemoryStream(Bytes input = {}, std::vector<std::size_t> cuts = {})

@@ -50,7 +50,7 @@ const MessageWait kMessageWaits[] = {
 class MessageAnswerWait : public ::testing::TestWithParam<MessageWait> {};
 
 TEST_P(MessageAnswerWait, WaitsForAPersonOnlyForAQuestion) {
-    EXPECT_EQ(GetParam().person, proxy::AnswerWaitsForAPerson(GetParam().type));
+    EXPECT_EQ(GetParam().person, wire::AnswerWaitsForAPerson(GetParam().type));
 }
 
 INSTANTIATE_TEST_SUITE_P(MessageTypes, MessageAnswerWait, ::testing::ValuesIn(kMessageWaits),

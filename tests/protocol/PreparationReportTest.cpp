@@ -10,7 +10,7 @@
 
 namespace {
 
-using proxy::PreparedEntry;
+using wire::PreparedEntry;
 using testsupport::W;
 using Outcome = PreparedEntry::Outcome;
 using Entries = std::vector<PreparedEntry>;
@@ -33,8 +33,8 @@ TEST(PreparationReport, ReadsWhatTheProxyWrites) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(proxy::PreparationReportText(c.entries), c.text);
-        EXPECT_EQ(proxy::ParsePreparationReport(c.text), std::optional<Entries>(c.entries));
+        EXPECT_EQ(wire::PreparationReportText(c.entries), c.text);
+        EXPECT_EQ(wire::ParsePreparationReport(c.text), std::optional<Entries>(c.entries));
     }
 }
 
@@ -42,15 +42,15 @@ TEST(PreparationReport, RefusesTextThatIsNoReport) {
     for (const char* text : {"CostFinalize", "=0", "A=", "A=-1", "A=4294967296", "A=12345678901", "A=0x10", "A=Skipped",
                              "A=0;", ";A=0", "A=0;;B=0", "A=0 "}) {
         SCOPED_TRACE(text);
-        EXPECT_EQ(proxy::ParsePreparationReport(W(text)), std::nullopt);
+        EXPECT_EQ(wire::ParsePreparationReport(W(text)), std::nullopt);
     }
 }
 
 TEST(PreparationReport, TheSetIsExactlyTheSevenActionsByTheirExactNames) {
-    for (const std::string_view action : proxy::kPreparationActions)
-        EXPECT_TRUE(proxy::IsPreparationAction(W(std::string(action)))) << action;
+    for (const std::string_view action : wire::kPreparationActions)
+        EXPECT_TRUE(wire::IsPreparationAction(W(std::string(action)))) << action;
     for (const char* name : {"costfinalize", "CostFinalize ", "InstallFiles", "Format", "", "CostFinalizeX"})
-        EXPECT_FALSE(proxy::IsPreparationAction(W(name))) << name;
+        EXPECT_FALSE(wire::IsPreparationAction(W(name))) << name;
 }
 
 }  // namespace

@@ -14,10 +14,10 @@
 
 namespace {
 
-using proxy::ByteStream;
-using proxy::HandshakeResult;
-using proxy::PropertyList;
-using proxy::UICall;
+using wire::ByteStream;
+using wire::HandshakeResult;
+using wire::PropertyList;
+using wire::UICall;
 using proxy::WideText;
 using testsupport::Bytes;
 using testsupport::Concat;
@@ -74,7 +74,7 @@ TEST(InitializeReply, DecodesAsFarAsItArrived) {
             SCOPED_TRACE(testsupport::LayoutName(cuts));
             MemoryStream in(input, cuts);
             HandshakeResult reply;
-            EXPECT_EQ(proxy::ReadHandshakeResult(in, reply), c.complete);
+            EXPECT_EQ(wire::ReadHandshakeResult(in, reply), c.complete);
             EXPECT_EQ(in.Good(), c.complete);
             EXPECT_EQ(reply.result, c.result);
             EXPECT_EQ(reply.uiLevel, c.uiLevel);
@@ -91,7 +91,7 @@ TEST(InitializeReply, WrittenByTheProgramAsTheProxyReadsIt) {
     sent.uiLevel = 5;
     sent.properties = {{W("AB"), W("x")}};
     MemoryStream out;
-    EXPECT_TRUE(proxy::WriteHandshakeResult(out, sent));
+    EXPECT_TRUE(wire::WriteHandshakeResult(out, sent));
     ASSERT_EQ(out.Flushes().size(), 1u);
     EXPECT_EQ(ToHex(out.Sent()),
               ToHex(FromHex("00 00 00 00, 05 00 00 00, 01 00 00 00, 02 00 00 00 41 00 42 00, 01 00 00 00 78 00")));
@@ -101,10 +101,10 @@ TEST(InitializeReply, WrittenByTheProgramAsTheProxyReadsIt) {
     sent.uiLevel = 3;
     sent.properties = {{W("A"), W("1")}, {W("A"), W("2")}, {Units({0xE9}), Units({0xD83D, 0xDE00})}, {W("E"), W("")}};
     MemoryStream trip;
-    ASSERT_TRUE(proxy::WriteHandshakeResult(trip, sent));
+    ASSERT_TRUE(wire::WriteHandshakeResult(trip, sent));
     MemoryStream in(trip.Sent());
     HandshakeResult received;
-    EXPECT_TRUE(proxy::ReadHandshakeResult(in, received));
+    EXPECT_TRUE(wire::ReadHandshakeResult(in, received));
     EXPECT_EQ(received.result, sent.result);
     EXPECT_EQ(received.uiLevel, sent.uiLevel);
     EXPECT_EQ(received.properties, sent.properties);
@@ -133,7 +133,7 @@ TEST(InitializeCall, Bytes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MemoryStream out;
-        proxy::WriteInitializeCall(out, c.installHandle, c.resourceFolder, c.uiLevel, c.limitUi);
+        wire::WriteInitializeCall(out, c.installHandle, c.resourceFolder, c.uiLevel, c.limitUi);
         EXPECT_TRUE(out.Good());
         ASSERT_EQ(out.Flushes().size(), 1u) << "one flush, after the last field";
         EXPECT_EQ(ToHex(out.Flushes()[0]), ToHex(FromHex(c.hex)));
@@ -142,7 +142,7 @@ TEST(InitializeCall, Bytes) {
 
         // The program reads back what was sent.
         MemoryStream in(out.Sent());
-        const auto call = proxy::ReadUICall(in);
+        const auto call = wire::ReadUICall(in);
         ASSERT_TRUE(call.has_value());
         EXPECT_EQ(call->id, UICall::Initialize);
         EXPECT_EQ(call->installHandle, c.installHandle);
@@ -159,13 +159,13 @@ TEST(InitializeCall, BrokenConnectionSendsNothingMore) {
         SCOPED_TRACE(limit);
         MemoryStream out(FromHex("00 00 00 00, 05 00 00 00, 00 00 00 00"));
         out.BreakWritesAfter(limit);
-        proxy::WriteInitializeCall(out, 1, W("C:\\folder"), 5, true);
+        wire::WriteInitializeCall(out, 1, W("C:\\folder"), 5, true);
         EXPECT_FALSE(out.Good());
         EXPECT_TRUE(out.Sent().empty());
         EXPECT_LE(out.Pending().size(), limit);
         // The reply is then not read either: the starting values stay.
         HandshakeResult reply;
-        EXPECT_FALSE(proxy::ReadHandshakeResult(out, reply));
+        EXPECT_FALSE(wire::ReadHandshakeResult(out, reply));
         EXPECT_EQ(reply.uiLevel, 0u);
         EXPECT_EQ(out.Consumed(), 0u);
     }
@@ -181,14 +181,14 @@ struct CallCase {
 
 std::vector<CallCase> CallCases() {
     return {
-        {"start-up message", [](ByteStream& s) { return proxy::MessageCall(s, 0x0E000000, 0x1234); },
+        {"start-up message", [](ByteStream& s) { return wire::MessageCall(s, 0x0E000000, 0x1234); },
          "02 00 00 00, 00 00 00 0E, 34 12 00 00"},
-        {"message with flag bits and no record", [](ByteStream& s) { return proxy::MessageCall(s, 0x01000034, 0); },
+        {"message with flag bits and no record", [](ByteStream& s) { return wire::MessageCall(s, 0x01000034, 0); },
          "02 00 00 00, 34 00 00 01, 00 00 00 00"},
-        {"message with a high handle", [](ByteStream& s) { return proxy::MessageCall(s, 0x0A000000, 0xFEDCBA98); },
+        {"message with a high handle", [](ByteStream& s) { return wire::MessageCall(s, 0x0A000000, 0xFEDCBA98); },
          "02 00 00 00, 00 00 00 0A, 98 BA DC FE"},
-        {"start-up-done", [](ByteStream& s) { return proxy::StartupDoneCall(s); }, "00 00 00 00"},
-        {"shutdown", [](ByteStream& s) { return proxy::ShutdownCall(s); }, "03 00 00 00"},
+        {"start-up-done", [](ByteStream& s) { return wire::StartupDoneCall(s); }, "00 00 00 00"},
+        {"shutdown", [](ByteStream& s) { return wire::ShutdownCall(s); }, "03 00 00 00"},
     };
 }
 
@@ -237,10 +237,10 @@ TEST(UICalls, FailedConnectionWritesNothingAndGivesNoReply) {
 
 TEST(UICalls, EachReplyBelongsToItsCall) {
     MemoryStream stream(FromHex("06 00 00 00, 00 00 00 00, 2A 00 00 00, 01 00 00 00"));
-    EXPECT_EQ(proxy::MessageCall(stream, 0x0E000000, 9), 6);
-    EXPECT_EQ(proxy::StartupDoneCall(stream), 0);
-    EXPECT_EQ(proxy::MessageCall(stream, 0x04000000, 10), 42);
-    EXPECT_EQ(proxy::ShutdownCall(stream), 1);
+    EXPECT_EQ(wire::MessageCall(stream, 0x0E000000, 9), 6);
+    EXPECT_EQ(wire::StartupDoneCall(stream), 0);
+    EXPECT_EQ(wire::MessageCall(stream, 0x04000000, 10), 42);
+    EXPECT_EQ(wire::ShutdownCall(stream), 1);
     ASSERT_EQ(stream.Flushes().size(), 4u);
     EXPECT_EQ(ToHex(stream.Flushes()[2]), ToHex(FromHex("02 00 00 00, 00 00 00 04, 0A 00 00 00")));
     EXPECT_EQ(stream.Remaining(), 0u);
@@ -250,16 +250,16 @@ TEST(UICalls, EachReplyBelongsToItsCall) {
 
 TEST(UIProgramSide, ReadsEveryCallThatTheProxyWrites) {
     MemoryStream proxySide(FromHex("00 00 00 00, 00 00 00 00, 00 00 00 00, 00 00 00 00"));
-    proxy::WriteInitializeCall(proxySide, 77, Units({'C', 0, 0xD83D, 0xDE00}), 5, false);
-    (void)proxy::MessageCall(proxySide, 0x0E000000, 0x55);
-    (void)proxy::StartupDoneCall(proxySide);
-    (void)proxy::ShutdownCall(proxySide);
+    wire::WriteInitializeCall(proxySide, 77, Units({'C', 0, 0xD83D, 0xDE00}), 5, false);
+    (void)wire::MessageCall(proxySide, 0x0E000000, 0x55);
+    (void)wire::StartupDoneCall(proxySide);
+    (void)wire::ShutdownCall(proxySide);
     ASSERT_TRUE(proxySide.Good());
 
     for (const auto& cuts : PieceLayouts(proxySide.Sent().size())) {
         SCOPED_TRACE(testsupport::LayoutName(cuts));
         MemoryStream program(proxySide.Sent(), cuts);
-        const auto initialize = proxy::ReadUICall(program);
+        const auto initialize = wire::ReadUICall(program);
         ASSERT_TRUE(initialize.has_value());
         EXPECT_EQ(initialize->id, UICall::Initialize);
         EXPECT_EQ(initialize->installHandle, 77u);
@@ -267,20 +267,20 @@ TEST(UIProgramSide, ReadsEveryCallThatTheProxyWrites) {
         EXPECT_EQ(initialize->uiLevel, 5u);
         EXPECT_FALSE(initialize->limitUiFlag);
 
-        const auto message = proxy::ReadUICall(program);
+        const auto message = wire::ReadUICall(program);
         ASSERT_TRUE(message.has_value());
         EXPECT_EQ(message->id, UICall::Message);
         EXPECT_EQ(message->messageType, 0x0E000000u);
         EXPECT_EQ(message->recordHandle, 0x55u);
 
-        const auto startupDone = proxy::ReadUICall(program);
+        const auto startupDone = wire::ReadUICall(program);
         ASSERT_TRUE(startupDone.has_value());
         EXPECT_EQ(startupDone->id, UICall::StartupDone);
-        const auto shutdown = proxy::ReadUICall(program);
+        const auto shutdown = wire::ReadUICall(program);
         ASSERT_TRUE(shutdown.has_value());
         EXPECT_EQ(shutdown->id, UICall::Shutdown);
 
-        EXPECT_EQ(proxy::ReadUICall(program), std::nullopt) << "nothing more was sent";
+        EXPECT_EQ(wire::ReadUICall(program), std::nullopt) << "nothing more was sent";
     }
 }
 
@@ -301,7 +301,7 @@ TEST(UIProgramSide, RefusesWhatItCannotRead) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MemoryStream program(FromHex(c.hex));
-        EXPECT_EQ(proxy::ReadUICall(program), std::nullopt);
+        EXPECT_EQ(wire::ReadUICall(program), std::nullopt);
         EXPECT_FALSE(program.Good());
         EXPECT_EQ(program.Remaining(), c.remaining) << "nothing read after an unknown id";
     }
@@ -311,7 +311,7 @@ TEST(UIProgramSide, AnyNonZeroFlagByteMeansLimited) {
     for (std::uint8_t flag : {std::uint8_t{0}, std::uint8_t{1}, std::uint8_t{2}, std::uint8_t{0xFF}}) {
         SCOPED_TRACE(int{flag});
         MemoryStream program(Concat({FromHex("01 00 00 00, 00 00 00 00, 00 00 00 00, 05 00 00 00"), Bytes{flag}}));
-        const auto call = proxy::ReadUICall(program);
+        const auto call = wire::ReadUICall(program);
         ASSERT_TRUE(call.has_value());
         EXPECT_EQ(call->limitUiFlag, flag != 0);
     }
@@ -319,18 +319,18 @@ TEST(UIProgramSide, AnyNonZeroFlagByteMeansLimited) {
 
 TEST(UIProgramSide, ReplyIsOneInt32AndOneFlush) {
     MemoryStream program;
-    EXPECT_TRUE(proxy::WriteCallReply(program, -1));
-    EXPECT_TRUE(proxy::WriteCallReply(program, 2));
+    EXPECT_TRUE(wire::WriteCallReply(program, -1));
+    EXPECT_TRUE(wire::WriteCallReply(program, 2));
     ASSERT_EQ(program.Flushes().size(), 2u);
     EXPECT_EQ(ToHex(program.Flushes()[0]), "FF FF FF FF");
     EXPECT_EQ(ToHex(program.Flushes()[1]), "02 00 00 00");
 
     MemoryStream gone;
     gone.BreakWritesAfter(0);
-    EXPECT_FALSE(proxy::WriteCallReply(gone, 1));
+    EXPECT_FALSE(wire::WriteCallReply(gone, 1));
     HandshakeResult reply;
     reply.properties = {{W("A"), W("B")}};
-    EXPECT_FALSE(proxy::WriteHandshakeResult(gone, reply));
+    EXPECT_FALSE(wire::WriteHandshakeResult(gone, reply));
     EXPECT_TRUE(gone.Sent().empty());
 }
 
@@ -342,7 +342,7 @@ TEST(MessageRecordCall, BytesBothSidesAndReply) {
     const std::string call =
         "04 00 00 00, 00 00 00 08, 07 00 00 00, 02 00 00 00 41 00 42 00, 02 00 00 00, 01 00 00 00 78 00, 00 00 00 00";
     MemoryStream proxySide(FromHex("04 00 00 00"));
-    EXPECT_EQ(proxy::MessageRecordCall(proxySide, 0x08000000, 7, W("AB"), {W("x"), W("")}), 4);
+    EXPECT_EQ(wire::MessageRecordCall(proxySide, 0x08000000, 7, W("AB"), {W("x"), W("")}), 4);
     ASSERT_EQ(proxySide.Flushes().size(), 1u);
     EXPECT_EQ(ToHex(proxySide.Flushes()[0]), ToHex(FromHex(call)));
 
@@ -350,7 +350,7 @@ TEST(MessageRecordCall, BytesBothSidesAndReply) {
     for (const auto& cuts : PieceLayouts(sent.size())) {
         SCOPED_TRACE(testsupport::LayoutName(cuts));
         MemoryStream program(sent, cuts);
-        const auto received = proxy::ReadUICall(program);
+        const auto received = wire::ReadUICall(program);
         ASSERT_TRUE(received.has_value());
         EXPECT_EQ(received->id, UICall::MessageRecord);
         EXPECT_EQ(received->messageType, 0x08000000u);
@@ -362,15 +362,15 @@ TEST(MessageRecordCall, BytesBothSidesAndReply) {
 }
 
 TEST(MessageRecordCall, TextsAreCutToTheStringBound) {
-    const WideText longText(proxy::wire::kMaxStringUnits + 3, u'k');
+    const WideText longText(wire::kMaxStringUnits + 3, u'k');
     MemoryStream proxySide(FromHex("00 00 00 00"));
-    (void)proxy::MessageRecordCall(proxySide, 0x04000000, 0, longText, {longText});
+    (void)wire::MessageRecordCall(proxySide, 0x04000000, 0, longText, {longText});
     MemoryStream program(proxySide.Sent());
-    const auto received = proxy::ReadUICall(program);
+    const auto received = wire::ReadUICall(program);
     ASSERT_TRUE(received.has_value()) << "the receiver's bounds accept what the sender cut";
-    EXPECT_EQ(received->formattedText.size(), proxy::wire::kMaxStringUnits);
+    EXPECT_EQ(received->formattedText.size(), wire::kMaxStringUnits);
     ASSERT_EQ(received->fields.size(), 1u);
-    EXPECT_EQ(received->fields[0].size(), proxy::wire::kMaxStringUnits);
+    EXPECT_EQ(received->fields[0].size(), wire::kMaxStringUnits);
 }
 
 TEST(MessageRecordCall, CountsOverTheBoundsFailBeforeAnyAllocation) {
@@ -381,7 +381,7 @@ TEST(MessageRecordCall, CountsOverTheBoundsFailBeforeAnyAllocation) {
     for (const auto& [name, hex] : cases) {
         SCOPED_TRACE(name);
         MemoryStream program(FromHex(hex));
-        EXPECT_EQ(proxy::ReadUICall(program), std::nullopt);
+        EXPECT_EQ(wire::ReadUICall(program), std::nullopt);
         EXPECT_FALSE(program.Good());
         EXPECT_EQ(program.Remaining(), 0u);
     }
@@ -416,7 +416,7 @@ TEST(MessageRecordCall, AskedForOnlyByAWholePairNamingItWithOne) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(proxy::AsksForMessageRecords(ReplyWith(c.properties, c.completePairs)), c.asks);
+        EXPECT_EQ(wire::AsksForMessageRecords(ReplyWith(c.properties, c.completePairs)), c.asks);
     }
 }
 
@@ -444,11 +444,11 @@ TEST(PreparationAsk, TheLastWholePairNamingItGivesTheNamesInOrder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(proxy::AskedPreparation(ReplyWith(c.properties, c.completePairs)), c.asked);
+        EXPECT_EQ(wire::AskedPreparation(ReplyWith(c.properties, c.completePairs)), c.asked);
     }
     // The kit's value of the pair is read back as it was made.
-    const WideText made = proxy::PreparationAsk({W("CCPSearch"), W("FileCost")});
+    const WideText made = wire::PreparationAsk({W("CCPSearch"), W("FileCost")});
     EXPECT_EQ(made, W("CCPSearch;FileCost"));
-    EXPECT_EQ(proxy::AskedPreparation(ReplyWith({{W("EmbeddedUIPrepare"), made}}, 1)),
+    EXPECT_EQ(wire::AskedPreparation(ReplyWith({{W("EmbeddedUIPrepare"), made}}, 1)),
               (WideTextList{W("CCPSearch"), W("FileCost")}));
 }

@@ -49,7 +49,7 @@ bool ProgramFolder::WaitForLog(const std::string& line, DWORD timeoutMs) const {
 }
 
 StartedProgram ProgramFolder::Start(const std::wstring& clientProcessId) const {
-    return StartWithCommandLine(proxy::UIProgramCommandLine(clientProcessId));
+    return StartWithCommandLine(wire::UIProgramCommandLine(clientProcessId));
 }
 
 StartedProgram ProgramFolder::StartWithCommandLine(std::wstring commandLine) const {

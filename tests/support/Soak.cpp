@@ -51,7 +51,7 @@ SoakRun RunSoak(long requests, long sampleEvery, int rows) {
     const std::wstring extractTo = folder.Path() + L"extract";
     CreateDirectoryW(extractTo.c_str(), nullptr);
     const std::wstring id = L"soak" + std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(GetTickCount());
-    const std::wstring pipeName = proxy::RequestPipeName(id);
+    const std::wstring pipeName = wire::RequestPipeName(id);
     proxy::UniqueFile pipe = proxy::CreateRequestPipe(pipeName);
 
     std::wstring commandLine = L"SoakClient.exe \"" + pipeName + L"\" " + std::to_wstring(package.Handle()) + L" " +

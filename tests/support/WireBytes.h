@@ -19,7 +19,7 @@ namespace testsupport {
 template <typename... Values>
 Bytes Encode(const Values&... values) {
     MemoryStream stream;
-    if (!(proxy::wire::Write(stream, values) && ...)) throw std::length_error("a value the codec cannot send");
+    if (!(wire::Write(stream, values) && ...)) throw std::length_error("a value the codec cannot send");
     return stream.Pending();
 }
 

@@ -32,7 +32,7 @@ std::wstring OwnCommandLine() { return L"CorvelUI.exe /embeddedui " + std::to_ws
 // This process as the installer: it connects to the session it started.
 std::shared_ptr<proxy::UIConnection> ConnectAsInstaller() {
     const proxy::UniqueHandle self(OpenProcess(SYNCHRONIZE, FALSE, GetCurrentProcessId()));
-    return proxy::UIConnection::Connect(proxy::UIPipeName(std::to_wstring(GetCurrentProcessId())),
+    return proxy::UIConnection::Connect(wire::UIPipeName(std::to_wstring(GetCurrentProcessId())),
                                         GetCurrentProcessId(), self.get(), 10000);
 }
 
@@ -294,7 +294,7 @@ TEST(CInterface, ACallbackAnswerOutsideTheValidSetIsReportedAndTakenAsDocumented
                                     &odd.session));
     const auto installer = ConnectAsInstaller();
     ASSERT_TRUE(installer);
-    const proxy::HandshakeResult handshake = installer->Initialize(7, L"C:\\folder\\", 5, false, 10000);
+    const wire::HandshakeResult handshake = installer->Initialize(7, L"C:\\folder\\", 5, false, 10000);
     EXPECT_EQ(handshake.result, 0u) << "an initialize answer that is none takes over";
     EXPECT_EQ(handshake.uiLevel, static_cast<std::uint32_t>(UIKIT_UI_NONE));
     EXPECT_EQ(installer->Message(0x04000000, 0, 10000), std::optional<std::int32_t>(0))
@@ -339,12 +339,12 @@ TEST(CInterface, TheInitializeAnswerReachesTheInstallerWithItsProperties) {
                                         &kNoRecords, &session));
         const auto installer = ConnectAsInstaller();
         ASSERT_TRUE(installer);
-        const proxy::HandshakeResult handshake = installer->Initialize(7, L"C:\\folder\\", 5, false, 10000);
+        const wire::HandshakeResult handshake = installer->Initialize(7, L"C:\\folder\\", 5, false, 10000);
         EXPECT_EQ(handshake.result, e.result);
         EXPECT_EQ(handshake.uiLevel, e.uiLevel);
         // The property, then the preparation's pair, in the order they were added.
         EXPECT_EQ(handshake.properties,
-                  (proxy::PropertyList{{L"C_ANSWER", L"yes"}, {L"EmbeddedUIPrepare", L"CostInitialize;Format"}}));
+                  (wire::PropertyList{{L"C_ANSWER", L"yes"}, {L"EmbeddedUIPrepare", L"CostInitialize;Format"}}));
         EXPECT_EQ(UIKIT_OK, uikit_session_free(session));
     }
 }
@@ -380,7 +380,7 @@ TEST(CInterface, AHandshakeCallsRefusalIsReadFromItsSessionsSlot) {
                                     &kNoRecords, &refusals.session));
     const auto installer = ConnectAsInstaller();
     ASSERT_TRUE(installer);
-    const proxy::HandshakeResult handshake = installer->Initialize(7, L"C:\\folder\\", 5, false, 10000);
+    const wire::HandshakeResult handshake = installer->Initialize(7, L"C:\\folder\\", 5, false, 10000);
     EXPECT_EQ(handshake.result, 0u);
     EXPECT_EQ(handshake.uiLevel, static_cast<std::uint32_t>(UIKIT_UI_NONE)) << "a refused level changes nothing";
     EXPECT_TRUE(handshake.properties.empty()) << "no refused property is sent";

@@ -65,11 +65,11 @@ protected:
         ASSERT_EQ(UIKIT_OK, uikit_start(line.c_str(), static_cast<uikit_uint32>(line.size()), &callbacks, nullptr,
                                         &options, &session));
         selfHandle.reset(OpenProcess(SYNCHRONIZE, FALSE, self));
-        pipe = proxy::CreateRequestPipe(proxy::RequestPipeName(std::to_wstring(self)));
+        pipe = proxy::CreateRequestPipe(wire::RequestPipeName(std::to_wstring(self)));
         ASSERT_TRUE(pipe);
         server = std::thread([this, self] { proxy::ServeRequestPipe(pipe.get(), self, selfHandle.get()); });
         installer =
-            proxy::UIConnection::Connect(proxy::UIPipeName(std::to_wstring(self)), self, selfHandle.get(), 10000);
+            proxy::UIConnection::Connect(wire::UIPipeName(std::to_wstring(self)), self, selfHandle.get(), 10000);
         ASSERT_TRUE(installer);
         ASSERT_EQ(0u, installer->Initialize(static_cast<std::uint32_t>(install), L"C:\\folder\\", 5, false).result);
         ASSERT_EQ(UIKIT_OK, uikit_open_requests(session, 10000));

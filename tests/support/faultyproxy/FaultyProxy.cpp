@@ -36,7 +36,7 @@ using namespace proxy;
 
 namespace {
 
-bool ReadExactly(Transport& transport, std::size_t count) {
+bool ReadExactly(wire::Transport& transport, std::size_t count) {
     std::vector<std::uint8_t> buffer(count);
     for (std::size_t got = 0; got < count;) {
         const std::size_t read = transport.ReadSome(buffer.data() + got, count - got);
@@ -62,7 +62,7 @@ int wmain(int argc, wchar_t** argv) {
             const bool forAnother = step == L"start-for";
             if (forAnother) ++i;
             if (i + 1 >= argc) return 1;
-            std::wstring commandLine = UIProgramCommandLine(forAnother ? argument : ownId);
+            std::wstring commandLine = wire::UIProgramCommandLine(forAnother ? argument : ownId);
             const std::wstring path = argv[i + 1];
             STARTUPINFOW startup = {};
             startup.cb = sizeof startup;
@@ -79,7 +79,7 @@ int wmain(int argc, wchar_t** argv) {
             const std::wstring id = step == L"connect" ? ownId : argument;
             if (step == L"connect-of") ++i;
             for (int attempt = 0; attempt < 200 && !ui; ++attempt) {
-                ui.reset(CreateFileW(UIPipeName(id).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                ui.reset(CreateFileW(wire::UIPipeName(id).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                      OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr));
                 if (!ui) Sleep(50);
             }
@@ -87,23 +87,23 @@ int wmain(int argc, wchar_t** argv) {
         } else if (step == L"send") {
             const std::string hex(argument.begin(), argument.end());
             const std::vector<std::uint8_t> bytes = testsupport::FromHex(hex);
-            PipeTransport transport(ui.get(), program.get());
+            wire::PipeTransport transport(ui.get(), program.get());
             done = transport.WriteAll(bytes.data(), bytes.size());
             ++i;
         } else if (step == L"read" || step == L"read-fails") {
-            PipeTransport transport(ui.get(), program.get());
+            wire::PipeTransport transport(ui.get(), program.get());
             done = ReadExactly(transport, std::stoul(argument)) == (step == L"read");
             ++i;
         } else if (step == L"request-pipe" || step == L"request-pipe-of") {
             const std::wstring id = step == L"request-pipe" ? ownId : argument;
-            requests = CreateRequestPipe(RequestPipeName(id));
+            requests = CreateRequestPipe(wire::RequestPipeName(id));
             done = static_cast<bool>(requests);
             if (step == L"request-pipe-of") ++i;
         } else if (step == L"accept") {
-            PipeTransport transport(requests.get(), program.get());
+            wire::PipeTransport transport(requests.get(), program.get());
             done = transport.AcceptClient(programId, 20000);
         } else if (step == L"read-request") {
-            PipeTransport transport(requests.get(), program.get());
+            wire::PipeTransport transport(requests.get(), program.get());
             done = ReadExactly(transport, std::stoul(argument));
             ++i;
         } else if (step == L"sleep") {

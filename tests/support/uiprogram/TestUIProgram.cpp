@@ -293,7 +293,7 @@ public:
         // The pipe may not be there yet: tried again for at most 5 s, and no
         // longer once the installer's process has ended.
         const proxy::UniqueHandle installer(OpenProcess(SYNCHRONIZE, FALSE, installerId_));
-        for (int waited = 0; !(pipe_ = proxy::OpenPipeClient(name_)); waited += kRetryPauseMs) {
+        for (int waited = 0; !(pipe_ = wire::OpenPipeClient(name_)); waited += kRetryPauseMs) {
             const DWORD error = GetLastError();
             const bool ended = installer ? WaitForSingleObject(installer.get(), kRetryPauseMs) != WAIT_TIMEOUT
                                          : (Sleep(kRetryPauseMs), false);
@@ -433,7 +433,7 @@ void TypedPreparation(uikit::RequestClient& c, const std::wstring& feature) {
 
 void RunScript(const Scenario& s, const uikit::CommandLine& commandLine, uikit::Session* session) {
     const std::wstring installerId = std::to_wstring(commandLine.installerProcessId);
-    RawRequests client(proxy::RequestPipeName(installerId), commandLine.installerProcessId);
+    RawRequests client(wire::RequestPipeName(installerId), commandLine.installerProcessId);
     bool connectAllowed = true;
     bool typedUsed = false;
     for (const std::string& line : s.script) {
@@ -505,7 +505,7 @@ void RunScript(const Scenario& s, const uikit::CommandLine& commandLine, uikit::
 // at all, cut off, unreadable) and stays: the kit would end with it.
 [[noreturn]] void AnswerRawAndRun(const uikit::CommandLine& commandLine, const std::vector<std::uint8_t>& answer) {
     proxy::UniqueFile pipe(CreateNamedPipeW(
-        proxy::UIPipeName(std::to_wstring(commandLine.installerProcessId)).c_str(),
+        wire::UIPipeName(std::to_wstring(commandLine.installerProcessId)).c_str(),
         PIPE_ACCESS_DUPLEX | FILE_FLAG_FIRST_PIPE_INSTANCE, PIPE_TYPE_BYTE | PIPE_READMODE_BYTE, 1, 4096, 4096, 0,
         nullptr));
     Log("ui-pipe-created");
