@@ -2,7 +2,7 @@
 # Builds tests/kit/alone, which adds the kit's folder alone, for one
 # bitness, and checks that the program imports nothing of the installer.
 # The kit is built from a copy of only what it may use, its folder, the wire
-# library and the base, so that a reach into any other folder of the tree
+# library, the base and the shared definitions its headers show, so that a reach into any other folder of the tree
 # fails the build; its version must still be the tree's.
 # Usage: alone-test.sh SOURCE_ROOT TOOLCHAIN OBJDUMP OUT VERSION
 set -euo pipefail
@@ -11,7 +11,7 @@ rm -rf "$out"
 tree=$out/tree
 mkdir -p "$tree/src"
 cp -r "$root/kit" "$tree/kit"
-cp -r "$root/src/protocol" "$root/src/base" "$tree/src/"
+cp -r "$root/src/protocol" "$root/src/base" "$root/src/embeddedui" "$tree/src/"
 cmake -S "$root/tests/kit/alone" -B "$out" --toolchain "$toolchain" -DKIT_DIR="$tree/kit" \
       -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$out.configure.log" 2>&1 || { cat "$out.configure.log"; exit 1; }
 cmake --build "$out" -j 4 >"$out.build.log" 2>&1 || { cat "$out.build.log"; exit 1; }
