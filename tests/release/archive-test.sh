@@ -24,7 +24,7 @@ for file in bin/EmbeddedUIProxy.dll bin/EmbeddedUIProxy.dll.debug bin/EmbeddedUI
             toolchains/i686-w64-mingw32.cmake toolchains/x86_64-w64-mingw32.cmake toolchains/mingw-w64.cmake \
             examples/sample-ui/CMakeLists.txt examples/sample-ui/Main.cpp examples/sample-ui/SampleWizard.manifest \
             examples/template-ui/CMakeLists.txt examples/template-ui/CorvelUI.cpp \
-            docs/authoring.md docs/ui-program.md docs/protocol.md LICENSE CHANGELOG.md README.md; do
+            docs/authoring.md docs/ui-program.md docs/protocol.md docs/windows.md LICENSE CHANGELOG.md README.md; do
   check "holds $file" test -s "$file"
 done
 # The README is the authors', and travels once.

@@ -109,6 +109,9 @@ case $case_name in
   reduced_run) properties=(/qr "LICENSE_ANSWERS=$(winpath "$answers")" LICENSE_RETRIES=1) ;;
   # The installer's question holds the Progress page while it is looked at.
   look_*|branded_run) properties=("LICENSE_ANSWERS=$(winpath "$answers")" LICENSE_RETRIES=1) ;;
+  # As for a user without administrator rights: the per-machine execution takes only the
+  # restricted-public properties and those the package lists in SecureCustomProperties.
+  full_run|full_run_64) properties=(/unprivileged) ;;
   basic_run) properties=(/qb "INSTALLDIR=$target_win") ;;
   basic_branded) properties=(/qb "INSTALLDIR=$target_win" "LICENSE_ANSWERS=$(winpath "$answers")" LICENSE_RETRIES=1) ;;
   broken_branding) properties=(CORVELUI_NOFEATURESPAGE=1 CORVELUI_NODISKPAGE=yes) ;;
@@ -337,6 +340,14 @@ case $case_name in
     check "nothing went to the default folder" [ ! -e "$default_unix/app.ini" ]
     check "the wizard handed the folder and the features to the installation" \
       has_log "the choice handed to the installation: INSTALLDIR=\"$target_win\" ADDLOCAL=\"Application\" REMOVE=\"Documentation,Guides\""
+    check "the package installs per machine (ALLUSERS 1), so the execution is the elevated one" \
+      grep -qE $'^ALLUSERS\t1\r?$' <(msiinfo export "$package" Property)
+    check "the package lists the folder the wizard hands on among its SecureCustomProperties" \
+      grep -qE $'^SecureCustomProperties\t(.*;)?INSTALLDIR(;|\r?$)' <(msiinfo export "$package" Property)
+    check "the elevated per-machine execution was handed the folder" \
+      has_log "hand-off: Switching to server: ADDLOCAL=\"Application\" INSTALLDIR=\"$target_win\""
+    check "the folder is not among the properties left out" \
+      lacks "$(tr -d '\r' <"$log" | grep -F "hand-off: left out")" "INSTALLDIR"
     check "the Finish page's claim rests on the switched features' registration" \
       has_log "feature Documentation absent (asked: not installed), feature Guides absent (asked: not installed): as the path claims"
     ;;
