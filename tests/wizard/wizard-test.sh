@@ -774,7 +774,7 @@ case $case_name in
     drive press Next
     seen=$(page "$expected"); echo "$seen"
     check "after Welcome comes the page $expected" has "$seen" "page: $expected"
-    [ -z "$shown" ] || check "the license shows as text" has "$seen" "$shown"
+    [ -z "$shown" ] || check "the license shows: $shown" has "$seen" "$shown"
     [ "$expected" = "Install folder" ] || check "Next waits for the license to be accepted" has "$seen" "[&Next > (disabled)]"
     case $case_name in
       license_package)
