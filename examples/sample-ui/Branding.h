@@ -3,7 +3,8 @@
 // without code, all optional, all read from the resource folder
 // (docs/authoring.md):
 //   CorvelUI.<language>.texts, CorvelUI.texts   texts replaced by key (TextTable.h)
-//   CorvelUI.license.rtf, CorvelUI.license.txt  the License page (LicenseFile.h)
+//   CorvelUI.license.rtf, CorvelUI.license.txt  the License page (LicenseFile.h); without
+//                                               one, the package's own (PackageLicense.h)
 //   CorvelUI.banner.png, CorvelUI.banner.bmp    the inner pages' picture (ImageFile.h)
 //   CorvelUI.side.png, CorvelUI.side.bmp        Welcome's and Finish's picture
 // A file that is missing means the default; one that is broken is logged and

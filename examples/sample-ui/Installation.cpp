@@ -2,6 +2,7 @@
 
 #include "InstalledProduct.h"
 #include "LaunchConditions.h"
+#include "PackageLicense.h"
 
 #include <windows.h>
 
@@ -122,6 +123,22 @@ std::optional<std::wstring> Installation::UnmetLaunchCondition() {
         return text && !text->empty() ? *text : condition.description;
     }
     return std::nullopt;
+}
+
+std::optional<License> Installation::PackageLicense() {
+    if (!requests_) return std::nullopt;
+    const std::wstring condition = L"`Type` = '" + std::wstring(kLicenseControlType) + L"'";
+    auto rows = requests_->SelectRows(database_, L"Control", {L"Dialog_", L"Control", L"Text"}, {L"Dialog_", L"Control"},
+                                      condition);
+    std::vector<TextControl> controls;
+    if (rows)
+        for (const uikit::Row& row : *rows)
+            if (row.size() == 3) controls.push_back({row[0], row[1], row[2]});
+    std::optional<wizard::PackageLicense> chosen = ChoosePackageLicense(controls);
+    if (!chosen) return std::nullopt;
+    log_.Line(L"no license file of the wizard's: the License page shows the package's license, control " +
+              chosen->control + L" of dialog " + chosen->dialog);
+    return std::move(chosen->license);
 }
 
 std::optional<std::wstring> Installation::PageSwitchedOff(const wchar_t* property) {

@@ -15,6 +15,7 @@
 #include "ChoiceProperties.h"
 #include "FeatureList.h"
 #include "FinishCheck.h"
+#include "LicenseFile.h"
 #include "PreparedFacts.h"
 #include "WizardLog.h"
 
@@ -63,6 +64,8 @@ public:
     // the installer; nothing when all are met, or when they cannot be judged
     // because the searches they rest on did not run (logged).
     std::optional<std::wstring> UnmetLaunchCondition();
+    // The license the package carries in its own dialogs (PackageLicense.h); nothing when it has none.
+    std::optional<License> PackageLicense();
     // Why a page's switch-off property (CORVELUI_NO...PAGE) leaves it out; nothing when it does not.
     std::optional<std::wstring> PageSwitchedOff(const wchar_t* property);
 

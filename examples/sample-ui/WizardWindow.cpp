@@ -232,7 +232,10 @@ void WizardWindow::Start() {
     }
     // Without costs there is nothing for the Disk space page to say.
     pages.disk = pages.disk && installation.features().Costed();
-    if (std::optional<License> license = LoadLicense(installation.resourceFolder(), model_.log))
+    // The package's own license when the wizard has no license file of its own to show.
+    std::optional<License> license = LoadLicense(installation.resourceFolder(), model_.log);
+    if (!license) license = installation.PackageLicense();
+    if (license)
         pages.license = static_cast<LicensePage&>(PageAt(Page::License)).Show(*license);
     pictures_->Start(installation.resourceFolder(), font_.units(), ClientWidth(), model_.log);
     model_.flow.Start(first, pages, false);

@@ -4,9 +4,12 @@
 #include "DialogUnits.h"
 #include "ImageFile.h"
 #include "LicenseFile.h"
+#include "PackageLicense.h"
 #include "TextTable.h"
 #include "common/TextCase.h"
 #include "packager/PackageDatabase.h"
+
+#include <msiquery.h>
 
 #include <algorithm>
 #include <iterator>
@@ -183,14 +186,60 @@ void CheckResource(const EmbeddedUIRow& row, const Reads& reads, Report& report)
     }
 }
 
-}  // namespace
-
-std::vector<Finding> BrandingFindings(MSIHANDLE database, const std::vector<EmbeddedUIRow>& rows) {
-    Report report(database, rows);
+// The sample wizard among the rows, with its bytes; nothing when there is none.
+const EmbeddedUIRow* UIProgramRow(const std::vector<EmbeddedUIRow>& rows) {
     const auto program = std::find_if(rows.begin(), rows.end(), [](const EmbeddedUIRow& row) {
         return row.fileName == kUIProgramName && !(row.attributes & package::kEmbeddedUIAttribute);
     });
-    if (program == rows.end()) return {};
+    return program == rows.end() ? nullptr : &*program;
+}
+
+// The package's ScrollableText controls, in the order of dialog and control names, as the wizard asks for them.
+std::vector<wizard::TextControl> TextControls(MSIHANDLE database) {
+    std::vector<wizard::TextControl> controls;
+    const std::wstring query = L"SELECT `Dialog_`, `Control`, `Text` FROM `Control` WHERE `Type` = '" +
+                               std::wstring(wizard::kLicenseControlType) + L"' ORDER BY `Dialog_`, `Control`";
+    proxy::UniqueMsiHandle view;
+    if (MsiDatabaseOpenViewW(database, query.c_str(), view.put()) || MsiViewExecute(view.get(), 0)) return controls;
+    for (;;) {
+        proxy::UniqueMsiHandle record;
+        if (MsiViewFetch(view.get(), record.put()) != ERROR_SUCCESS) return controls;
+        controls.push_back({package::RecordText(record.get(), 1), package::RecordText(record.get(), 2),
+                            package::RecordText(record.get(), 3)});
+    }
+}
+
+}  // namespace
+
+std::optional<std::wstring> LicenseNote(MSIHANDLE database, const std::vector<EmbeddedUIRow>& rows) {
+    const EmbeddedUIRow* program = UIProgramRow(rows);
+    if (!program) return std::nullopt;
+    ToolResult<Bytes> bytes = ReadRowData(database, program->key);
+    if (!bytes || !Holds(*bytes, branding::kLicenses[0].name)) return std::nullopt;
+    // The wizard's own file first: the first of its names there is, if it can be shown.
+    for (const branding::LicenseName& name : branding::kLicenses) {
+        const auto row = std::find_if(rows.begin(), rows.end(), [&](const EmbeddedUIRow& row) {
+            return LowerAscii(row.fileName) == LowerAscii(name.name) && !(row.attributes & package::kEmbeddedUIAttribute);
+        });
+        if (row == rows.end()) continue;
+        ToolResult<Bytes> data = ReadRowData(database, row->key);
+        if (data && wizard::ReadLicense(View(*data), name.rtf).license)
+            return L"the wizard shows the license of its file " + row->fileName + L" (row " + row->key + L")";
+        break;
+    }
+    // A wizard that does not read the package's own license holds no name of its control type.
+    if (Holds(*bytes, wizard::kLicenseControlType))
+        if (const std::optional<wizard::PackageLicense> own = wizard::ChoosePackageLicense(TextControls(database)))
+            return L"the wizard shows the package's own license: control " + own->control + L" of dialog " + own->dialog;
+    return L"the wizard shows no license: the package has no license file of its own (" +
+           std::wstring(branding::kLicenses[0].name) + L", " + branding::kLicenses[1].name +
+           L") nor a ScrollableText control with RTF in its dialogs";
+}
+
+std::vector<Finding> BrandingFindings(MSIHANDLE database, const std::vector<EmbeddedUIRow>& rows) {
+    Report report(database, rows);
+    const EmbeddedUIRow* program = UIProgramRow(rows);
+    if (!program) return {};
     const std::optional<Bytes> bytes = report.Data(*program);
     if (!bytes) return {};
     Reads reads;
@@ -199,7 +248,7 @@ std::vector<Finding> BrandingFindings(MSIHANDLE database, const std::vector<Embe
     for (const branding::PictureSlot* slot : {&branding::kSidePicture, &branding::kBannerPicture})
         if (Holds(*bytes, slot->name)) reads.pictures.push_back(slot);
     for (const EmbeddedUIRow& row : rows)
-        if (&row != &*program && !(row.attributes & package::kEmbeddedUIAttribute)) CheckResource(row, reads, report);
+        if (&row != program && !(row.attributes & package::kEmbeddedUIAttribute)) CheckResource(row, reads, report);
     return report.Take();
 }
 

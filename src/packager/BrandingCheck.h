@@ -15,6 +15,8 @@
 #include <windows.h>
 #include <msi.h>
 
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace packager {
@@ -23,5 +25,11 @@ namespace packager {
 inline constexpr std::size_t kTextsLinesShown = 20;
 
 std::vector<Finding> BrandingFindings(MSIHANDLE database, const std::vector<package::EmbeddedUIRow>& rows);
+
+// Which license the sample wizard will show: its own file's, the package's
+// own (a ScrollableText control's RTF: dialog and control), or none. A note,
+// not a warning: a package may well have no license. Nothing when the UI
+// program is not one that reads a license.
+std::optional<std::wstring> LicenseNote(MSIHANDLE database, const std::vector<package::EmbeddedUIRow>& rows);
 
 }  // namespace packager

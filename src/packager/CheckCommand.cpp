@@ -219,6 +219,19 @@ ToolResult<std::vector<Finding>> CheckPackage(const std::wstring& path) {
     return all;
 }
 
+namespace {
+
+// Which license the sample wizard will show; nothing when the package cannot say.
+std::optional<std::wstring> WizardLicenseNote(const std::wstring& path) {
+    const ToolResult<proxy::UniqueMsiHandle> database = OpenPackageForReading(path);
+    if (!database) return std::nullopt;
+    const ToolResult<std::vector<EmbeddedUIRow>> rows = ReadRows(database->get());
+    if (!rows) return std::nullopt;
+    return LicenseNote(database->get(), *rows);
+}
+
+}  // namespace
+
 PackagerExit RunCheck(const std::wstring& path) {
     const ToolResult<std::vector<Finding>> findings = CheckPackage(path);
     if (!findings) {
@@ -230,6 +243,7 @@ PackagerExit RunCheck(const std::wstring& path) {
         PrintLine((finding.error ? L"error: " : L"warning: ") + finding.line);
         error = error || finding.error;
     }
+    if (const std::optional<std::wstring> license = WizardLicenseNote(path)) PrintLine(L"note: " + *license);
     if (const std::optional<std::wstring> signature = SignatureNote(path)) PrintLine(*signature);
     if (findings->empty()) PrintLine(L"clean: " + path);
     return error ? PackagerExit::Refused : findings->empty() ? PackagerExit::Done : PackagerExit::Warnings;

@@ -4,7 +4,10 @@
 // is probably wrong (warnings), one line per finding:
 //   error: <where>: <what is wrong>; fix: <how>
 //   warning: <where>: <what is wrong>; fix: <how>
-// <where> is "row <key>" or "table MsiEmbeddedUI" or "package".
+// <where> is "row <key>" or "table MsiEmbeddedUI" or "package". Then notes,
+// which change no exit code: which license the sample wizard will show
+//   note: the wizard shows ...
+// and how to verify a signature.
 
 #include "packager/PackagerExit.h"
 

@@ -394,7 +394,10 @@ TEST(Packager, ANullFilterOnTheDllRowIsAnErrorThatAddMends) {
               "embedded UI; fix: raise the schema to 405 (EmbeddedUIPackage add does; WiX: Package InstallerVersion=\"405\")\n"
               "error: row EmbeddedUIProxy: the DLL row's MessageFilter is null, which the MsiEmbeddedUI table's "
               "documentation says it should not be; fix: set MessageFilter to 0x0E007FEF (234913775): "
-              "EmbeddedUIPackage add writes it\n");
+              "EmbeddedUIPackage add writes it\n"
+              // The sample wizard's note on its license: the package has none.
+              "note: the wizard shows no license: the package has no license file of its own (CorvelUI.license.rtf, "
+              "CorvelUI.license.txt) nor a ScrollableText control with RTF in its dialogs\n");
 
     const HostRun added = tool.Run({L"add", package.Path(), L"--ui", Bin(L"SampleWizard.exe")});
     ASSERT_EQ(added.exitCode, Done) << added.output << added.errors;
@@ -895,5 +898,82 @@ TEST(Packager, CheckAndListOfAPackageAWriterHoldsOpen) {
     EXPECT_EQ(tool.Run({L"check", package.Path()}).exitCode, Done);
 }
 
+
+// The package's own dialogs as other authoring tools write them: an earlier
+// dialog with RTF that is no license, and a license agreement whose
+// ScrollableText control holds the license.
+void AddDialogs(const std::wstring& path) {
+    Edit(path, {L"CREATE TABLE `Control` (`Dialog_` CHAR(72) NOT NULL, `Control` CHAR(50) NOT NULL, "
+                L"`Type` CHAR(20) NOT NULL, `Text` LONGCHAR LOCALIZABLE PRIMARY KEY `Dialog_`, `Control`)",
+                L"INSERT INTO `Control` (`Dialog_`, `Control`, `Type`, `Text`) "
+                L"VALUES ('AboutDlg', 'Text', 'ScrollableText', '{\\rtf1 About, not the license.}')",
+                L"INSERT INTO `Control` (`Dialog_`, `Control`, `Type`, `Text`) "
+                L"VALUES ('LicenseAgreementDlg', 'Title', 'Text', 'End-User License Agreement')",
+                L"INSERT INTO `Control` (`Dialog_`, `Control`, `Type`, `Text`) "
+                L"VALUES ('LicenseAgreementDlg', 'LicenseText', 'ScrollableText', '{\\rtf1 The terms.}')"});
+}
+
+struct LicenseCase {
+    const char* name;
+    DWORD exit;
+    const char* note;  // check's note line, whole; empty: none
+    std::function<void(PackageCopy&, Tool&)> make;
+};
+
+void PrintTo(const LicenseCase& value, std::ostream* out) { *out << value.name; }
+
+class PackagerLicense : public ::testing::TestWithParam<LicenseCase> {};
+
+// check says which license the sample wizard will show, in a note that changes no exit code.
+TEST_P(PackagerLicense, CheckSaysWhichLicenseTheWizardShows) {
+    PackageCopy package(L"idt.msi");
+    Tool tool;
+    GetParam().make(package, tool);
+    const HostRun run = tool.Run({L"check", package.Path()});
+    EXPECT_EQ(run.exitCode, GetParam().exit) << run.output << run.errors;
+    const std::vector<std::string> notes = LinesStarting(run.output, "note: the wizard shows");
+    if (*GetParam().note) EXPECT_EQ(notes, std::vector<std::string>{GetParam().note}) << run.output;
+    else EXPECT_TRUE(notes.empty()) << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PackagerLicense,
+    ::testing::Values(
+        LicenseCase{"None", Done,
+                    "note: the wizard shows no license: the package has no license file of its own "
+                    "(CorvelUI.license.rtf, CorvelUI.license.txt) nor a ScrollableText control with RTF in its dialogs",
+                    Branded({})},
+        LicenseCase{"NoneWhenTheDialogsHoldNoRtf", Done,
+                    "note: the wizard shows no license: the package has no license file of its own "
+                    "(CorvelUI.license.rtf, CorvelUI.license.txt) nor a ScrollableText control with RTF in its dialogs",
+                    [](PackageCopy& p, Tool& tool) {
+                        Branded({})(p, tool);
+                        AddDialogs(p.Path());
+                        Edit(p.Path(), {L"UPDATE `Control` SET `Text` = 'See the web site.' WHERE `Type` = 'ScrollableText'"});
+                    }},
+        LicenseCase{"ThePackages", Done,
+                    "note: the wizard shows the package's own license: control LicenseText of dialog LicenseAgreementDlg",
+                    [](PackageCopy& p, Tool& tool) {
+                        Branded({})(p, tool);
+                        AddDialogs(p.Path());
+                    }},
+        LicenseCase{"OursOverThePackages", Done,
+                    "note: the wizard shows the license of its file CorvelUI.license.txt (row CorvelUI_license_txt)",
+                    [](PackageCopy& p, Tool& tool) {
+                        Branded({{L"CorvelUI.license.txt", "Our terms.\n"}})(p, tool);
+                        AddDialogs(p.Path());
+                    }},
+        LicenseCase{"ThePackagesWhenOursCannotBeShown", Warnings,
+                    "note: the wizard shows the package's own license: control LicenseText of dialog LicenseAgreementDlg",
+                    [](PackageCopy& p, Tool& tool) {
+                        Branded({{L"CorvelUI.license.rtf", " \r\n"}})(p, tool);
+                        AddDialogs(p.Path());
+                    }},
+        LicenseCase{"NoneFromAnotherUIProgram", Warnings, "",  // warned of as a console program
+                    [](PackageCopy& p, Tool& tool) {
+                        AddAgain({}, L"MinimalUIProgram.exe")(p, tool);
+                        AddDialogs(p.Path());
+                    }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -75,7 +75,9 @@ for kind in plain ex; do
   check "$kind: ... and writes the rows" has_rows "$added"
   check "$kind: ... and leaves no copy behind" test -z "$(find "$out/$kind" -name 'eup*')"
   tool check "$(winpath "$added")"
-  check "$kind: check of the result is clean, without a note" test "$output" = "clean: $(winpath "$added")"
+  # The sample wizard's line on the license it shows is no note on the signature.
+  check "$kind: check of the result is clean, without a note on its signature" \
+    test "$(grep -v '^note: the wizard shows ' <<<"$output")" = "clean: $(winpath "$added")"
 
   # Signed again: it verifies and keeps the rows; a second signing is refused.
   TMPDIR=$signing_tmp SIGN_CERT="$keys/signer.pem" SIGN_KEY="$keys/signer.key" SIGN_CA_FILE="$keys/root.pem" bash "$sign" "$added" >/dev/null

@@ -21,6 +21,10 @@
 #     Ready page's list long.
 #   make-package.sh refusing BIN PROGRAM OUTPUT
 #     the package offers a folder the installer will not take as a target path.
+#   make-package.sh dialogs BIN PROGRAM OUTPUT
+#     the package's own dialogs, as other authoring tools write them: a
+#     license agreement whose ScrollableText control holds the license as RTF,
+#     and an earlier dialog with RTF of its own that is no license.
 # wixl cannot write non-ASCII titles, so those rows go in through SQL after
 # the database's code page is set to UTF-8.
 set -euo pipefail
@@ -113,6 +117,26 @@ case $kind in
     # for a real folder, so this is how a refusal can be seen here).
     sql "INSERT INTO Property (Property, Value) VALUES ('WIXUI_INSTALLDIR', 'LICENSEFOLDER')"
     sql "INSERT INTO Property (Property, Value) VALUES ('LICENSEFOLDER', 'C:\\Licenses\\')"
+    ;;
+  dialogs)
+    tab=$'\t'
+    {
+      printf 'Dialog\tHCentering\tVCentering\tWidth\tHeight\tAttributes\tTitle\tControl_First\tControl_Default\tControl_Cancel\r\n'
+      printf 's72\ti2\ti2\ti2\ti2\tI4\tL128\ts50\tS50\tS50\r\nDialog\tDialog\r\n'
+      printf 'AboutDlg\t50\t50\t370\t270\t3\t[ProductName]\tText\t\t\r\n'
+      printf 'LicenseAgreementDlg\t50\t50\t370\t270\t3\t[ProductName] License\tLicenseText\t\t\r\n'
+    } >Dialog.idt
+    about='{\rtf1\ansi\deff0{\fonttbl{\f0 Arial;}}\f0\fs20 About this product: not its license.}'
+    terms='{\rtf1\ansi\ansicpg1252\deff0{\fonttbl{\f0 Arial;}}\f0\fs20 {\b Package license terms}\par Use of this product is subject to its own license, with its warranty (Gew\'"'"'e4hrleistung) excluded.\par}'
+    {
+      printf 'Dialog_\tControl\tType\tX\tY\tWidth\tHeight\tAttributes\tProperty\tText\tControl_Next\tHelp\r\n'
+      printf 's72\ts50\ts20\ti2\ti2\ti2\ti2\tI4\tS72\tL0\tS50\tL50\r\nControl\tDialog_\tControl\r\n'
+      printf '%s\r\n' "AboutDlg${tab}Text${tab}ScrollableText${tab}20${tab}60${tab}330${tab}140${tab}7${tab}${tab}$about${tab}${tab}"
+      printf '%s\r\n' "LicenseAgreementDlg${tab}Title${tab}Text${tab}15${tab}6${tab}200${tab}15${tab}196611${tab}${tab}End-User License Agreement${tab}${tab}"
+      printf '%s\r\n' "LicenseAgreementDlg${tab}LicenseText${tab}ScrollableText${tab}20${tab}60${tab}330${tab}140${tab}7${tab}${tab}$terms${tab}${tab}"
+    } >Control.idt
+    msibuild package.msi -i Dialog.idt
+    msibuild package.msi -i Control.idt
     ;;
   *) echo "make-package.sh: unknown kind $kind" >&2; exit 2 ;;
 esac

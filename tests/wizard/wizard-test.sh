@@ -65,6 +65,13 @@ case $case_name in
   odd_package) bash "$root/tests/wizard/make-package.sh" odd "$bin" "$program" "$package" ;;
   wide_features) bash "$root/tests/wizard/make-package.sh" wide "$bin" "$program" "$package" ;;
   feature_list) bash "$root/tests/wizard/make-package.sh" nested "$bin" "$program" "$package" ;;
+  # The package's own license in its dialogs; and with the wizard's license file beside it, which is shown instead.
+  license_package) bash "$root/tests/wizard/make-package.sh" dialogs "$bin" "$program" "$package" ;;
+  license_both)
+    ours=$work/branding && mkdir -p "$ours"
+    echo "Our own terms, from the wizard's license file." >"$ours/CorvelUI.license.txt"
+    SAMPLE_BRANDING=$ours bash "$root/tests/wizard/make-package.sh" dialogs "$bin" "$program" "$package"
+    ;;
   license_*)
     # One faulty license each: what the wizard shows of it, or that it goes on without it.
     faulty=$work/branding && mkdir -p "$faulty"
@@ -769,13 +776,24 @@ case $case_name in
       license_empty) expected="Install folder" shown="" note="CorvelUI.license.rtf: empty: not shown; the wizard goes on without a License page" ;;
       license_not_rtf) expected="License agreement" shown="text: Plain words, not RTF." note="CorvelUI.license.rtf: named RTF but is not RTF, shown as text" ;;
       license_utf16) expected="License agreement" shown="text: Lizenz in UTF-16: äöü" note="the License page shows a text license of " ;;
+      license_package) expected="License agreement" shown="Package license terms" \
+        note="no license file of the wizard's: the License page shows the package's license, control LicenseText of dialog LicenseAgreementDlg" ;;
+      license_both) expected="License agreement" shown="text: Our own terms, from the wizard's license file." \
+        note="the License page shows a text license of " ;;
     esac
     page Welcome >/dev/null
     drive press Next
     seen=$(page "$expected"); echo "$seen"
     check "after Welcome comes the page $expected" has "$seen" "page: $expected"
-    [ -z "$shown" ] || check "the license shows as text" has "$seen" "$shown"
+    [ -z "$shown" ] || check "the license shows: $shown" has "$seen" "$shown"
     [ "$expected" = "Install folder" ] || check "Next waits for the license to be accepted" has "$seen" "[&Next > (disabled)]"
+    case $case_name in
+      license_package)
+        check "the RTF's escaped umlaut arrives" has "$seen" "Gewährleistung"
+        check "the license agreement's control is shown, not an earlier dialog's RTF" lacks "$seen" "About this product"
+        ;;
+      license_both) check "the package's own license is not shown beside ours" lacks "$seen" "Package license terms" ;;
+    esac
     drive press Cancel press-box Yes wait-page "Installation cancelled" press Finish wait-closed
     wait_install
     check "the host's exit code is 1602, or 0 with the installer's refusal logged" \
