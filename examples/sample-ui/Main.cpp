@@ -24,6 +24,10 @@
 #include <commctrl.h>
 #include <objbase.h>
 
+#include <chrono>
+#include <string>
+#include <utility>
+
 namespace {
 
 int GiveUp(const wizard::WizardModel& model, const uikit::Error& error) {
@@ -32,12 +36,47 @@ int GiveUp(const wizard::WizardModel& model, const uikit::Error& error) {
     return uikit::ExitCode(error);
 }
 
+// Where nobody can see a window, every call is answered without one: the
+// initialize call declines with the level the installer proposed, so the
+// installer goes on with its own UI at that level, as without this program.
+class UnseenHandler final : public uikit::Handler {
+public:
+    UnseenHandler(const wizard::WizardModel& model, std::wstring why) : model_(model), why_(std::move(why)) {}
+    uikit::HandshakeAnswer OnInitialize(const uikit::InitializeCall& call) override {
+        model_.log.Line(L"declined at UI level " + std::to_wstring(static_cast<int>(call.uiLevel)) + L": " + why_);
+        return uikit::HandshakeAnswer::Decline(call.uiLevel);
+    }
+    uikit::Answer OnMessage(const uikit::Message&) override { return uikit::Answer::NotHandled; }
+
+private:
+    const wizard::WizardModel& model_;
+    std::wstring why_;
+};
+
+int Decline(const wizard::WizardModel& model, const uikit::CommandLine& commandLine, std::wstring why) {
+    UnseenHandler handler(model, std::move(why));
+    uikit::Result<uikit::Session> session = uikit::Session::Start(commandLine, handler, uikit::Options{});
+    if (!session) {
+        model.log.Line(L"cannot start: " + session.error().message);
+        return uikit::ExitCode(session.error());
+    }
+    // A decline above basic still opens the request connection: closing it at
+    // once tells the installer that nothing is asked (NotServing at basic).
+    if (uikit::Result<uikit::RequestClient> requests = session->OpenRequests(); !requests &&
+        requests.error().failure != uikit::Failure::NotServing)
+        model.log.Line(L"declined, yet the request connection failed: " + requests.error().message);
+    // Bounded: after the decline only the installer's shutdown call comes.
+    const uikit::Result<void> ended = session->WaitForEnd(std::chrono::seconds(60));
+    return ended ? 0 : uikit::ExitCode(ended.error());
+}
+
 }  // namespace
 
 int wmain() {
     wizard::WizardModel model;
     const uikit::Result<uikit::CommandLine> commandLine = uikit::ParseCommandLine(GetCommandLineW());
     if (!commandLine) return GiveUp(model, commandLine.error());
+    if (const auto seen = uikit::CanShowWindows(); !seen) return Decline(model, *commandLine, seen.error().message);
     INITCOMMONCONTROLSEX controls{};
     controls.dwSize = sizeof(controls);
     controls.dwICC = ICC_TREEVIEW_CLASSES | ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES;

@@ -7,6 +7,7 @@
 #include "protocol/UICalls.h"
 #include "uikit/CommandLine.h"
 #include "uikit/Version.h"
+#include "uikit/WindowVisibility.h"
 
 #include <chrono>
 
@@ -62,6 +63,18 @@ Options OptionsFrom(ExportCall& call, const uikit_options* given) {
 }  // namespace
 
 extern "C" {
+
+uikit_status UIKIT_CALL uikit_can_show_windows(uikit_uint32* reason) {
+    return Guard([&] {
+        ExportCall call;
+        call.Out(reason, L"reason");
+        if (call) {
+            const auto seen = CanShowWindows();
+            *reason = seen ? 0 : static_cast<uikit_uint32>(seen.error().unseen);
+        }
+        return call.Finish(SessionlessFailure());
+    });
+}
 
 uikit_status UIKIT_CALL uikit_version(uikit_uint32* major, uikit_uint32* minor, uikit_uint32* patch) {
     return Guard([&] {

@@ -10,3 +10,4 @@
 #include "uikit/Session.h"
 #include "uikit/Version.h"
 #include "uikit/WindowThreadDispatcher.h"
+#include "uikit/WindowVisibility.h"

@@ -270,6 +270,12 @@ typedef struct uikit_options_s {
 /* The DLL's version (2.2.0 and later). */
 UIKIT_API uikit_status UIKIT_CALL uikit_version(uikit_uint32* major, uikit_uint32* minor, uikit_uint32* patch);
 
+/* Whether a person can see the program's windows (2.5.0 and later): *reason
+ * is 0 when one can; 1 when the process's window station is not visible (a
+ * service's), 2 in session 0, where only services run. A program told a
+ * reason declines at once, answering the UI level the installer gave. */
+UIKIT_API uikit_status UIKIT_CALL uikit_can_show_windows(uikit_uint32* reason);
+
 /* Frees what the DLL handed out; memory may be null. */
 UIKIT_API uikit_status UIKIT_CALL uikit_free(void* memory);
 

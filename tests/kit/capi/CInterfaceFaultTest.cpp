@@ -112,6 +112,8 @@ TEST(CInterface, BadInputAnswersItsStatusAndLeavesTheDllWorking) {
     const Case cases[] = {
         {"version without out pointers", UIKIT_BAD_ARGUMENT,
          [](Sessions&) { return uikit_version(nullptr, nullptr, nullptr); }},
+        {"window check without an out pointer", UIKIT_BAD_ARGUMENT,
+         [](Sessions&) { return uikit_can_show_windows(nullptr); }, false, false, "reason"},
         {"start without callbacks", UIKIT_BAD_ARGUMENT, [&](Sessions&) { return start(nullptr, nullptr); }},
         {"start without a session out pointer", UIKIT_BAD_ARGUMENT,
          [&](Sessions&) { return uikit_start(line.c_str(), lineLength, &kCallbacks, nullptr, nullptr, nullptr); }},
@@ -238,6 +240,10 @@ TEST(CInterface, BadInputAnswersItsStatusAndLeavesTheDllWorking) {
     EXPECT_EQ(UIKIT_OK, uikit_version(&major, &minor, &patch));
     EXPECT_EQ(major, static_cast<uikit_uint32>(UIKIT_C_VERSION_MAJOR));
     EXPECT_GE(minor, static_cast<uikit_uint32>(UIKIT_C_VERSION_MINOR));
+    // The tests run on a visible window station of a person's session.
+    uikit_uint32 reason = 99;
+    EXPECT_EQ(UIKIT_OK, uikit_can_show_windows(&reason));
+    EXPECT_EQ(reason, 0u);
     uikit_int32 position = -1;
     EXPECT_EQ(UIKIT_OK, uikit_progress_position(s.progress, 100, &position));
     EXPECT_EQ(position, 0);
