@@ -117,7 +117,7 @@ public:
     const Error* Failed() const noexcept;
 
     // The installation's handle, as the initialize call gave it: for every
-    // request on the installation, with no request made to learn it. Since 2.5.
+    // request on the installation, with no request made to learn it. Since 2.4.
     InstallHandle Installation() const noexcept;
 
     // Echoes, for a program's own checks of the connection: the first text;

@@ -270,7 +270,7 @@ typedef struct uikit_options_s {
 /* The DLL's version (2.2.0 and later). */
 UIKIT_API uikit_status UIKIT_CALL uikit_version(uikit_uint32* major, uikit_uint32* minor, uikit_uint32* patch);
 
-/* Whether a person can see the program's windows (2.5.0 and later): *reason
+/* Whether a person can see the program's windows (2.4.0 and later): *reason
  * is 0 when one can; 1 when the process's window station is not visible (a
  * service's), 2 in session 0, where only services run. A program told a
  * reason declines at once, answering the UI level the installer gave. */
@@ -329,7 +329,7 @@ UIKIT_API uikit_status UIKIT_CALL uikit_close_requests(uikit_session session);
 /* The installation's handle, as the initialize call gave it, which comes with
  * the open requests: for every request on the installation, with no request
  * made to learn it (uikit_get_install_handle makes one). UIKIT_NOT_SERVING
- * while the requests are not open. Since 2.5. */
+ * while the requests are not open. Since 2.4. */
 UIKIT_API uikit_status UIKIT_CALL uikit_installation(uikit_session session, uikit_uint32* install);
 
 /* Waits for the end of the UI connection without a bound (the installation
