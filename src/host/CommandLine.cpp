@@ -32,12 +32,45 @@ bool IsPropertyName(const WideText& name) {
                        [&](proxy::WideChar c) { return std::iswalnum(code(c)) || c == u'_' || c == u'.'; });
 }
 
-std::optional<UILevel> UILevelOf(WideTextView name) {
-    if (Is(name, "qf")) return UILevel::Full;
-    if (Is(name, "qr")) return UILevel::Reduced;
-    if (Is(name, "qb")) return UILevel::Basic;
-    if (Is(name, "qn") || Is(name, "q")) return UILevel::None;
-    return std::nullopt;
+// The installer's /q switches: a level letter, then the modifiers its
+// command line documents: "+" (a closing box) with none or basic, "-" (no
+// modal box) and "!" (no Cancel button) with basic only; "+" and "-" exclude
+// each other.
+struct QuietLevel {
+    UILevel level;
+    std::uint32_t flags;
+};
+
+std::optional<QuietLevel> QuietLevelOf(WideTextView name) {
+    if (name.empty() || name[0] != u'q') return std::nullopt;
+    WideTextView letters = name.substr(1);
+    QuietLevel quiet{UILevel::None, 0};
+    if (!letters.empty() && letters[0] != u'+' && letters[0] != u'-' && letters[0] != u'!') {
+        switch (letters[0]) {
+            case u'f': quiet.level = UILevel::Full; break;
+            case u'r': quiet.level = UILevel::Reduced; break;
+            case u'b': quiet.level = UILevel::Basic; break;
+            case u'n': quiet.level = UILevel::None; break;
+            default: return std::nullopt;
+        }
+        letters.remove_prefix(1);
+    } else if (!letters.empty()) {
+        return std::nullopt;  // "/q+" and the like: a modifier needs its level letter
+    }
+    for (const proxy::WideChar modifier : letters) {
+        const std::uint32_t flag = modifier == u'+'   ? kEndDialogFlag
+                                   : modifier == u'-' ? kProgressOnlyFlag
+                                   : modifier == u'!' ? kHideCancelFlag
+                                                      : 0;
+        if (flag == 0 || (quiet.flags & flag)) return std::nullopt;
+        quiet.flags |= flag;
+    }
+    const bool basic = quiet.level == UILevel::Basic;
+    const bool none = quiet.level == UILevel::None && name.size() > 1 && name[1] == u'n';
+    if ((quiet.flags & (kHideCancelFlag | kProgressOnlyFlag)) && !basic) return std::nullopt;
+    if ((quiet.flags & kEndDialogFlag) && !basic && !none) return std::nullopt;
+    if ((quiet.flags & kEndDialogFlag) && (quiet.flags & kProgressOnlyFlag)) return std::nullopt;
+    return quiet;
 }
 
 // What the rows of the table work on while the words are read.
@@ -121,9 +154,11 @@ const Switch kSwitches[] = {
          parse.options.unprivileged = true;
          return {};
      }},
-    {[](WideTextView name) { return UILevelOf(name).has_value(); }, nullptr,
+    {[](WideTextView name) { return QuietLevelOf(name).has_value(); }, nullptr,
      [](Parse& parse, WideTextView name, const WideText&) -> Result<void> {
-         parse.options.uiLevel = *UILevelOf(name);
+         const QuietLevel quiet = *QuietLevelOf(name);
+         parse.options.uiLevel = quiet.level;
+         parse.options.uiFlags = quiet.flags;
          return {};
      }},
 };
@@ -200,7 +235,7 @@ WideText UsageText() {
         "Installs a package through its embedded user interface.\n"
         "\n"
         "EmbeddedUIHost.exe /i | /x | /f[letters] <package.msi | {ProductCode}>\n"
-        "                   [/qn | /qb | /qr | /qf] [/l <logfile>] [/oneprocess] [/precost]\n"
+        "                   [/qn[+] | /qb[!][+|-] | /qr | /qf] [/l <logfile>] [/oneprocess] [/precost]\n"
         "                   [/unprivileged] [PROPERTY=VALUE ...]\n"
         "\n"
         "  /i <package.msi>  install the package, or run its maintenance when the product is installed\n"
@@ -212,6 +247,10 @@ WideText UsageText() {
         "  /qr               reduced UI: level 4\n"
         "  /qb               basic UI: level 3; the embedded UI is used only when its row has Attributes bit 2\n"
         "  /qn               no UI: level 2; the embedded UI is not used\n"
+        "  /qb! /qb+ /qb- /qn+ /qb+! /qb-!\n"
+        "                    with the level, as msiexec: ! no Cancel button (0x20), - no modal box\n"
+        "                    (0x40), + a closing box (0x80); the flags reach InitializeEmbeddedUI\n"
+        "  A package's LIMITUI property makes the UI level basic.\n"
         "  /l <logfile>      write a UTF-8 log of the run (\"/l*v\" and the other log-mode letters are accepted)\n"
         "  /oneprocess       for comparison only: the installation runs in this process, CLIENTPROCESSID is\n"
         "                    its own id (by default it runs in a second process, apart from the client that\n"

@@ -193,6 +193,9 @@ public:
     uikit::HandshakeAnswer OnInitialize(const uikit::InitializeCall& call) override {
         installHandle = call.install.value;
         resourceFolder = call.resourceFolder;
+        // What the program was given, for the tests of each path's level.
+        Log("initialize-level " + std::to_string(static_cast<std::uint32_t>(call.uiLevel)) + " flags " +
+            std::to_string(call.uiLevelFlags) + " limitui " + (call.limitUi ? "1" : "0"));
         if (s_.closeBeforeHandshake) {
             Log("closing-before-handshake");
             Log("ui-connection-ended");
