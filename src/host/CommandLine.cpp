@@ -77,6 +77,7 @@ std::optional<QuietLevel> QuietLevelOf(WideTextView name) {
 struct Parse {
     HostOptions options;
     bool haveTarget = false;
+    bool quietGiven = false;
 };
 
 // The letters of msiexec's /f.
@@ -85,13 +86,25 @@ constexpr std::string_view kReinstallLetters = "poedcaumsv";
 // /i, /x and /f: one of them, once, on a package or a product code. A word
 // in braces is meant as a product code and must be one.
 Result<void> SetTarget(Parse& parse, HostAction action, const WideText& target) {
-    if (parse.haveTarget) return Bad(Widen("more than one action (/i, /x, /f) on the command line"));
+    if (parse.haveTarget) return Bad(Widen("more than one action (/i, /x, /f, /arp...) on the command line"));
     if (!target.empty() && target[0] == u'{' && !IsProductCode(target))
         return Bad(Widen("not a product code (a GUID in braces): ") + target);
     parse.options.action = action;
     parse.options.target = target;
     parse.options.byProductCode = IsProductCode(target);
     parse.haveTarget = true;
+    return {};
+}
+
+// Add/Remove Programs' buttons on an installed product: Change is its
+// maintenance at full UI, Repair and Remove run at basic UI, as users of
+// Windows report these paths (not documented).
+Result<void> SetAddRemovePrograms(Parse& parse, HostAction action, UILevel level, const WideText& target) {
+    if (!IsProductCode(target)) return Bad(Widen("Add/Remove Programs' actions take a product code: ") + target);
+    if (const Result<void> set = SetTarget(parse, action, target); !set) return set;
+    parse.options.addRemovePrograms = true;
+    parse.options.uiLevel = level;
+    if (action == HostAction::Repair) parse.options.reinstallMode = Widen("omus");
     return {};
 }
 
@@ -139,6 +152,18 @@ const Switch kSwitches[] = {
          parse.options.logPath = path;
          return {};
      }},
+    {[](WideTextView name) { return Is(name, "arpchange"); }, "/arpchange needs a product code",
+     [](Parse& parse, WideTextView, const WideText& target) {
+         return SetAddRemovePrograms(parse, HostAction::Install, UILevel::Full, target);
+     }},
+    {[](WideTextView name) { return Is(name, "arprepair"); }, "/arprepair needs a product code",
+     [](Parse& parse, WideTextView, const WideText& target) {
+         return SetAddRemovePrograms(parse, HostAction::Repair, UILevel::Basic, target);
+     }},
+    {[](WideTextView name) { return Is(name, "arpremove"); }, "/arpremove needs a product code",
+     [](Parse& parse, WideTextView, const WideText& target) {
+         return SetAddRemovePrograms(parse, HostAction::Remove, UILevel::Basic, target);
+     }},
     {[](WideTextView name) { return Is(name, "oneprocess"); }, nullptr,
      [](Parse& parse, WideTextView, const WideText&) -> Result<void> {
          parse.options.layout = ProcessLayout::OneProcess;
@@ -159,6 +184,7 @@ const Switch kSwitches[] = {
          const QuietLevel quiet = *QuietLevelOf(name);
          parse.options.uiLevel = quiet.level;
          parse.options.uiFlags = quiet.flags;
+         parse.quietGiven = true;
          return {};
      }},
 };
@@ -207,6 +233,9 @@ Result<HostOptions> ParseCommandLine(const std::vector<WideText>& arguments) {
         parse.options.properties.emplace_back(name, word.substr(equals + 1));
     }
     if (!parse.haveTarget) return Bad(Widen("no package given (/i, /x or /f <package.msi | {ProductCode}>)"));
+    if (parse.options.addRemovePrograms && parse.quietGiven)
+        return Bad(Widen("Add/Remove Programs' actions (/arpchange, /arprepair, /arpremove) set their own UI level: "
+                         "no /q switch with them"));
     return parse.options;
 }
 
@@ -235,6 +264,7 @@ WideText UsageText() {
         "Installs a package through its embedded user interface.\n"
         "\n"
         "EmbeddedUIHost.exe /i | /x | /f[letters] <package.msi | {ProductCode}>\n"
+        "                   | /arpchange | /arprepair | /arpremove {ProductCode}\n"
         "                   [/qn[+] | /qb[!][+|-] | /qr | /qf] [/l <logfile>] [/oneprocess] [/precost]\n"
         "                   [/unprivileged] [PROPERTY=VALUE ...]\n"
         "\n"
@@ -243,6 +273,9 @@ WideText UsageText() {
         "  /x <...>          remove the product (REMOVE=ALL)\n"
         "  /f[letters] <...> repair the product (REINSTALL=ALL, REINSTALLMODE=letters, default omus;\n"
         "                    letters: p o e d c a u m s v)\n"
+        "  /arpchange {ProductCode}  Add/Remove Programs' Change: the maintenance at full UI (level 5)\n"
+        "  /arprepair {ProductCode}  its Repair: REINSTALL=ALL, REINSTALLMODE=omus at basic UI (level 3)\n"
+        "  /arpremove {ProductCode}  its Remove: REMOVE=ALL at basic UI (level 3); these three take no /q\n"
         "  /qf               full UI (the default): the embedded UI is given UI level 5\n"
         "  /qr               reduced UI: level 4\n"
         "  /qb               basic UI: level 3; the embedded UI is used only when its row has Attributes bit 2\n"

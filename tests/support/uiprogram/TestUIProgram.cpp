@@ -194,8 +194,13 @@ public:
         installHandle = call.install.value;
         resourceFolder = call.resourceFolder;
         // What the program was given, for the tests of each path's level.
-        Log("initialize-level " + std::to_string(static_cast<std::uint32_t>(call.uiLevel)) + " flags " +
-            std::to_string(call.uiLevelFlags) + " limitui " + (call.limitUi ? "1" : "0"));
+        const std::string given = "initialize-level " + std::to_string(static_cast<std::uint32_t>(call.uiLevel)) +
+                                  " flags " + std::to_string(call.uiLevelFlags) + " limitui " +
+                                  (call.limitUi ? "1" : "0");
+        Log(given);
+        // Also where a test outside the resource folder, which goes with the run, reads it.
+        if (const wchar_t* levels = _wgetenv(L"PROXYTEST_UIPROGRAM_LEVELS"))
+            std::ofstream(levels, std::ios::app | std::ios::binary) << given << "\n";
         if (s_.closeBeforeHandshake) {
             Log("closing-before-handshake");
             Log("ui-connection-ended");
