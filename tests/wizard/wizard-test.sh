@@ -116,6 +116,9 @@ case $case_name in
   flag_progressonly) properties=(/qb- "INSTALLDIR=$target_win") ;;
   flag_nocancel_endbox) properties=(/qb+! "INSTALLDIR=$target_win") ;;
   flag_limitui) properties=(LIMITUI=1 "INSTALLDIR=$target_win") ;;
+  # The embedded UI turned off: by the property, or by the machine policy set below.
+  off_property) properties=(MSIDISABLEEEUI=1 "INSTALLDIR=$target_win") ;;
+  off_policy) properties=("INSTALLDIR=$target_win") ;;
   basic_branded) properties=(/qb "INSTALLDIR=$target_win" "LICENSE_ANSWERS=$(winpath "$answers")" LICENSE_RETRIES=1) ;;
   broken_branding) properties=(CORVELUI_NOFEATURESPAGE=1 CORVELUI_NODISKPAGE=yes) ;;
   # The wizard asks for no preparation: its report is empty, as an installer that does not prepare leaves it.
@@ -157,6 +160,14 @@ if [[ $case_name == arp_* ]]; then
   # The repair must bring it back.
   [ "$case_name" != arp_repair ] || rm "$default_unix/readme.txt"
 fi
+# The installer's machine policy that turns embedded UIs off, in this prefix's
+# registry for this run only (the wizard cases run one at a time).
+policy_key='HKLM\Software\Policies\Microsoft\Windows\Installer'
+if [ "$case_name" = off_policy ]; then
+  run_wine reg add "$policy_key" /v MsiDisableEmbeddedUI /t REG_DWORD /d 1 /f >/dev/null
+  trap 'run_wine reg delete "$policy_key" /v MsiDisableEmbeddedUI /f >/dev/null 2>&1 || true; stop_wine; stop_display' EXIT
+fi
+policy_absent() { ! run_wine reg query "$policy_key" /v MsiDisableEmbeddedUI >/dev/null 2>&1; }
 # remove_product: the product removed without a UI, so that later cases find it absent.
 remove_product() { [ "$(host_run "$bin" /x "$host_target" "$work/cleanup.log" /qn)" = 0 ]; }
 # The level and flags the host handed to InitializeEmbeddedUI (the wizard answers 0 and level 2).
@@ -909,6 +920,19 @@ case $case_name in
     check "the wizard was given UI level $level" given_level $level
     [ "$case_name" != flag_limitui ] || check "the wizard was told of LIMITUI" has_log "handshake: LIMITUI flag yes"
     check "the files are installed" [ -f "$target_unix/app.ini" ]
+    check "the product is removed again" remove_product
+    ;;
+  off_property|off_policy)
+    wait_install
+    check "the host's exit code is 0" [ "${install_code:-}" = 0 ]
+    [ "$case_name" = off_property ] && why="MSIDISABLEEEUI=1" || why="the machine policy MsiDisableEmbeddedUI is 1"
+    check "the embedded UI was not used: $why" has_log "embedded UI not used: $why"
+    check "the wizard was not started" lacks "$(tr -d '\r' <"$log")" "InitializeEmbeddedUI("
+    check "the files are installed all the same" [ -f "$target_unix/app.ini" ]
+    if [ "$case_name" = off_policy ]; then
+      run_wine reg delete "$policy_key" /v MsiDisableEmbeddedUI /f >/dev/null
+      check "the policy is removed again" policy_absent
+    fi
     check "the product is removed again" remove_product
     ;;
   arp_change)
