@@ -40,9 +40,11 @@ stop_wine() { [ -z "${WINEPREFIX:-}" ] || wineserver -k 2>/dev/null || true; }
 host_run() {
   local bin=$1 action=$2 package=$3 log=$4
   shift 4
-  local on_desktop=()
+  local on_desktop=() target
+  # A product code ({...}) goes as it is; a package as its Windows path.
+  if [[ $package == \{* ]]; then target=$package; else target=$(winpath "$package"); fi
   [ -z "${desktop:-}" ] || on_desktop=(explorer "/desktop=$desktop,$screen_size")
-  run_wine "${on_desktop[@]}" cmd /c "$(winpath "$bin/EmbeddedUIHost.exe") $action $(winpath "$package") /l $(winpath "$log") $* ${HOST_SWITCHES:-} & echo code=%ERRORLEVEL%" |
+  run_wine "${on_desktop[@]}" cmd /c "$(winpath "$bin/EmbeddedUIHost.exe") $action $target /l $(winpath "$log") $* ${HOST_SWITCHES:-} & echo code=%ERRORLEVEL%" |
     tr -d '\r' | sed -n 's/^code=//p'
 }
 host_install() { host_run "$1" /i "${@:2}"; }
@@ -100,7 +102,9 @@ stop_display() { [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null; wait "$
 # found by its class, its page title by the title's control id.
 wizard_window=(window class:CorvelSampleWizard title '#100')
 drive() {
-  local on_desktop=()
+  local on_desktop=() target
+  # A product code ({...}) goes as it is; a package as its Windows path.
+  if [[ $package == \{* ]]; then target=$package; else target=$(winpath "$package"); fi
   [ -z "${desktop:-}" ] || on_desktop=(desktop "$desktop")
   run_wine "$bin/WizardDriver.exe" "${on_desktop[@]}" "${wizard_window[@]}" "$@" | tr -d '\r'
   return "${PIPESTATUS[0]}"

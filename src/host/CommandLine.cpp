@@ -32,18 +32,52 @@ bool IsPropertyName(const WideText& name) {
                        [&](proxy::WideChar c) { return std::iswalnum(code(c)) || c == u'_' || c == u'.'; });
 }
 
-std::optional<UILevel> UILevelOf(WideTextView name) {
-    if (Is(name, "qf")) return UILevel::Full;
-    if (Is(name, "qr")) return UILevel::Reduced;
-    if (Is(name, "qb")) return UILevel::Basic;
-    if (Is(name, "qn") || Is(name, "q")) return UILevel::None;
-    return std::nullopt;
+// The installer's /q switches: a level letter, then the modifiers its
+// command line documents: "+" (a closing box) with none or basic, "-" (no
+// modal box) and "!" (no Cancel button) with basic only; "+" and "-" exclude
+// each other.
+struct QuietLevel {
+    UILevel level;
+    std::uint32_t flags;
+};
+
+std::optional<QuietLevel> QuietLevelOf(WideTextView name) {
+    if (name.empty() || name[0] != u'q') return std::nullopt;
+    WideTextView letters = name.substr(1);
+    QuietLevel quiet{UILevel::None, 0};
+    if (!letters.empty() && letters[0] != u'+' && letters[0] != u'-' && letters[0] != u'!') {
+        switch (letters[0]) {
+            case u'f': quiet.level = UILevel::Full; break;
+            case u'r': quiet.level = UILevel::Reduced; break;
+            case u'b': quiet.level = UILevel::Basic; break;
+            case u'n': quiet.level = UILevel::None; break;
+            default: return std::nullopt;
+        }
+        letters.remove_prefix(1);
+    } else if (!letters.empty()) {
+        return std::nullopt;  // "/q+" and the like: a modifier needs its level letter
+    }
+    for (const proxy::WideChar modifier : letters) {
+        const std::uint32_t flag = modifier == u'+'   ? kEndDialogFlag
+                                   : modifier == u'-' ? kProgressOnlyFlag
+                                   : modifier == u'!' ? kHideCancelFlag
+                                                      : 0;
+        if (flag == 0 || (quiet.flags & flag)) return std::nullopt;
+        quiet.flags |= flag;
+    }
+    const bool basic = quiet.level == UILevel::Basic;
+    const bool none = quiet.level == UILevel::None && name.size() > 1 && name[1] == u'n';
+    if ((quiet.flags & (kHideCancelFlag | kProgressOnlyFlag)) && !basic) return std::nullopt;
+    if ((quiet.flags & kEndDialogFlag) && !basic && !none) return std::nullopt;
+    if ((quiet.flags & kEndDialogFlag) && (quiet.flags & kProgressOnlyFlag)) return std::nullopt;
+    return quiet;
 }
 
 // What the rows of the table work on while the words are read.
 struct Parse {
     HostOptions options;
     bool haveTarget = false;
+    bool quietGiven = false;
 };
 
 // The letters of msiexec's /f.
@@ -52,13 +86,25 @@ constexpr std::string_view kReinstallLetters = "poedcaumsv";
 // /i, /x and /f: one of them, once, on a package or a product code. A word
 // in braces is meant as a product code and must be one.
 Result<void> SetTarget(Parse& parse, HostAction action, const WideText& target) {
-    if (parse.haveTarget) return Bad(Widen("more than one action (/i, /x, /f) on the command line"));
+    if (parse.haveTarget) return Bad(Widen("more than one action (/i, /x, /f, /arp...) on the command line"));
     if (!target.empty() && target[0] == u'{' && !IsProductCode(target))
         return Bad(Widen("not a product code (a GUID in braces): ") + target);
     parse.options.action = action;
     parse.options.target = target;
     parse.options.byProductCode = IsProductCode(target);
     parse.haveTarget = true;
+    return {};
+}
+
+// Add/Remove Programs' buttons on an installed product: Change is its
+// maintenance at full UI, Repair and Remove run at basic UI, as users of
+// Windows report these paths (not documented).
+Result<void> SetAddRemovePrograms(Parse& parse, HostAction action, UILevel level, const WideText& target) {
+    if (!IsProductCode(target)) return Bad(Widen("Add/Remove Programs' actions take a product code: ") + target);
+    if (const Result<void> set = SetTarget(parse, action, target); !set) return set;
+    parse.options.addRemovePrograms = true;
+    parse.options.uiLevel = level;
+    if (action == HostAction::Repair) parse.options.reinstallMode = Widen("omus");
     return {};
 }
 
@@ -106,6 +152,18 @@ const Switch kSwitches[] = {
          parse.options.logPath = path;
          return {};
      }},
+    {[](WideTextView name) { return Is(name, "arpchange"); }, "/arpchange needs a product code",
+     [](Parse& parse, WideTextView, const WideText& target) {
+         return SetAddRemovePrograms(parse, HostAction::Install, UILevel::Full, target);
+     }},
+    {[](WideTextView name) { return Is(name, "arprepair"); }, "/arprepair needs a product code",
+     [](Parse& parse, WideTextView, const WideText& target) {
+         return SetAddRemovePrograms(parse, HostAction::Repair, UILevel::Basic, target);
+     }},
+    {[](WideTextView name) { return Is(name, "arpremove"); }, "/arpremove needs a product code",
+     [](Parse& parse, WideTextView, const WideText& target) {
+         return SetAddRemovePrograms(parse, HostAction::Remove, UILevel::Basic, target);
+     }},
     {[](WideTextView name) { return Is(name, "oneprocess"); }, nullptr,
      [](Parse& parse, WideTextView, const WideText&) -> Result<void> {
          parse.options.layout = ProcessLayout::OneProcess;
@@ -121,9 +179,12 @@ const Switch kSwitches[] = {
          parse.options.unprivileged = true;
          return {};
      }},
-    {[](WideTextView name) { return UILevelOf(name).has_value(); }, nullptr,
+    {[](WideTextView name) { return QuietLevelOf(name).has_value(); }, nullptr,
      [](Parse& parse, WideTextView name, const WideText&) -> Result<void> {
-         parse.options.uiLevel = *UILevelOf(name);
+         const QuietLevel quiet = *QuietLevelOf(name);
+         parse.options.uiLevel = quiet.level;
+         parse.options.uiFlags = quiet.flags;
+         parse.quietGiven = true;
          return {};
      }},
 };
@@ -172,6 +233,9 @@ Result<HostOptions> ParseCommandLine(const std::vector<WideText>& arguments) {
         parse.options.properties.emplace_back(name, word.substr(equals + 1));
     }
     if (!parse.haveTarget) return Bad(Widen("no package given (/i, /x or /f <package.msi | {ProductCode}>)"));
+    if (parse.options.addRemovePrograms && parse.quietGiven)
+        return Bad(Widen("Add/Remove Programs' actions (/arpchange, /arprepair, /arpremove) set their own UI level: "
+                         "no /q switch with them"));
     return parse.options;
 }
 
@@ -200,7 +264,8 @@ WideText UsageText() {
         "Installs a package through its embedded user interface.\n"
         "\n"
         "EmbeddedUIHost.exe /i | /x | /f[letters] <package.msi | {ProductCode}>\n"
-        "                   [/qn | /qb | /qr | /qf] [/l <logfile>] [/oneprocess] [/precost]\n"
+        "                   | /arpchange | /arprepair | /arpremove {ProductCode}\n"
+        "                   [/qn[+] | /qb[!][+|-] | /qr | /qf] [/l <logfile>] [/oneprocess] [/precost]\n"
         "                   [/unprivileged] [PROPERTY=VALUE ...]\n"
         "\n"
         "  /i <package.msi>  install the package, or run its maintenance when the product is installed\n"
@@ -208,10 +273,17 @@ WideText UsageText() {
         "  /x <...>          remove the product (REMOVE=ALL)\n"
         "  /f[letters] <...> repair the product (REINSTALL=ALL, REINSTALLMODE=letters, default omus;\n"
         "                    letters: p o e d c a u m s v)\n"
+        "  /arpchange {ProductCode}  Add/Remove Programs' Change: the maintenance at full UI (level 5)\n"
+        "  /arprepair {ProductCode}  its Repair: REINSTALL=ALL, REINSTALLMODE=omus at basic UI (level 3)\n"
+        "  /arpremove {ProductCode}  its Remove: REMOVE=ALL at basic UI (level 3); these three take no /q\n"
         "  /qf               full UI (the default): the embedded UI is given UI level 5\n"
         "  /qr               reduced UI: level 4\n"
         "  /qb               basic UI: level 3; the embedded UI is used only when its row has Attributes bit 2\n"
         "  /qn               no UI: level 2; the embedded UI is not used\n"
+        "  /qb! /qb+ /qb- /qn+ /qb+! /qb-!\n"
+        "                    with the level, as msiexec: ! no Cancel button (0x20), - no modal box\n"
+        "                    (0x40), + a closing box (0x80); the flags reach InitializeEmbeddedUI\n"
+        "  A package's LIMITUI property makes the UI level basic.\n"
         "  /l <logfile>      write a UTF-8 log of the run (\"/l*v\" and the other log-mode letters are accepted)\n"
         "  /oneprocess       for comparison only: the installation runs in this process, CLIENTPROCESSID is\n"
         "                    its own id (by default it runs in a second process, apart from the client that\n"

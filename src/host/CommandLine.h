@@ -1,6 +1,7 @@
 #pragma once
 // The host's command line, in the installer's conventions:
-//   /i | /x | /f[letters] <package.msi | {ProductCode}> [/qn | /qb | /qr | /qf] [/l <logfile>] [/oneprocess]
+//   /i | /x | /f[letters] <package.msi | {ProductCode}> [/qn[+] | /qb[!][+|-] | /qr | /qf] [/l <logfile>] [/oneprocess]
+//   /arpchange | /arprepair | /arpremove {ProductCode} [/l <logfile>] ...
 //   [/precost] [/unprivileged] [PROPERTY=VALUE ...]
 // Switches are case-insensitive and start with '/' or '-'. Each switch is
 // one row of the parser's table (CommandLine.cpp): a new one is a new row.
@@ -33,8 +34,11 @@ struct HostOptions {
     HostAction action = HostAction::Install;
     proxy::WideText target;      // the package's path, or the product code when byProductCode
     bool byProductCode = false;  // the target was a {GUID}
+    // /arpchange, /arprepair, /arpremove: Add/Remove Programs' buttons, each at its own UI level.
+    bool addRemovePrograms = false;
     proxy::WideText reinstallMode;  // /f's letters, lower case ("omus" when none)
     UILevel uiLevel = UILevel::Full;  // unless a /q switch says otherwise
+    std::uint32_t uiFlags = 0;        // the /q switch's modifiers: kHideCancelFlag, kProgressOnlyFlag, kEndDialogFlag
     std::optional<proxy::WideText> logPath;
     ProcessLayout layout = ProcessLayout::TwoProcesses;
     bool preCost = false;       // /precost: cost the package before the UI phase's UI, for comparison only

@@ -26,6 +26,8 @@ static_assert(static_cast<DWORD>(UILevel::None) == INSTALLUILEVEL_NONE);
 static_assert(static_cast<DWORD>(UILevel::Basic) == INSTALLUILEVEL_BASIC);
 static_assert(static_cast<DWORD>(UILevel::Reduced) == INSTALLUILEVEL_REDUCED);
 static_assert(static_cast<DWORD>(UILevel::Full) == INSTALLUILEVEL_FULL);
+static_assert(kHideCancelFlag == INSTALLUILEVEL_HIDECANCEL && kProgressOnlyFlag == INSTALLUILEVEL_PROGRESSONLY &&
+              kEndDialogFlag == INSTALLUILEVEL_ENDDIALOG);
 static_assert(static_cast<int>(FeatureState::Unknown) == INSTALLSTATE_UNKNOWN);
 static_assert(static_cast<int>(FeatureState::Advertised) == INSTALLSTATE_ADVERTISED);
 static_assert(static_cast<int>(FeatureState::Absent) == INSTALLSTATE_ABSENT);

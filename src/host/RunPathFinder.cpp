@@ -76,7 +76,8 @@ PackageIdentity IdentityOf(MSIHANDLE database) {
 
 Result<FoundRun> FindRun(const HostOptions& options, HostLog& log) {
     log.Line((options.byProductCode ? L"product " : L"package ") + options.target + L", UI level " +
-             std::to_wstring(static_cast<DWORD>(options.uiLevel)));
+             std::to_wstring(static_cast<DWORD>(options.uiLevel) | options.uiFlags) +
+             (options.addRemovePrograms ? L", from Add/Remove Programs" : L""));
     std::optional<PackageIdentity> given;
     std::wstring upgradeCode;
     if (!options.byProductCode) {

@@ -74,9 +74,14 @@ Result<UIPhaseEnd> UIPhase::Run(const FoundRun& run, const HostOptions& options,
     const MSIHANDLE install = session->get();
     TellPackageThatRuns(install, run, options, log_);
 
+    const UIPolicySettings settings = ReadUIPolicySettings(install);
+    const UILevel uiLevel = LimitedUILevel(options.uiLevel, settings);
+    if (uiLevel != options.uiLevel)
+        log_.Line(L"LIMITUI " + settings.limitUI + L": the UI level is basic (" +
+                  std::to_wstring(static_cast<DWORD>(uiLevel)) + L")");
     UIPhaseEnd end;
-    end.printLines = PrintsBasicUILines(static_cast<DWORD>(options.uiLevel));
-    report.ui = OwnUIText(static_cast<DWORD>(options.uiLevel));
+    end.printLines = PrintsBasicUILines(static_cast<DWORD>(uiLevel));
+    report.ui = OwnUIText(static_cast<DWORD>(uiLevel));
     // The session as the UI receives it; what differs afterwards is the UI's choice.
     PropertySnapshot before = TakePropertySnapshot(install, run.given);
     UniqueMsiHandle database(MsiGetActiveDatabase(install));
@@ -92,13 +97,15 @@ Result<UIPhaseEnd> UIPhase::Run(const FoundRun& run, const HostOptions& options,
         TableResult<EmbeddedUIPlan> plan = package::CheckEmbeddedUIRows(std::move(table->rows));
         if (!plan) return HostFailure{ExitCode::PackageInvalid, L"invalid MsiEmbeddedUI table: " + plan.error().reason};
         const UIDecision decision =
-            DecideEmbeddedUI(options.uiLevel, plan->Dll().attributes, ReadUIPolicySettings(install));
+            DecideEmbeddedUI(uiLevel, plan->Dll().attributes, settings);
         if (!decision.useEmbeddedUI) {
             log_.Line(L"embedded UI not used: " + decision.reason);
             report.ui += L" (embedded UI not used: " + decision.reason + L")";
         } else {
             log_.Line(L"embedded UI " + plan->Dll().fileName + L" used");
-            Result<UIPhaseEnd> hosted = HostEmbeddedUI(install, *plan, run, options, report, before);
+            // The level goes with the command line's flags (no Cancel, progress only, a closing box).
+            Result<UIPhaseEnd> hosted = HostEmbeddedUI(install, *plan, run, options,
+                                                       static_cast<DWORD>(uiLevel) | options.uiFlags, report, before);
             if (!hosted) return hosted.error();
             end = std::move(*hosted);
         }
@@ -112,7 +119,8 @@ Result<UIPhaseEnd> UIPhase::Run(const FoundRun& run, const HostOptions& options,
 }
 
 Result<UIPhaseEnd> UIPhase::HostEmbeddedUI(MSIHANDLE install, const package::EmbeddedUIPlan& plan, const FoundRun& run,
-                                           const HostOptions& options, RunReport& report, PropertySnapshot& before) {
+                                           const HostOptions& options, DWORD givenLevel, RunReport& report,
+                                           PropertySnapshot& before) {
     Result<PrivateFolder> folder = PrivateFolder::Create();
     if (!folder) return folder.error();
     folder_.emplace(std::move(*folder));
@@ -137,19 +145,18 @@ Result<UIPhaseEnd> UIPhase::HostEmbeddedUI(MSIHANDLE install, const package::Emb
         proxyLog_.emplace(std::move(*capture));
     before = TakePropertySnapshot(install, run.given);
 
-    const UILevel uiLevel = options.uiLevel;
-    DWORD level = static_cast<DWORD>(uiLevel);
+    DWORD level = givenLevel;
     PrintLine(L"UI phase: InitializeEmbeddedUI of " + dll.fileName);
     const Result<Answered> initialized = module_->Initialize(install, folder_->Path(), level);
     if (!initialized) return initialized.error().After(L"InitializeEmbeddedUI crashed: ");
     initialized_ = true;
     log_.Line(L"UI phase: InitializeEmbeddedUI(install " + std::to_wstring(install) + L", \"" + folder_->Path() +
-              L"\", UI level " + std::to_wstring(static_cast<DWORD>(uiLevel)) + L") -> " +
+              L"\", UI level " + std::to_wstring(givenLevel) + L") -> " +
               std::to_wstring(initialized->answer) + L", UI level out " + std::to_wstring(level) + L", " +
               std::to_wstring(initialized->milliseconds) + L" ms");
 
     UIPhaseEnd end;
-    end.printLines = PrintsBasicUILines(static_cast<DWORD>(uiLevel));
+    end.printLines = PrintsBasicUILines(givenLevel);
     if (initialized->answer == ERROR_SUCCESS) {
         end.internalUILevel = level;
         end.embeddedUI = true;

@@ -58,7 +58,8 @@ public:
 
 private:
     Result<UIPhaseEnd> HostEmbeddedUI(MSIHANDLE install, const package::EmbeddedUIPlan& plan, const FoundRun& run,
-                                      const HostOptions& options, RunReport& report, PropertySnapshot& before);
+                                      const HostOptions& options, DWORD givenLevel, RunReport& report,
+                                      PropertySnapshot& before);
 
     HostLog& log_;
     std::optional<PrivateFolder> folder_;

@@ -15,6 +15,11 @@ UIDecision DecideEmbeddedUI(UILevel uiLevel, int dllAttributes, const UIPolicySe
     return {};
 }
 
+UILevel LimitedUILevel(UILevel given, const UIPolicySettings& settings) {
+    if (settings.limitUI.empty()) return given;
+    return given == UILevel::Full || given == UILevel::Reduced ? UILevel::Basic : given;
+}
+
 std::optional<std::uint32_t> UILevelAnswer(std::uint32_t answer) {
     constexpr std::uint32_t kFlags = 0x3F8;  // HIDECANCEL, PROGRESSONLY, ENDDIALOG, SOURCERESONLY, UACONLY
     const std::uint32_t level = answer & 0x7;

@@ -16,7 +16,11 @@ namespace host {
 struct UIPolicySettings {
     proxy::WideText disableProperty;             // the package's MSIDISABLEEEUI
     std::optional<std::uint32_t> machinePolicy;  // MsiDisableEmbeddedUI of the installer's machine policy, when set
+    proxy::WideText limitUI;                     // the package's LIMITUI
 };
+
+// The level the package runs at: LIMITUI, when set, limits the UI to basic.
+UILevel LimitedUILevel(UILevel given, const UIPolicySettings& settings);
 
 struct UIDecision {
     bool useEmbeddedUI = true;

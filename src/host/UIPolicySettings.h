@@ -1,6 +1,7 @@
 #pragma once
 // Where the embedded-UI policy's settings come from: the package's property
-// MSIDISABLEEEUI and the installer's machine policy MsiDisableEmbeddedUI.
+// MSIDISABLEEEUI and LIMITUI and the installer's machine policy
+// MsiDisableEmbeddedUI.
 
 #include "host/UIPolicy.h"
 

@@ -116,6 +116,77 @@ INSTANTIATE_TEST_SUITE_P(
                  std::nullopt, {{"TARGETDIR", "/tmp/t"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The /q switches with msiexec's modifiers: the level and the flags above it.
+struct Quiet {
+    const char* name;
+    std::string word;
+    UILevel level;
+    std::uint32_t flags;
+};
+
+void PrintTo(const Quiet& value, std::ostream* out) { *out << value.name; }
+
+class QuietSwitch : public ::testing::TestWithParam<Quiet> {};
+
+TEST_P(QuietSwitch, GivesTheLevelAndItsFlags) {
+    const Result<HostOptions> parsed = ParseCommandLine(Words({"/i", "a.msi", GetParam().word}));
+    ASSERT_TRUE(parsed) << Narrow(parsed.error().reason);
+    EXPECT_EQ(parsed->uiLevel, GetParam().level);
+    EXPECT_EQ(parsed->uiFlags, GetParam().flags);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, QuietSwitch,
+    ::testing::Values(Quiet{"Full", "/qf", UILevel::Full, 0}, Quiet{"BareQ", "/q", UILevel::None, 0},
+                      Quiet{"NoneWithEndBox", "/qn+", UILevel::None, kEndDialogFlag},
+                      Quiet{"BasicNoCancel", "/qb!", UILevel::Basic, kHideCancelFlag},
+                      Quiet{"BasicEndBox", "/QB+", UILevel::Basic, kEndDialogFlag},
+                      Quiet{"BasicProgressOnly", "-qb-", UILevel::Basic, kProgressOnlyFlag},
+                      Quiet{"BasicEndBoxNoCancel", "/qb+!", UILevel::Basic, kEndDialogFlag | kHideCancelFlag},
+                      Quiet{"BasicNoCancelEndBox", "/qb!+", UILevel::Basic, kEndDialogFlag | kHideCancelFlag},
+                      Quiet{"BasicProgressOnlyNoCancel", "/qb-!", UILevel::Basic, kProgressOnlyFlag | kHideCancelFlag}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(QuietSwitch, LaterSwitchReplacesTheFlags) {
+    const Result<HostOptions> parsed = ParseCommandLine(Words({"/i", "a.msi", "/qb!", "/qb"}));
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->uiFlags, 0u);
+}
+
+// Add/Remove Programs' buttons: each on a product code, at the level users report for it.
+struct AddRemove {
+    const char* name;
+    std::string word;
+    HostAction action;
+    UILevel level;
+    std::string reinstallMode;
+};
+
+void PrintTo(const AddRemove& value, std::ostream* out) { *out << value.name; }
+
+class AddRemoveProgramsSwitch : public ::testing::TestWithParam<AddRemove> {};
+
+TEST_P(AddRemoveProgramsSwitch, RunsTheProductAtItsLevel) {
+    const std::string code = "{12345678-9ABC-DEF0-1234-56789ABCDEF0}";
+    const Result<HostOptions> parsed = ParseCommandLine(Words({GetParam().word, code, "A=1"}));
+    ASSERT_TRUE(parsed) << Narrow(parsed.error().reason);
+    EXPECT_EQ(parsed->action, GetParam().action);
+    EXPECT_EQ(Narrow(parsed->target), code);
+    EXPECT_TRUE(parsed->byProductCode);
+    EXPECT_TRUE(parsed->addRemovePrograms);
+    EXPECT_EQ(parsed->uiLevel, GetParam().level);
+    EXPECT_EQ(parsed->uiFlags, 0u);
+    EXPECT_EQ(Narrow(parsed->reinstallMode), GetParam().reinstallMode);
+    ASSERT_EQ(parsed->properties.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AddRemoveProgramsSwitch,
+    ::testing::Values(AddRemove{"Change", "/arpchange", HostAction::Install, UILevel::Full, ""},
+                      AddRemove{"Repair", "/ARPREPAIR", HostAction::Repair, UILevel::Basic, "omus"},
+                      AddRemove{"Remove", "-arpremove", HostAction::Remove, UILevel::Basic, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct Refused {
     const char* name;
     std::vector<std::string> words;
@@ -144,6 +215,23 @@ INSTANTIATE_TEST_SUITE_P(
                       Refused{"RemoveAndRepair", {"/x", "{12345678-9ABC-DEF0-1234-56789ABCDEF0}", "/f", "a.msi"},
                               "more than one action"},
                       Refused{"UnknownSwitch", {"/i", "a.msi", "/qz"}, "/qz"},
+                      // Modifiers msiexec does not document: with full or reduced UI, "!" or "-" without
+                      // basic, "+" with "-", a modifier twice or without its level.
+                      Refused{"FullWithEndBox", {"/i", "a.msi", "/qf+"}, "/qf+"},
+                      Refused{"ReducedNoCancel", {"/i", "a.msi", "/qr!"}, "/qr!"},
+                      Refused{"NoneNoCancel", {"/i", "a.msi", "/qn!"}, "/qn!"},
+                      Refused{"NoneProgressOnly", {"/i", "a.msi", "/qn-"}, "/qn-"},
+                      Refused{"EndBoxAndProgressOnly", {"/i", "a.msi", "/qb+-"}, "/qb+-"},
+                      Refused{"ModifierTwice", {"/i", "a.msi", "/qb!!"}, "/qb!!"},
+                      Refused{"ModifierWithoutLevel", {"/i", "a.msi", "/q+"}, "/q+"},
+                      // Add/Remove Programs' buttons act on an installed product, at their own level.
+                      Refused{"AddRemoveOnAPackage", {"/arpremove", "a.msi"}, "take a product code: a.msi"},
+                      Refused{"AddRemoveWithoutProduct", {"/arpchange"}, "/arpchange needs a product code"},
+                      Refused{"AddRemoveWithALevel", {"/arprepair", "{12345678-9ABC-DEF0-1234-56789ABCDEF0}", "/qn"},
+                              "set their own UI level"},
+                      Refused{"AddRemoveAndAnotherAction",
+                              {"/arpremove", "{12345678-9ABC-DEF0-1234-56789ABCDEF0}", "/i", "a.msi"},
+                              "more than one action"},
                       Refused{"RemoveWithoutArgument", {"/x"}, "/x"},
                       Refused{"RemoveBeforeASwitch", {"/x", "/qn"}, "/x"},
                       Refused{"RepairWithoutArgument", {"/fomus"}, "/f"},

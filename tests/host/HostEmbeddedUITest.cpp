@@ -62,7 +62,9 @@ struct HostedUI {
     std::wstring path;
 
     explicit HostedUI(const wchar_t* variant = kUILibrary, int attributes = 3,
-                      std::optional<int> filter = std::nullopt, Bytes data = {}) {
+                      std::optional<int> filter = std::nullopt, Bytes data = {},
+                      const std::vector<std::pair<std::wstring, std::wstring>>& properties = {}) {
+        for (const auto& [name, value] : properties) package.Property(name, value);
         package.EmbeddedUI({L"PackageUI", kDllName, attributes, filter, data.empty() ? BuiltFile(variant) : data});
         package.EmbeddedUI({L"Strings", L"strings.txt", 0, std::nullopt, Bytes{'h', 'i'}});
         path = package.Write();
@@ -82,6 +84,7 @@ struct LevelCase {
     std::vector<std::wstring> arguments;
     int attributes;
     std::optional<DWORD> levelSeen;  // nothing: the DLL is not loaded
+    std::vector<std::pair<std::wstring, std::wstring>> packageProperties = {};
 };
 
 void PrintTo(const LevelCase& value, std::ostream* out) { *out << value.name; }
@@ -89,7 +92,7 @@ void PrintTo(const LevelCase& value, std::ostream* out) { *out << value.name; }
 class HostUILevelTest : public ::testing::TestWithParam<LevelCase> {};
 
 TEST_P(HostUILevelTest, DllUsedOrNotAndInstalledEitherWay) {
-    HostedUI ui(kUILibrary, GetParam().attributes);
+    HostedUI ui(kUILibrary, GetParam().attributes, std::nullopt, {}, GetParam().packageProperties);
     const HostRun run = ui.Run(GetParam().arguments);
 
     EXPECT_EQ(run.exitCode, 0u) << run.errors;
@@ -116,7 +119,21 @@ INSTANTIATE_TEST_SUITE_P(
                       LevelCase{"Reduced", {L"/qr"}, 1, INSTALLUILEVEL_REDUCED},
                       LevelCase{"BasicWithoutBasicBit", {L"/qb"}, 1, std::nullopt},
                       LevelCase{"None", {L"/qn"}, 3, std::nullopt},
-                      LevelCase{"DisabledByProperty", {L"MSIDISABLEEEUI=1"}, 3, std::nullopt}),
+                      LevelCase{"DisabledByProperty", {L"MSIDISABLEEEUI=1"}, 3, std::nullopt},
+                      LevelCase{"DisabledByThePackage", {}, 3, std::nullopt, {{L"MSIDISABLEEEUI", L"1"}}},
+                      // The command line's modifiers reach the DLL above the level.
+                      LevelCase{"BasicNoCancel", {L"/qb!"}, 3, INSTALLUILEVEL_BASIC | INSTALLUILEVEL_HIDECANCEL},
+                      LevelCase{"BasicEndBox", {L"/qb+"}, 3, INSTALLUILEVEL_BASIC | INSTALLUILEVEL_ENDDIALOG},
+                      LevelCase{"BasicProgressOnly", {L"/qb-"}, 3, INSTALLUILEVEL_BASIC | INSTALLUILEVEL_PROGRESSONLY},
+                      LevelCase{"BasicEndBoxNoCancel", {L"/qb+!"}, 3,
+                                INSTALLUILEVEL_BASIC | INSTALLUILEVEL_ENDDIALOG | INSTALLUILEVEL_HIDECANCEL},
+                      LevelCase{"BasicProgressOnlyNoCancel", {L"/qb-!"}, 3,
+                                INSTALLUILEVEL_BASIC | INSTALLUILEVEL_PROGRESSONLY | INSTALLUILEVEL_HIDECANCEL},
+                      LevelCase{"NoneEndBox", {L"/qn+"}, 3, std::nullopt},
+                      // A package's LIMITUI makes full and reduced UI basic, flags kept.
+                      LevelCase{"LimitUI", {}, 3, INSTALLUILEVEL_BASIC, {{L"LIMITUI", L"1"}}},
+                      LevelCase{"LimitUIReduced", {L"/qr"}, 3, INSTALLUILEVEL_BASIC, {{L"LIMITUI", L"1"}}},
+                      LevelCase{"LimitUIWithoutBasicBit", {}, 1, std::nullopt, {{L"LIMITUI", L"1"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HostEmbeddedUI, MessageFilterSelectsOnlyActionStart) {

@@ -162,6 +162,65 @@ TEST(HostLife, InstalledAgainIsMaintenanceAndAnotherBuildIs1638) {
     EXPECT_TRUE(product.package.FileInstalled());
 }
 
+// What the UI program was given on each path: Add/Remove Programs' three
+// buttons on the installed product, and the command line's /q modifiers and
+// LIMITUI on a first installation. The program writes down its initialize
+// call where the test reads it after the run.
+struct GivenCase {
+    const char* name;
+    std::vector<std::wstring> words;  // before the target
+    bool installedBefore;             // the target is then the product code
+    bool installedAfter;
+    const char* given;                // the program's line
+    std::vector<std::wstring> extra = {};
+};
+
+void PrintTo(const GivenCase& value, std::ostream* out) { *out << value.name; }
+
+class HostUIProgramGivenTest : public ::testing::TestWithParam<GivenCase> {};
+
+TEST_P(HostUIProgramGivenTest, ProgramSeesTheLevelAndFlagsOfItsPath) {
+    const GivenCase& c = GetParam();
+    // Level none answered: the program takes every message at any level it is given.
+    Product product("handshake 0 2\n");
+    if (c.installedBefore) {
+        product.Install({L"/qn"});
+        // The repair must bring it back.
+        if (c.words[0] == L"/arprepair") product.RemoveInstalledFile();
+    }
+    const std::wstring levels = product.package.Temp() + L"..\\levels.txt";
+    ASSERT_TRUE(SetEnvironmentVariableW(L"PROXYTEST_UIPROGRAM_LEVELS", levels.c_str()));
+    std::vector<std::wstring> words = c.words;
+    words.push_back(c.installedBefore ? product.package.Identity().productCode : product.path);
+    const HostRun run = product.Run(words[0], words[1], c.extra);
+    SetEnvironmentVariableW(L"PROXYTEST_UIPROGRAM_LEVELS", nullptr);
+
+    const std::string log = FileText(product.Log());
+    EXPECT_EQ(run.exitCode, 0u) << run.errors << log;
+    EXPECT_EQ(FileText(levels), std::string(c.given) + "\n") << log;
+    EXPECT_EQ(product.package.ProductInstalled(), c.installedAfter);
+    EXPECT_EQ(product.package.FileInstalled(), c.installedAfter) << log;
+    if (c.words[0].rfind(L"/arp", 0) == 0) EXPECT_THAT(log, HasSubstr(", from Add/Remove Programs"));
+    EXPECT_TRUE(product.package.TempIsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HostUIProgramGivenTest,
+    ::testing::Values(
+        GivenCase{"AddRemoveChange", {L"/arpchange"}, true, true, "initialize-level 5 flags 0 limitui 0"},
+        GivenCase{"AddRemoveRepair", {L"/arprepair"}, true, true, "initialize-level 3 flags 0 limitui 0"},
+        GivenCase{"AddRemoveRemove", {L"/arpremove"}, true, false, "initialize-level 3 flags 0 limitui 0"},
+        GivenCase{"NoCancel", {L"/i"}, false, true, "initialize-level 3 flags 32 limitui 0", {L"/qb!"}},
+        GivenCase{"EndBox", {L"/i"}, false, true, "initialize-level 3 flags 128 limitui 0", {L"/qb+"}},
+        GivenCase{"ProgressOnly", {L"/i"}, false, true, "initialize-level 3 flags 64 limitui 0", {L"/qb-"}},
+        GivenCase{"EndBoxNoCancel", {L"/i"}, false, true, "initialize-level 3 flags 160 limitui 0", {L"/qb+!"}},
+        GivenCase{"ProgressOnlyNoCancel", {L"/i"}, false, true, "initialize-level 3 flags 96 limitui 0",
+                  {L"/qb-!"}},
+        GivenCase{"LimitUI", {L"/i"}, false, true, "initialize-level 3 flags 0 limitui 1", {L"LIMITUI=1"}},
+        GivenCase{"LimitUIReduced", {L"/i"}, false, true, "initialize-level 3 flags 0 limitui 1",
+                  {L"/qr", L"LIMITUI=1"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // The UI program ends on its third message call while the product is
 // repaired or removed. The host ends (RunHost's guard bounds the wait), the
 // proxy's log in the host's log says that the program went, and the

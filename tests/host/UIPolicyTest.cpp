@@ -56,6 +56,24 @@ INSTANTIATE_TEST_SUITE_P(
         PolicyCase{"MachinePolicyOtherThanOne", UILevel::Full, 1, "", 2u, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// LIMITUI set to anything limits full and reduced UI to basic; basic and none stay.
+TEST(UIPolicy, LimitUIMakesTheLevelBasic) {
+    struct Case {
+        UILevel given;
+        const char* limitUI;
+        UILevel expected;
+    };
+    for (const Case& c : {Case{UILevel::Full, "1", UILevel::Basic}, Case{UILevel::Reduced, "1", UILevel::Basic},
+                          Case{UILevel::Basic, "1", UILevel::Basic}, Case{UILevel::None, "1", UILevel::None},
+                          Case{UILevel::Full, "yes", UILevel::Basic}, Case{UILevel::Full, "", UILevel::Full},
+                          Case{UILevel::Reduced, "", UILevel::Reduced}}) {
+        UIPolicySettings settings;
+        settings.limitUI = proxy::Widen(c.limitUI);
+        EXPECT_EQ(LimitedUILevel(c.given, settings), c.expected)
+            << static_cast<int>(c.given) << " LIMITUI=" << c.limitUI;
+    }
+}
+
 TEST(UIPolicy, LinesArePrintedAtBasicLevelWhateverFlagsComeWithIt) {
     for (const std::uint32_t level : {0x3u, 0x23u, 0x43u, 0x83u, 0x103u})
         EXPECT_TRUE(PrintsBasicUILines(level)) << std::hex << level;

@@ -120,6 +120,15 @@ case $case_name in
   # restricted-public properties and those the package lists in SecureCustomProperties.
   full_run|full_run_64) properties=(/unprivileged) ;;
   basic_run) properties=(/qb "INSTALLDIR=$target_win") ;;
+  # The command line's modifiers with basic UI, and the package's LIMITUI: each ends by itself.
+  flag_nocancel) properties=(/qb! "INSTALLDIR=$target_win") ;;
+  flag_endbox) properties=(/qb+ "INSTALLDIR=$target_win") ;;
+  flag_progressonly) properties=(/qb- "INSTALLDIR=$target_win") ;;
+  flag_nocancel_endbox) properties=(/qb+! "INSTALLDIR=$target_win") ;;
+  flag_limitui) properties=(LIMITUI=1 "INSTALLDIR=$target_win") ;;
+  # The embedded UI turned off: by the property, or by the machine policy set below.
+  off_property) properties=(MSIDISABLEEEUI=1 "INSTALLDIR=$target_win") ;;
+  off_policy) properties=("INSTALLDIR=$target_win") ;;
   basic_branded) properties=(/qb "INSTALLDIR=$target_win" "LICENSE_ANSWERS=$(winpath "$answers")" LICENSE_RETRIES=1) ;;
   broken_branding) properties=(CORVELUI_NOFEATURESPAGE=1 CORVELUI_NODISKPAGE=yes) ;;
   # The wizard asks for no preparation: its report is empty, as an installer that does not prepare leaves it.
@@ -150,9 +159,41 @@ case $case_name in
     stop_wine
     ;;
 esac
+# Add/Remove Programs' buttons act on the installed product: installed first
+# with no UI, then its product code goes to the button's action.
+host_action=/i host_target=$package
+if [[ $case_name == arp_* ]]; then
+  preinstalled=$(host_run "$bin" /i "$package" "$work/preinstall.log" /qn)
+  [ "$preinstalled" = 0 ] || { echo "the product was not installed first: exit code $preinstalled"; exit 1; }
+  host_action=/${case_name/_/}
+  host_target=$(msiinfo export "$package" Property | tr -d '\r' | sed -n 's/^ProductCode\t//p')
+  # The repair must bring it back.
+  [ "$case_name" != arp_repair ] || rm "$default_unix/readme.txt"
+fi
+# The installer's machine policy that turns embedded UIs off, in this prefix's
+# registry for this run only (the wizard cases run one at a time).
+policy_key='HKLM\Software\Policies\Microsoft\Windows\Installer'
+if [ "$case_name" = off_policy ]; then
+  run_wine reg add "$policy_key" /v MsiDisableEmbeddedUI /t REG_DWORD /d 1 /f >/dev/null
+  trap 'run_wine reg delete "$policy_key" /v MsiDisableEmbeddedUI /f >/dev/null 2>&1 || true; stop_wine; stop_display' EXIT
+fi
+policy_absent() { ! run_wine reg query "$policy_key" /v MsiDisableEmbeddedUI >/dev/null 2>&1; }
+# remove_product: the product removed without a UI, so that later cases find it absent.
+remove_product() { [ "$(host_run "$bin" /x "$host_target" "$work/cleanup.log" /qn)" = 0 ]; }
+# The level and flags the host handed to InitializeEmbeddedUI (the wizard answers 0 and level 2).
+given_level() { grep -qE "InitializeEmbeddedUI\(.*UI level $1\) -> 0, UI level out 2," "$log"; }
+# A run at basic UI that needs no press: it ends by itself.
+ends_by_itself() {
+  seen=$(drive wait-page "Please wait" print 2>/dev/null) || true
+  wait_install
+  echo "${seen:-observed: the basic window came and went before the driver looked}"
+  check "the host's exit code is 0" [ "${install_code:-}" = 0 ]
+  check "the wizard's window is gone" drive wait-closed
+  grep -a "InitializeEmbeddedUI(" "$log" | tr -d '\r'
+}
 # On a virtual desktop, which draws the frame and the title bar in the pictures.
 start_desktop
-start_install "$package" "$log" "${properties[@]}"
+start_host "$host_action" "$host_target" "$log" "${properties[@]}"
 answered() { tr -d '\r' <"$answers" 2>/dev/null | paste -sd' '; }
 
 page() { drive wait-page "$1" print | tee -a "$work/pages.txt"; }
@@ -895,6 +936,56 @@ case $case_name in
     check "the files are installed" [ -f "$target_unix/app.ini" ]
     check "the wizard's window is gone" drive wait-closed
     grep -a "InitializeEmbeddedUI(" "$log" | tr -d '\r'
+    ;;
+  flag_nocancel|flag_endbox|flag_progressonly|flag_nocancel_endbox|flag_limitui)
+    ends_by_itself
+    case $case_name in
+      flag_nocancel) level=35 ;;          # basic (3) and HIDECANCEL (0x20)
+      flag_endbox) level=131 ;;           # and ENDDIALOG (0x80)
+      flag_progressonly) level=67 ;;      # and PROGRESSONLY (0x40)
+      flag_nocancel_endbox) level=163 ;;  # and HIDECANCEL and ENDDIALOG
+      flag_limitui) level=3 ;;            # LIMITUI: basic, from full
+    esac
+    check "the wizard was given UI level $level" given_level $level
+    [ "$case_name" != flag_limitui ] || check "the wizard was told of LIMITUI" has_log "handshake: LIMITUI flag yes"
+    check "the files are installed" [ -f "$target_unix/app.ini" ]
+    check "the product is removed again" remove_product
+    ;;
+  off_property|off_policy)
+    wait_install
+    check "the host's exit code is 0" [ "${install_code:-}" = 0 ]
+    [ "$case_name" = off_property ] && why="MSIDISABLEEEUI=1" || why="the machine policy MsiDisableEmbeddedUI is 1"
+    check "the embedded UI was not used: $why" has_log "embedded UI not used: $why"
+    check "the wizard was not started" lacks "$(tr -d '\r' <"$log")" "InitializeEmbeddedUI("
+    check "the files are installed all the same" [ -f "$target_unix/app.ini" ]
+    if [ "$case_name" = off_policy ]; then
+      run_wine reg delete "$policy_key" /v MsiDisableEmbeddedUI /f >/dev/null
+      check "the policy is removed again" policy_absent
+    fi
+    check "the product is removed again" remove_product
+    ;;
+  arp_change)
+    # Change: the maintenance at full UI; Repair taken on its page, as in life_repair.
+    maintenance 1.0.0 "Repair: install every file and setting of the product again"
+    page "Ready to repair" >/dev/null
+    drive press Repair
+    page "Repair complete" >/dev/null
+    close_and_wait_for_success
+    check "the wizard was given UI level 5 (full)" given_level 5
+    check "the host says where the level came from" has_log ", from Add/Remove Programs"
+    check "the product is removed again" remove_product
+    ;;
+  arp_repair|arp_remove)
+    ends_by_itself
+    check "the wizard was given UI level 3 (basic)" given_level 3
+    check "the host says where the level came from" has_log ", from Add/Remove Programs"
+    if [ "$case_name" = arp_repair ]; then
+      check "the deleted file is back" [ -f "$default_unix/readme.txt" ]
+      check "the product is removed again" remove_product
+    else
+      check "every file is gone" [ -z "$(files)" ]
+      check "the registration is gone" unregistered "$host_target"
+    fi
     ;;
   basic_branded)
     # The branded package (German texts file only) at basic UI, held by the installer's question.

@@ -193,6 +193,14 @@ public:
     uikit::HandshakeAnswer OnInitialize(const uikit::InitializeCall& call) override {
         installHandle = call.install.value;
         resourceFolder = call.resourceFolder;
+        // What the program was given, for the tests of each path's level.
+        const std::string given = "initialize-level " + std::to_string(static_cast<std::uint32_t>(call.uiLevel)) +
+                                  " flags " + std::to_string(call.uiLevelFlags) + " limitui " +
+                                  (call.limitUi ? "1" : "0");
+        Log(given);
+        // Also where a test outside the resource folder, which goes with the run, reads it.
+        if (const wchar_t* levels = _wgetenv(L"PROXYTEST_UIPROGRAM_LEVELS"))
+            std::ofstream(levels, std::ios::app | std::ios::binary) << given << "\n";
         if (s_.closeBeforeHandshake) {
             Log("closing-before-handshake");
             Log("ui-connection-ended");
