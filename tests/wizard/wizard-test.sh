@@ -26,6 +26,8 @@ stop_wine
 has() { grep -qF -- "$2" <<<"$1"; }
 # has_log TEXT: the host's log (with the proxy's and the wizard's lines) holds the text.
 has_log() { tr -d '\r' <"$log" | grep -qF -- "$1"; }
+# has_own_log TEXT: the wizard's own log holds the text (it also has the lines from before the proxy's log is known).
+has_own_log() { cat "$WINEPREFIX"/drive_c/users/*/Temp/CorvelUI.log 2>/dev/null | tr -d '\r' | grep -qF -- "$1"; }
 # A user exit, or under Wine 8 (whose installer ignores IDCANCEL) exit 0 with the host saying so.
 user_exit_or_ignored_cancel() { [ "$1" = 1602 ] || { [ "$1" = 0 ] && grep -q "but the installer did not stop" "$2"; }; }
 lacks() { ! grep -qF -- "$2" <<<"$1"; }
@@ -65,6 +67,15 @@ case $case_name in
   odd_package) bash "$root/tests/wizard/make-package.sh" odd "$bin" "$program" "$package" ;;
   wide_features) bash "$root/tests/wizard/make-package.sh" wide "$bin" "$program" "$package" ;;
   feature_list) bash "$root/tests/wizard/make-package.sh" nested "$bin" "$program" "$package" ;;
+  upgrade_default_value) bash "$root/tests/wizard/make-package.sh" defaulted "$bin" "$program" "$package" ;;
+  limitui_run) bash "$root/tests/wizard/make-package.sh" intent "$bin" "$program" "$package" LIMITUI ;;
+  # The package's ARPNO... properties, in its Property table: what each case leaves on the maintenance page.
+  arp_no_modify) bash "$root/tests/wizard/make-package.sh" intent "$bin" "$program" "$package" ARPNOMODIFY ;;
+  arp_no_repair) bash "$root/tests/wizard/make-package.sh" intent "$bin" "$program" "$package" ARPNOREPAIR ;;
+  arp_no_remove) bash "$root/tests/wizard/make-package.sh" intent "$bin" "$program" "$package" ARPNOREMOVE ;;
+  arp_only_change) bash "$root/tests/wizard/make-package.sh" intent "$bin" "$program" "$package" ARPNOREPAIR ARPNOREMOVE ;;
+  arp_only_repair) bash "$root/tests/wizard/make-package.sh" intent "$bin" "$program" "$package" ARPNOMODIFY ARPNOREMOVE ;;
+  arp_only_remove) bash "$root/tests/wizard/make-package.sh" intent "$bin" "$program" "$package" ARPNOMODIFY ARPNOREPAIR ;;
   license_*)
     # One faulty license each: what the wizard shows of it, or that it goes on without it.
     faulty=$work/branding && mkdir -p "$faulty"
@@ -110,6 +121,7 @@ case $case_name in
   # The installer's question holds the Progress page while it is looked at.
   look_*|branded_run) properties=("LICENSE_ANSWERS=$(winpath "$answers")" LICENSE_RETRIES=1) ;;
   basic_run) properties=(/qb "INSTALLDIR=$target_win") ;;
+  limitui_run) properties=("INSTALLDIR=$target_win") ;;
   basic_branded) properties=(/qb "INSTALLDIR=$target_win" "LICENSE_ANSWERS=$(winpath "$answers")" LICENSE_RETRIES=1) ;;
   broken_branding) properties=(CORVELUI_NOFEATURESPAGE=1 CORVELUI_NODISKPAGE=yes) ;;
   # The wizard asks for no preparation: its report is empty, as an installer that does not prepare leaves it.
@@ -140,6 +152,14 @@ case $case_name in
     stop_wine
     ;;
 esac
+# The arp_* cases maintain a product that the installer alone installed first.
+if [[ $case_name == arp_* ]]; then
+  run_wine msiexec /i "$(winpath "$package")" /qn >/dev/null 2>&1 || true
+  arp_code=$(msiinfo export "$package" Property | tr -d '\r' | sed -n 's/^ProductCode\t//p')
+  run_wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' 2>/dev/null | tr -d '\r' |
+    grep -qF -- "$arp_code" || { echo "the installer alone did not install the package"; exit 1; }
+  stop_wine
+fi
 # On a virtual desktop, which draws the frame and the title bar in the pictures.
 start_desktop
 start_install "$package" "$log" "${properties[@]}"
@@ -849,6 +869,86 @@ case $case_name in
     check "its file is there, with the rest" \
       [ "$(cd "$target_unix" && find . -type f | sort | paste -sd' ')" = "./app.ini ./docs/guides/first-steps.txt ./docs/manual.txt ./readme.txt ./version.txt" ]
     check "the installer registered Guides local" has_log "feature Guides local (asked: installed): as the path claims"
+    ;;
+  upgrade_default_value)
+    welcome=$(page Welcome); echo "$welcome"
+    # Its Upgrade property holds the Property table's 0: no product was found, so there is nothing to upgrade.
+    check "Welcome says it installs, not that it upgrades" has "$welcome" "This wizard installs Corvel Sample"
+    check "Welcome claims no older version" lacks "$welcome" "from an older version"
+    drive press Next wait-page "Install folder" type class:Edit "$target_win" press Next wait-page Features \
+      press Next wait-page "Disk space" press Next
+    ready=$(page "Ready to install"); echo "$ready"
+    check "the Ready page is an install's" has "$ready" "[&Install]"
+    drive press Install
+    page "Installation complete" >/dev/null
+    close_and_wait_for_success
+    check "the files are installed" [ -f "$target_unix/app.ini" ]
+    ;;
+  limitui_run)
+    # The package limits its UI to basic: the installer proposes full UI, the wizard shows its basic path.
+    seen=$(drive wait-page "Please wait" print 2>/dev/null) || true
+    wait_install
+    echo "${seen:-observed: the basic window came and went before the driver looked}"
+    check "the wizard saw full UI and LIMITUI" has_own_log "wizard: the installer's UI level 5, flags 0x00, LIMITUI set"
+    check "and took only its basic path" has_own_log "wizard: LIMITUI: only the basic path"
+    check "the wizard's basic window appeared, with no page before it" grep -qF "wizard: UI level 3: the progress window is shown" "$log"
+    check "it asked for no preparation" has_log "UI level 2, 1 properties set (EmbeddedUIMessageRecords)"
+    check "the host's exit code is 0" [ "${install_code:-}" = 0 ]
+    check "the files are installed" [ -f "$target_unix/app.ini" ]
+    ;;
+  arp_*)
+    declare -A first_page=([arp_no_modify]="Change, repair or remove" [arp_no_repair]="Change, repair or remove"
+      [arp_no_remove]="Change, repair or remove" [arp_only_change]=Features [arp_only_repair]="Ready to repair"
+      [arp_only_remove]="Ready to remove")
+    declare -A left_out=([arp_no_modify]="choice: &Change" [arp_no_repair]="choice: Re&pair" [arp_no_remove]="choice: Re&move")
+    shown=$(page "${first_page[$case_name]}"); echo "$shown"
+    case $case_name in
+      arp_no_*)
+        check "the maintenance page leaves out what the package does not offer" lacks "$shown" "${left_out[$case_name]}"
+        for choice in "choice: &Change" "choice: Re&pair" "choice: Re&move"; do
+          [ "$choice" = "${left_out[$case_name]}" ] || check "and offers the rest: $choice" has "$shown" "$choice"
+        done
+        check "the first choice left is chosen" grep -qE "choice: .* \(chosen\)" <<<"$shown"
+        check "the wizard says what it left out" has_own_log "the maintenance page leaves out what the package says it does not offer"
+        # Repair where removal is left out; removal otherwise, which also leaves the machine clean.
+        if [ "$case_name" = arp_no_remove ]; then
+          drive press "Repair: install every file and setting of the product again" press Next
+          page "Ready to repair" >/dev/null
+          drive press Repair
+          page "Repair complete" >/dev/null
+        else
+          drive press "Remove: remove the product from this computer" press Next
+          page "Ready to remove" >/dev/null
+          drive press Remove
+          page "Removal complete" >/dev/null
+        fi
+        ;;
+      arp_only_change)
+        check "with change alone there is no maintenance page: the features come first" \
+          has "$(drive features "$feature_info")" "feature: Guides"
+        check "and there is no way back to a choice" has "$shown" "[< &Back (disabled)]"
+        drive press Next
+        page "Ready to change" >/dev/null
+        drive press Change
+        page "Change complete" >/dev/null
+        ;;
+      *)
+        check "with one path left its confirmation comes first" has "$shown" "Corvel Sample"
+        check "and there is no way back to a choice" has "$shown" "[< &Back (disabled)]"
+        if [ "$case_name" = arp_only_repair ]; then drive press Repair; page "Repair complete" >/dev/null
+        else drive press Remove; page "Removal complete" >/dev/null; fi
+        ;;
+    esac
+    close_and_wait_for_success
+    case $case_name in
+      arp_no_remove|arp_only_repair|arp_only_change) check "the product is still registered" registered "$arp_code" ;;
+      *)
+        check "the wizard handed the removal over" has_log 'the choice handed to the installation: REMOVE="ALL"'
+        check "the product is gone" unregistered "$arp_code"
+        ;;
+    esac
+    # What stays installed is no other case's.
+    registered "$arp_code" && run_wine msiexec /x "$arp_code" /qn >/dev/null 2>&1 || true
     ;;
   basic_run)
     # Nothing is pressed: the run must end by itself.
