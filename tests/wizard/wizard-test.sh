@@ -62,7 +62,7 @@ if [[ $case_name == life_* ]]; then
 fi
 case $case_name in
   life_*) ;;
-  error_*|cancel_during_install|reduced_run|look_*|lost_progress|lost_question) bash "$root/tests/wizard/make-package.sh" error "$bin" "$program" "$package" ;;
+  error_*|cancel_during_install|reduced_run|look_*|lost_progress|lost_question|flag_hide_cancel|flag_progress_only) bash "$root/tests/wizard/make-package.sh" error "$bin" "$program" "$package" ;;
   folder_refused) bash "$root/tests/wizard/make-package.sh" refusing "$bin" "$program" "$package" ;;
   odd_package) bash "$root/tests/wizard/make-package.sh" odd "$bin" "$program" "$package" ;;
   wide_features) bash "$root/tests/wizard/make-package.sh" wide "$bin" "$program" "$package" ;;
@@ -122,6 +122,10 @@ case $case_name in
   look_*|branded_run) properties=("LICENSE_ANSWERS=$(winpath "$answers")" LICENSE_RETRIES=1) ;;
   basic_run) properties=(/qb "INSTALLDIR=$target_win") ;;
   limitui_run) properties=("INSTALLDIR=$target_win") ;;
+  # The flags that come with basic UI, each held by the installer's question where a box is allowed.
+  flag_hide_cancel) properties=('/qb!' "INSTALLDIR=$target_win" "LICENSE_ANSWERS=$(winpath "$answers")" LICENSE_RETRIES=1) ;;
+  flag_progress_only) properties=(/qb- "INSTALLDIR=$target_win" "LICENSE_ANSWERS=$(winpath "$answers")" LICENSE_RETRIES=1) ;;
+  flag_end_dialog) properties=(/qb+ "INSTALLDIR=$target_win") ;;
   basic_branded) properties=(/qb "INSTALLDIR=$target_win" "LICENSE_ANSWERS=$(winpath "$answers")" LICENSE_RETRIES=1) ;;
   broken_branding) properties=(CORVELUI_NOFEATURESPAGE=1 CORVELUI_NODISKPAGE=yes) ;;
   # The wizard asks for no preparation: its report is empty, as an installer that does not prepare leaves it.
@@ -895,6 +899,39 @@ case $case_name in
     check "it asked for no preparation" has_log "UI level 2, 1 properties set (EmbeddedUIMessageRecords)"
     check "the host's exit code is 0" [ "${install_code:-}" = 0 ]
     check "the files are installed" [ -f "$target_unix/app.ini" ]
+    ;;
+  flag_hide_cancel)
+    box=$(drive print-box); echo "$box"
+    check "with no Cancel the installer's question is still asked" has "$box" "The license server could not be reached."
+    drive move-box
+    shown=$(drive print); echo "$shown"
+    check "the basic window shows the progress" has "$shown" "progress bar:"
+    check "and has no Cancel button" lacks "$shown" "Cancel"
+    drive press-box Retry wait-closed
+    wait_install
+    check "the wizard saw basic UI with no Cancel" has_own_log "wizard: the installer's UI level 3, flags 0x20 (no Cancel)"
+    check "the custom action got Retry, once" [ "$(answered)" = 4 ]
+    check "the host's exit code is 0" [ "${install_code:-}" = 0 ]
+    ;;
+  flag_progress_only)
+    # No box may ask the question: its default button (Retry, the first) answers it, and the run ends by itself.
+    wait_install
+    check "the wizard saw basic UI with progress only" has_own_log "wizard: the installer's UI level 3, flags 0x40 (progress only)"
+    check "the question was answered with its default, Retry, without a box" \
+      has_own_log "progress only, so no box: the question \"The license server could not be reached."
+    check "the custom action got Retry, once" [ "$(answered)" = 4 ]
+    check "the host's exit code is 0" [ "${install_code:-}" = 0 ]
+    check "the files are installed" [ -f "$target_unix/app.ini" ]
+    ;;
+  flag_end_dialog)
+    box=$(drive print-box); echo "$box"
+    check "a closing box says how the run went" has "$box" "Installation complete"
+    check "the closing box is captioned with the product" has "$box" "Corvel Sample"
+    drive press-box OK
+    wait_install
+    check "the wizard saw basic UI with a closing box" has_own_log "wizard: the installer's UI level 3, flags 0x80 (a closing box)"
+    check "the wizard said it showed it" has_own_log "wizard: the closing box: Installation complete"
+    check "the host's exit code is 0" [ "${install_code:-}" = 0 ]
     ;;
   arp_*)
     declare -A first_page=([arp_no_modify]="Change, repair or remove" [arp_no_repair]="Change, repair or remove"
