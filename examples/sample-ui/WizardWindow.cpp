@@ -425,8 +425,11 @@ void WizardWindow::ShowClosingBox() {
     const std::wstring said = static_cast<FinishPage&>(PageAt(Page::Finish)).Title();
     model_.log.Line(L"the closing box: " + said);
     const bool succeeded = model_.flow.outcome() == Outcome::Succeeded;
-    MessageBoxW(nullptr, said.c_str(), model_.Product().c_str(),
+    // The progress window stays under the box until it is answered, as its owner.
+    ShowWindow(window_, SW_SHOW);
+    MessageBoxW(window_, said.c_str(), model_.Product().c_str(),
                 MB_OK | MB_SETFOREGROUND | (succeeded ? MB_ICONINFORMATION : MB_ICONWARNING));
+    ShowWindow(window_, SW_HIDE);
 }
 
 void WizardWindow::Close() {

@@ -122,6 +122,8 @@ case $case_name in
   look_*|branded_run) properties=("LICENSE_ANSWERS=$(winpath "$answers")" LICENSE_RETRIES=1) ;;
   basic_run) properties=(/qb "INSTALLDIR=$target_win") ;;
   limitui_run) properties=("INSTALLDIR=$target_win") ;;
+  # Add/Remove Programs' Repair, at basic UI.
+  basic_repair) properties=(/qb REINSTALL=ALL REINSTALLMODE=omus) ;;
   # The flags that come with basic UI, each held by the installer's question where a box is allowed.
   flag_hide_cancel) properties=('/qb!' "INSTALLDIR=$target_win" "LICENSE_ANSWERS=$(winpath "$answers")" LICENSE_RETRIES=1) ;;
   flag_progress_only) properties=(/qb- "INSTALLDIR=$target_win" "LICENSE_ANSWERS=$(winpath "$answers")" LICENSE_RETRIES=1) ;;
@@ -156,8 +158,8 @@ case $case_name in
     stop_wine
     ;;
 esac
-# The arp_* cases maintain a product that the installer alone installed first.
-if [[ $case_name == arp_* ]]; then
+# The arp_* and basic maintenance cases maintain a product that the installer alone installed first.
+if [[ $case_name == arp_* || $case_name == basic_remove || $case_name == basic_repair ]]; then
   run_wine msiexec /i "$(winpath "$package")" /qn >/dev/null 2>&1 || true
   arp_code=$(msiinfo export "$package" Property | tr -d '\r' | sed -n 's/^ProductCode\t//p')
   run_wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' 2>/dev/null | tr -d '\r' |
@@ -166,7 +168,9 @@ if [[ $case_name == arp_* ]]; then
 fi
 # On a virtual desktop, which draws the frame and the title bar in the pictures.
 start_desktop
-start_install "$package" "$log" "${properties[@]}"
+# Add/Remove Programs' Remove runs the host's /x at basic UI.
+if [ "$case_name" = basic_remove ]; then start_host /x "$package" "$log" /qb
+else start_install "$package" "$log" "${properties[@]}"; fi
 answered() { tr -d '\r' <"$answers" 2>/dev/null | paste -sd' '; }
 
 page() { drive wait-page "$1" print | tee -a "$work/pages.txt"; }
@@ -899,6 +903,22 @@ case $case_name in
     check "it asked for no preparation" has_log "UI level 2, 1 properties set (EmbeddedUIMessageRecords)"
     check "the host's exit code is 0" [ "${install_code:-}" = 0 ]
     check "the files are installed" [ -f "$target_unix/app.ini" ]
+    ;;
+  basic_remove|basic_repair)
+    # Nothing is pressed: the run ends by itself, on the path the command line gave.
+    wait_install
+    check "the host's exit code is 0" [ "${install_code:-}" = 0 ]
+    check "the wizard's basic window appeared" grep -qF "wizard: UI level 3: the progress window is shown" "$log"
+    if [ "$case_name" = basic_remove ]; then
+      check "the removal is checked as a removal: the product is gone" \
+        has_log "checked the installer's registration: product $arp_code unknown: as the path claims"
+      check "the product is gone" unregistered "$arp_code"
+    else
+      check "the repair is checked as one: the product is still there" \
+        has_log "checked the installer's registration: product $arp_code installed: as the path claims"
+      check "the product is still registered" registered "$arp_code"
+      run_wine msiexec /x "$arp_code" /qn >/dev/null 2>&1 || true
+    fi
     ;;
   flag_hide_cancel)
     box=$(drive print-box); echo "$box"
