@@ -2,6 +2,7 @@
 
 #include "Text.h"
 
+#include <algorithm>
 #include <cwctype>
 
 namespace wizard {
@@ -30,13 +31,35 @@ UpgradeProperties ReadUpgradeRows(const std::vector<std::vector<std::wstring>>& 
     return properties;
 }
 
+std::vector<std::wstring> FoundProducts(std::wstring_view value) {
+    const auto productCode = [](std::wstring_view item) {
+        constexpr std::wstring_view kShape = L"{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}";
+        if (item.size() != kShape.size()) return false;
+        for (std::size_t i = 0; i < item.size(); ++i)
+            if (kShape[i] == L'X' ? !std::iswxdigit(item[i]) : item[i] != kShape[i]) return false;
+        return true;
+    };
+    std::vector<std::wstring> products;
+    for (std::size_t at = 0; at <= value.size();) {
+        const std::size_t end = std::min(value.find(L';', at), value.size());
+        if (productCode(value.substr(at, end - at))) products.emplace_back(value.substr(at, end - at));
+        at = end + 1;
+    }
+    return products;
+}
+
 Path FirstPath(const ActivationFacts& facts) {
     if (!facts.installed.empty()) {
         if (SameText(facts.remove, L"ALL")) return Path::Remove;
         if (!facts.reinstall.empty()) return Path::Repair;
         return Path::Maintenance;
     }
-    return facts.replaced.empty() ? Path::Install : Path::Upgrade;
+    return FoundProducts(facts.replaced).empty() ? Path::Install : Path::Upgrade;
+}
+
+std::optional<Path> OnlyChoice(const MaintenanceChoices& choices) {
+    if (choices.change + choices.repair + choices.remove != 1) return std::nullopt;
+    return choices.change ? Path::Change : choices.repair ? Path::Repair : Path::Remove;
 }
 
 }  // namespace wizard

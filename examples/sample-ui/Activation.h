@@ -4,7 +4,9 @@
 // product (change, repair, remove), decided from the installation's
 // properties. Plain C++ without Windows, so that it is also tested natively.
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace wizard {
@@ -27,17 +29,35 @@ struct UpgradeProperties {
 };
 UpgradeProperties ReadUpgradeRows(const std::vector<std::vector<std::wstring>>& rows);
 
+// The products an Upgrade property names once the installer has looked:
+// the items of its ';'-separated list that are product codes
+// ({XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX} of hexadecimal digits). Anything
+// else, such as a default value the package's Property table gives the
+// property ("0"), names no product.
+std::vector<std::wstring> FoundProducts(std::wstring_view value);
+
 // What the installation's properties say.
 struct ActivationFacts {
     std::wstring installed;  // Installed: set when the product is on this computer
     std::wstring remove;     // REMOVE, as the command line gave it
     std::wstring reinstall;  // REINSTALL, as the command line gave it
-    std::wstring replaced;   // the values of the UpgradeProperties::replaced properties, joined
+    std::wstring replaced;   // the values of the UpgradeProperties::replaced properties, joined by ';'
 };
 
 // The path the first page offers: REMOVE=ALL or REINSTALL of an installed
 // product is the command line's choice; otherwise an installed product is
-// maintenance and a found older version an upgrade.
+// maintenance and an older version found (a product code in a replaced
+// property) an upgrade.
 Path FirstPath(const ActivationFacts& facts);
+
+// The choices the maintenance page offers: the package's ARPNOMODIFY,
+// ARPNOREPAIR and ARPNOREMOVE (set to anything) leave theirs out.
+struct MaintenanceChoices {
+    bool change = true;
+    bool repair = true;
+    bool remove = true;
+};
+// The path of the one choice left, when only one is.
+std::optional<Path> OnlyChoice(const MaintenanceChoices& choices);
 
 }  // namespace wizard

@@ -7,7 +7,9 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <set>
+#include <utility>
 
 namespace wizard {
 
@@ -35,6 +37,17 @@ void Installation::Initialize(const uikit::InitializeCall& call) {
     install_ = call.install;
     resourceFolder_ = call.resourceFolder;
     uiLevel_ = call.uiLevel;
+    flags_ = ReadLevelFlags(call.uiLevelFlags);
+    wchar_t flags[16] = {};
+    swprintf(flags, 16, L"0x%02X", static_cast<unsigned>(call.uiLevelFlags));
+    log_.Line(L"the installer's UI level " + std::to_wstring(static_cast<std::uint32_t>(call.uiLevel)) + L", flags " +
+              flags + (flags_.hideCancel ? L" (no Cancel)" : L"") + (flags_.progressOnly ? L" (progress only)" : L"") +
+              (flags_.endDialog ? L" (a closing box)" : L"") + (call.limitUi ? L", LIMITUI set" : L""));
+    // The package limits its own UI to basic: the wizard shows only its basic path, whatever the level.
+    if (call.limitUi && (uiLevel_ == uikit::UILevel::Full || uiLevel_ == uikit::UILevel::Reduced)) {
+        log_.Line(L"LIMITUI: only the basic path");
+        uiLevel_ = uikit::UILevel::Basic;
+    }
 }
 
 std::optional<uikit::Error> Installation::Open(uikit::Session& session) {
@@ -44,13 +57,15 @@ std::optional<uikit::Error> Installation::Open(uikit::Session& session) {
     return std::nullopt;
 }
 
-void Installation::ReadProductName() { productName_ = Property(L"ProductName"); }
+void Installation::ReadProductName() {
+    productName_ = Property(L"ProductName");
+    productCode_ = Property(L"ProductCode");
+}
 
 void Installation::ReadProduct() {
     ReadProductName();
     version_ = Property(L"ProductVersion");
     manufacturer_ = Property(L"Manufacturer");
-    productCode_ = Property(L"ProductCode");
     productInstalled_ = !Property(L"Installed").empty();
     if (!requests_) return;
     if (auto database = requests_->GetActiveDatabase(install_)) database_ = *database;
@@ -90,11 +105,28 @@ Path Installation::ReadPath() {
     // The properties the Upgrade table names hold the older products once the installer has looked for them.
     if (requests_)
         if (auto rows = requests_->SelectRows(database_, L"Upgrade", {L"ActionProperty", L"Attributes"}, {}, L""))
-            for (const std::wstring& name : ReadUpgradeRows(*rows).replaced) facts.replaced += Property(name);
+            for (const std::wstring& name : ReadUpgradeRows(*rows).replaced) facts.replaced += Property(name) + L";";
     if (!prepared_.relatedFound && facts.installed.empty())
         log_.Line(L"FindRelatedProducts has not run: an older version this package replaces is not known, "
                   L"so an upgrade shows as a first install");
     return FirstPath(facts);
+}
+
+MaintenanceChoices Installation::ReadMaintenanceChoices() {
+    MaintenanceChoices choices;
+    std::wstring leftOut;
+    for (auto [property, offered] : {std::pair{L"ARPNOMODIFY", &choices.change},
+                                     {L"ARPNOREPAIR", &choices.repair},
+                                     {L"ARPNOREMOVE", &choices.remove}}) {
+        *offered = Property(property).empty();
+        if (!*offered) leftOut += std::wstring(leftOut.empty() ? L"" : L", ") + property;
+    }
+    if (!leftOut.empty()) log_.Line(L"the maintenance page leaves out what the package says it does not offer: " + leftOut);
+    return choices;
+}
+
+Path Installation::ReadBasicPath() {
+    return FirstPath({Property(L"Installed"), Property(L"REMOVE"), Property(L"REINSTALL"), L""});
 }
 
 std::optional<std::wstring> Installation::UnmetLaunchCondition() {
@@ -176,14 +208,8 @@ void Installation::LoadFeatures() {
     // states are taken here, so that the pages show them and the choice hands them over.
     std::vector<std::wstring> older;
     if (auto rows = requests_->SelectRows(database_, L"Upgrade", {L"ActionProperty", L"Attributes"}, {}, L""))
-        for (const std::wstring& name : ReadUpgradeRows(*rows).migrated) {
-            const std::wstring codes = Property(name);  // product codes separated by ';'
-            for (std::size_t at = 0; at < codes.size();) {
-                const std::size_t end = std::min(codes.find(L';', at), codes.size());
-                if (end > at) older.push_back(codes.substr(at, end - at));
-                at = end + 1;
-            }
-        }
+        for (const std::wstring& name : ReadUpgradeRows(*rows).migrated)
+            for (std::wstring& product : FoundProducts(Property(name))) older.push_back(std::move(product));
     if (older.empty()) return;
     std::wstring line = L"MigrateFeatureStates has not run: the features take the states of the older product";
     for (const std::wstring& product : older) line += L" " + product;

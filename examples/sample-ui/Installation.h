@@ -16,6 +16,7 @@
 #include "FeatureList.h"
 #include "FinishCheck.h"
 #include "LicenseFile.h"
+#include "LevelFlags.h"
 #include "PreparedFacts.h"
 #include "WizardLog.h"
 
@@ -35,7 +36,9 @@ public:
     // What the installer's first call said.
     void Initialize(const uikit::InitializeCall& call);
     uikit::InstallHandle handle() const noexcept { return install_; }
+    // The installer's UI level; Basic too when the package limits its UI (LIMITUI).
     uikit::UILevel uiLevel() const noexcept { return uiLevel_; }
+    const LevelFlags& flags() const noexcept { return flags_; }
     const std::wstring& resourceFolder() const noexcept { return resourceFolder_; }
     // Reduced or basic UI: progress only, and the end closes the window.
     bool Compact() const noexcept { return uiLevel_ == uikit::UILevel::Reduced || uiLevel_ == uikit::UILevel::Basic; }
@@ -43,7 +46,7 @@ public:
     // Opens the requests; the error when they cannot be opened. The
     // installer waits until they are closed (EndServing).
     std::optional<uikit::Error> Open(uikit::Session& session);
-    // Reads the product's name alone (all that basic UI shows of it).
+    // Reads the product's name (all that basic UI shows of it) and its code (for the check of its end).
     void ReadProductName();
     // Reads what the installer prepared, the product, its folder and its database.
     void ReadProduct();
@@ -60,12 +63,17 @@ public:
 
     // The path the properties say the installation is on.
     Path ReadPath();
+    // The same from the command line's properties alone, at basic UI, which
+    // reads no tables: an upgrade shows as an install.
+    Path ReadBasicPath();
     // The text of the first launch condition that is not met, formatted by
     // the installer; nothing when all are met, or when they cannot be judged
     // because the searches they rest on did not run (logged).
     std::optional<std::wstring> UnmetLaunchCondition();
     // The license the package carries in its own dialogs (PackageLicense.h); nothing when it has none.
     std::optional<License> PackageLicense();
+    // The maintenance choices the package leaves (logged when it leaves any out).
+    MaintenanceChoices ReadMaintenanceChoices();
     // Why a page's switch-off property (CORVELUI_NO...PAGE) leaves it out; nothing when it does not.
     std::optional<std::wstring> PageSwitchedOff(const wchar_t* property);
 
@@ -108,6 +116,7 @@ private:
     uikit::InstallHandle install_;
     uikit::DatabaseHandle database_;
     uikit::UILevel uiLevel_ = uikit::UILevel::Full;
+    LevelFlags flags_;
     std::wstring resourceFolder_;
     std::optional<uikit::RequestClient> requests_;
     PreparedFacts prepared_;

@@ -31,10 +31,12 @@ std::vector<Page> WizardFlow::Pages() const {
         return pages;
     }
     case Path::Maintenance: return {Page::Maintenance};
-    case Path::Change: return {Page::Maintenance, Page::Features, Page::Ready};
+    case Path::Change:
+        if (onlyChoice_) return {Page::Features, Page::Ready};
+        return {Page::Maintenance, Page::Features, Page::Ready};
     default:
-        // Repair or removal the command line asked for needs only its confirmation.
-        if (firstPath_ == path_) return {Page::Ready};
+        // Repair or removal the command line asked for, or the only one left, needs only its confirmation.
+        if (firstPath_ == path_ || onlyChoice_) return {Page::Ready};
         return {Page::Maintenance, Page::Ready};
     }
 }
@@ -56,7 +58,24 @@ void WizardFlow::Start(Path first, PageSet pages, bool compact) {
         return;
     }
     phase_ = Phase::Choosing;
+    if (first == Path::Maintenance) {
+        if (const std::optional<Path> only = OnlyChoice(pages.choices)) {
+            path_ = chosen_ = *only;
+            onlyChoice_ = true;
+        } else if (!Offers(chosen_)) {
+            chosen_ = pages.choices.repair ? Path::Repair : Path::Remove;
+        }
+    }
     page_ = Pages().front();
+}
+
+bool WizardFlow::Offers(Path choice) const noexcept {
+    switch (choice) {
+    case Path::Change: return pages_.choices.change;
+    case Path::Repair: return pages_.choices.repair;
+    case Path::Remove: return pages_.choices.remove;
+    default: return false;
+    }
 }
 
 void WizardFlow::Refuse(std::wstring text, bool compact) {
@@ -77,7 +96,11 @@ bool WizardFlow::Next() {
         page_ = Page::Progress;
         return true;
     }
-    if (page_ == Page::Maintenance) path_ = chosen_;
+    if (page_ == Page::Maintenance) {
+        // A choice the package left out cannot be taken, whatever asked for it.
+        if (!Offers(chosen_)) return false;
+        path_ = chosen_;
+    }
     const std::vector<Page> pages = Pages();
     const auto at = std::find(pages.begin(), pages.end(), page_);
     if (at != pages.end() && at + 1 != pages.end()) page_ = *(at + 1);

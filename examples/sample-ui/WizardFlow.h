@@ -6,10 +6,11 @@
 // Plain C++ without Windows, so that it is also tested natively.
 //
 //   phase        move                  next phase
-//   Starting     Start (full UI)       Choosing, on the path's first page
+//   Starting     Start (full UI)       Choosing, on the path's first page; maintenance with one
+//                                      choice left is that choice's path, without the maintenance page
 //   Starting     Start (compact)       Installing (reduced and basic UI: no choices)
 //   Starting     Refuse                Finished with Refused (a launch condition is false); Closed at once in a compact run
-//   Choosing     Next                  Choosing, on the next page; Maintenance's Next takes the chosen path
+//   Choosing     Next                  Choosing, on the next page; Maintenance's Next takes the chosen path, if offered
 //   Choosing     Next on Ready         Installing
 //   Choosing     Back                  Choosing, on the page before; back to Maintenance undoes the choice
 //   Choosing     ConfirmCancel         CancelAsked (the installation goes on doing nothing)
@@ -59,12 +60,15 @@ enum class Outcome {
 // the wizard closes itself: time to read it, while no one waits for the wizard.
 inline constexpr int kLostCloseSeconds = 30;
 
-// The pages a package may leave out; the License page shows only with a license.
+// The pages a package may leave out; the License page shows only with a
+// license. Of the maintenance page's choices, those the package leaves;
+// with only one left there is nothing to choose: the page is left out.
 struct PageSet {
     bool license = false;
     bool folder = true;
     bool features = true;
     bool disk = true;
+    MaintenanceChoices choices;
 };
 
 // The program's exit code for an outcome. lostCode is the kit's ExitCode of
@@ -107,6 +111,8 @@ public:
     void Choose(Path path) noexcept { chosen_ = path; }
     // True when the installation is to begin (Next on Ready).
     bool Next();
+    // The maintenance page offers this choice.
+    bool Offers(Path choice) const noexcept;
     // True when the move leaves the feature choices of a change (they are to be undone).
     bool Back();
     // True when the cancel is taken; on a page before the installation the
@@ -132,6 +138,7 @@ private:
     Path chosen_ = Path::Change;
     PageSet pages_;
     bool compact_ = false;
+    bool onlyChoice_ = false;  // maintenance had one choice left, taken at the start
     bool cancelledBeforeInstall_ = false;
     bool gaveUp_ = false;
     bool connectionEnded_ = false;

@@ -2,6 +2,7 @@
 
 #include "ActionData.h"
 #include "ControlIds.h"
+#include "LevelFlags.h"
 #include "MessagePrompt.h"
 #include "Text.h"
 #include "WineQuirks.h"
@@ -27,10 +28,10 @@ uikit::HandshakeAnswer WizardHandler::OnInitialize(const uikit::InitializeCall& 
     uikit::HandshakeAnswer answer = uikit::HandshakeAnswer::TakeOver(uikit::UILevel::None);
     // What a UI sequence runs before its first dialog, for the pages: the
     // older products, the searches, the costs and the migrated feature states.
-    // Basic UI reads nothing of them. CORVELUI_NOPREPARE in the environment
+    // Basic UI (LIMITUI's too) reads nothing of them. CORVELUI_NOPREPARE in the environment
     // leaves the ask out, for trying what an installer that does not prepare
     // gives (nothing is reported then either).
-    if (call.uiLevel != uikit::UILevel::Basic && !GetEnvironmentVariableW(L"CORVELUI_NOPREPARE", nullptr, 0))
+    if (model_.installation.uiLevel() != uikit::UILevel::Basic && !GetEnvironmentVariableW(L"CORVELUI_NOPREPARE", nullptr, 0))
         return std::move(answer).Prepare(uikit::HandshakeAnswer::PreparationBeforeFirstDialog());
     return answer;
 }
@@ -85,6 +86,14 @@ uikit::Answer WizardHandler::OnMessage(const uikit::Message& message) {
         }
     }
     if (!AsksUser(message) || flow.phase() == Phase::CancelSent) return uikit::Answer::NotHandled;
+    if (model_.installation.flags().progressOnly) {
+        // Progress only: no box may ask it. The message's own default answers, as Enter would.
+        const uikit::Answer answer = DefaultAnswer(message.buttons, message.defaultButton);
+        model_.log.Line(L"progress only, so no box: the question \"" + message.text + L"\" is answered with its default, " +
+                        std::to_wstring(static_cast<int>(answer)));
+        if (answer == uikit::Answer::Cancel || answer == uikit::Answer::Abort) flow.GiveUp();
+        return answer;
+    }
     wchar_t caption[512] = {};
     GetWindowTextW(window_.handle(), caption, 512);
     const uikit::Answer answer = AskUser(window_.handle(), message, caption);
@@ -97,6 +106,10 @@ uikit::Answer WizardHandler::OnMessage(const uikit::Message& message) {
 std::uint32_t WizardHandler::OnShutdown() {
     model_.flow.Shutdown();
     window_.Refresh();
+    // A compact run has no Finish page: the installer asked for a box that says how it went.
+    if (model_.flow.compact() && model_.installation.flags().endDialog && model_.flow.outcome() != Outcome::Lost &&
+        !ConnectionEnded())
+        window_.ShowClosingBox();
     // The installer waits here for the user to read the result, as it waits
     // for any final dialog: a wait for a person, without a bound. It ends
     // too when the installer's process does: no one is left to wait.

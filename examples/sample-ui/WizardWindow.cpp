@@ -195,12 +195,14 @@ void WizardWindow::Start() {
     LoadTexts(installation.resourceFolder(), installation.Property(L"ProductLanguage"), model_.texts, model_.log);
     controls_->ApplyTexts(model_.texts);
     if (installation.uiLevel() == uikit::UILevel::Basic) {
-        // Basic UI asks nothing of anyone: with its texts and the product's
+        // Basic UI (or a package that limits its UI to it) asks nothing of anyone: with its texts and the product's
         // name read, the requests close at once and the installation goes on without waiting.
         installation.ReadProductName();
         ShowTitle();
+        // Repair and removal run at basic UI too (from Add/Remove Programs, say): the window says which.
+        const Path path = installation.ReadBasicPath();
         installation.EndServing();
-        model_.flow.Start(Path::Install, {}, true);
+        model_.flow.Start(path, {}, true);
         StartCompact();
         return;
     }
@@ -232,6 +234,7 @@ void WizardWindow::Start() {
     }
     // Without costs there is nothing for the Disk space page to say.
     pages.disk = pages.disk && installation.features().Costed();
+    if (first == Path::Maintenance) pages.choices = installation.ReadMaintenanceChoices();
     // The package's own license when the wizard has no license file of its own to show.
     std::optional<License> license = LoadLicense(installation.resourceFolder(), model_.log);
     if (!license) license = installation.PackageLicense();
@@ -255,7 +258,9 @@ void WizardWindow::Refuse(const std::wstring& text) {
     model_.log.Line(L"a launch condition is false, the installation may not begin: " + text);
     const bool compact = installation.Compact();
     // Reduced UI shows no pages, only the installer's messages: the text is one. The wait is for the user's answer.
-    if (compact) MessageBoxW(window_, text.c_str(), model_.Product().c_str(), MB_OK | MB_ICONERROR);
+    // With progress only no box may show it: the log and the exit code tell it.
+    if (compact && !installation.flags().progressOnly)
+        MessageBoxW(window_, text.c_str(), model_.Product().c_str(), MB_OK | MB_ICONERROR);
     // The installation's first message is answered Abort, which fails it; it is to do nothing meanwhile.
     model_.stopToSend = uikit::Answer::Abort;
     installation.Refuse();
@@ -351,6 +356,8 @@ void WizardWindow::UpdateButtons() {
     EnableWindow(Item(IdNext), flow.phase() == Phase::Finished ||
                                    (flow.phase() == Phase::Choosing && PageAt(page).NextAllowed()));
     EnableWindow(Item(IdCancel), flow.CanCancel());
+    // The installer asked for no Cancel button: there is none, on any page.
+    if (model_.installation.flags().hideCancel) ShowWindow(Item(IdCancel), SW_HIDE);
     SetText(IdNext, page == Page::Ready    ? model_.PathTexts().readyButton
                     : page == Page::Finish ? model_.T(text::kFinish)
                                            : model_.T(text::kNext));
@@ -398,13 +405,16 @@ void WizardWindow::OnCancel() {
         Close();
         return;
     }
-    if (!flow.CanCancel()) return;
+    // No Cancel button, so no cancel by Escape or the close box either.
+    if (!flow.CanCancel() || model_.installation.flags().hideCancel) return;
     const bool beforeInstall = flow.phase() == Phase::Choosing;
     const wchar_t* question = flow.WasInstalled() && beforeInstall ? model_.T(text::kConfirmCancelChange)
                                                                    : model_.T(text::kConfirmCancel);
     // A yes-or-no question: Yes confirms the cancel. The wait is for the user's answer.
-    if (AnswerOf(MessageBoxW(window_, question, model_.Product().c_str(), MB_YESNO | MB_ICONQUESTION)) !=
-        uikit::Answer::Yes)
+    // With progress only there is no box to ask it in: the press is the answer.
+    if (!model_.installation.flags().progressOnly &&
+        AnswerOf(MessageBoxW(window_, question, model_.Product().c_str(), MB_YESNO | MB_ICONQUESTION)) !=
+            uikit::Answer::Yes)
         return;
     // While the question was up the installation may have moved on (ended, say): then there is nothing to cancel.
     if (!flow.ConfirmCancel()) return;
@@ -412,6 +422,17 @@ void WizardWindow::OnCancel() {
     if (flow.CancelledBeforeInstall() && beforeInstall) model_.installation.CancelBeforeInstall(flow.WasInstalled());
     ShowPage();
     progress().ShowCancelling();
+}
+
+void WizardWindow::ShowClosingBox() {
+    const std::wstring said = static_cast<FinishPage&>(PageAt(Page::Finish)).Title();
+    model_.log.Line(L"the closing box: " + said);
+    const bool succeeded = model_.flow.outcome() == Outcome::Succeeded;
+    // The progress window stays under the box until it is answered, as its owner.
+    ShowWindow(window_, SW_SHOW);
+    MessageBoxW(window_, said.c_str(), model_.Product().c_str(),
+                MB_OK | MB_SETFOREGROUND | (succeeded ? MB_ICONINFORMATION : MB_ICONWARNING));
+    ShowWindow(window_, SW_HIDE);
 }
 
 void WizardWindow::Close() {

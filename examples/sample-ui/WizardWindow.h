@@ -42,6 +42,9 @@ public:
     void ShowLost();
     // Ends every dialog box of the window's thread (a question, a confirmation) as Cancel.
     void CloseBoxes();
+    // The closing box a compact run shows at its end when the installer asks for one: how the run went.
+    // The wait is for the user's answer.
+    void ShowClosingBox();
     ProgressPage& progress() { return static_cast<ProgressPage&>(*pages_[static_cast<std::size_t>(Page::Progress)]); }
 
     // Pumps the messages waiting, through the dialog manager (Tab, Enter, Escape, mnemonics).

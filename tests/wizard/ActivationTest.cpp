@@ -31,10 +31,69 @@ TEST(Activation, TheFirstPathFollowsTheProperties) {
         {"not installed, REMOVE=ALL", {L"", L"ALL", L"", L""}, Path::Install},
         {"not installed, REINSTALL=ALL", {L"", L"", L"ALL", L""}, Path::Install},
         {"installed and an older version found", {L"1", L"", L"", L"{X}"}, Path::Maintenance},
+        // What the installer writes: each replaced property's value and ';'.
+        {"a default value from the Property table", {L"", L"", L"", L"0;"}, Path::Install},
+        {"two properties, one of them a default value", {L"", L"", L"", L"0;{C2DA9768-1811-4CDE-AD1F-4F803F5DD898};"},
+         Path::Upgrade},
+        {"two products found in one property", {L"", L"", L"", L"{C2DA9768-1811-4CDE-AD1F-4F803F5DD898};"
+                                                               L"{0F5E2B7A-0000-4A1B-9C3D-AABBCCDDEEFF};"}, Path::Upgrade},
+        {"empty values", {L"", L"", L"", L";;"}, Path::Install},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.path, wizard::FirstPath(c.facts));
+    }
+}
+
+TEST(Activation, OnlyProductCodesNameFoundProducts) {
+    struct Case {
+        const char* name;
+        const wchar_t* value;
+        std::vector<std::wstring> products;
+    };
+    const std::wstring a = L"{C2DA9768-1811-4CDE-AD1F-4F803F5DD898}", b = L"{0f5e2b7a-0000-4a1b-9c3d-aabbccddeeff}";
+    const Case cases[] = {
+        {"nothing", L"", {}},
+        {"a default value", L"0", {}},
+        {"a word", L"yes", {}},
+        {"one product code", L"{C2DA9768-1811-4CDE-AD1F-4F803F5DD898}", {a}},
+        {"in lower case", L"{0f5e2b7a-0000-4a1b-9c3d-aabbccddeeff}", {b}},
+        {"two, separated by ';'", L"{C2DA9768-1811-4CDE-AD1F-4F803F5DD898};{0f5e2b7a-0000-4a1b-9c3d-aabbccddeeff}",
+         {a, b}},
+        {"a trailing ';' and an empty item", L"{C2DA9768-1811-4CDE-AD1F-4F803F5DD898};;", {a}},
+        {"without braces", L"C2DA9768-1811-4CDE-AD1F-4F803F5DD898", {}},
+        {"a digit short", L"{C2DA9768-1811-4CDE-AD1F-4F803F5DD89}", {}},
+        {"a digit too many", L"{C2DA9768-1811-4CDE-AD1F-4F803F5DD8980}", {}},
+        {"not hexadecimal", L"{G2DA9768-1811-4CDE-AD1F-4F803F5DD898}", {}},
+        {"a dash out of place", L"{C2DA976-81811-4CDE-AD1F-4F803F5DD898}", {}},
+        {"space around it", L" {C2DA9768-1811-4CDE-AD1F-4F803F5DD898}", {}},
+        {"a default value beside a product code", L"0;{C2DA9768-1811-4CDE-AD1F-4F803F5DD898}", {a}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.products, wizard::FoundProducts(c.value));
+    }
+}
+
+TEST(Activation, OnlyAChoiceLeftAloneIsTakenWithoutAsking) {
+    struct Case {
+        const char* name;
+        wizard::MaintenanceChoices choices;
+        std::optional<Path> only;
+    };
+    const Case cases[] = {
+        {"all three", {true, true, true}, std::nullopt},
+        {"no change (ARPNOMODIFY)", {false, true, true}, std::nullopt},
+        {"no repair (ARPNOREPAIR)", {true, false, true}, std::nullopt},
+        {"no removal (ARPNOREMOVE)", {true, true, false}, std::nullopt},
+        {"only change", {true, false, false}, Path::Change},
+        {"only repair", {false, true, false}, Path::Repair},
+        {"only removal", {false, false, true}, Path::Remove},
+        {"none", {false, false, false}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.only, wizard::OnlyChoice(c.choices));
     }
 }
 

@@ -66,6 +66,14 @@ WizardFlow Play(const Case& c) {
 TEST(WizardFlow, EveryMoveEndsInTheStateTheTableSays) {
     const PageSet all{true, true, true, true};
     const PageSet bare{false, false, false, false};
+    const auto choices = [](bool change, bool repair, bool remove) {
+        PageSet pages;
+        pages.choices = {change, repair, remove};
+        return pages;
+    };
+    const PageSet noChange = choices(false, true, true), onlyChange = choices(true, false, false),
+                  onlyRepair = choices(false, true, false), onlyRemove = choices(false, false, true),
+                  noChoice = choices(false, false, false);
     const Case cases[] = {
         {"a new install starts on Welcome", {}, {}, Phase::Choosing, Page::Welcome, Outcome::None, Path::Install},
         {"Next walks the install's pages", {Path::Install, all}, {kNext, kNext, kNext}, Phase::Choosing, Page::Features,
@@ -91,6 +99,27 @@ TEST(WizardFlow, EveryMoveEndsInTheStateTheTableSays) {
          Page::Ready, Outcome::None, Path::Repair},
         {"Back to the choice undoes it", {Path::Maintenance}, {Choose(Path::Remove), kNext, kBack}, Phase::Choosing,
          Page::Maintenance, Outcome::None, Path::Maintenance},
+        // The package's ARPNO... properties leave choices out of the maintenance page.
+        {"a choice left out is not taken", {Path::Maintenance, noChange}, {Choose(Path::Change), kNext},
+         Phase::Choosing, Page::Maintenance, Outcome::None, Path::Maintenance},
+        {"a choice left is taken", {Path::Maintenance, noChange}, {Choose(Path::Remove), kNext}, Phase::Choosing,
+         Page::Ready, Outcome::None, Path::Remove},
+        {"the first choice left is the one offered first", {Path::Maintenance, noChange}, {kNext}, Phase::Choosing,
+         Page::Ready, Outcome::None, Path::Repair},
+        {"repair alone shows its confirmation only", {Path::Maintenance, onlyRepair}, {kBack}, Phase::Choosing,
+         Page::Ready, Outcome::None, Path::Repair},
+        {"removal alone shows its confirmation only", {Path::Maintenance, onlyRemove}, {}, Phase::Choosing,
+         Page::Ready, Outcome::None, Path::Remove},
+        {"change alone starts on the features", {Path::Maintenance, onlyChange}, {kBack}, Phase::Choosing,
+         Page::Features, Outcome::None, Path::Change},
+        {"change alone goes on to its confirmation", {Path::Maintenance, onlyChange}, {kNext, kBack}, Phase::Choosing,
+         Page::Features, Outcome::None, Path::Change},
+        {"repair alone begins from its confirmation", {Path::Maintenance, onlyRepair}, {kNext}, Phase::Installing,
+         Page::Progress, Outcome::None, Path::Repair},
+        {"no choice left: the page offers nothing to take", {Path::Maintenance, noChoice}, {kNext}, Phase::Choosing,
+         Page::Maintenance, Outcome::None, Path::Maintenance},
+        {"no choice left: only Cancel leaves", {Path::Maintenance, noChoice}, {kNext, kCancel, kAnswer}, Phase::CancelSent,
+         Page::Progress, Outcome::None, Path::Maintenance},
         {"a removal the command line asked for shows its confirmation only", {Path::Remove}, {kBack}, Phase::Choosing,
          Page::Ready, Outcome::None, Path::Remove},
         {"an upgrade has the install's pages", {Path::Upgrade, bare}, {kNext}, Phase::Choosing, Page::Ready,

@@ -25,11 +25,18 @@
 #     the package's own dialogs, as other authoring tools write them: a
 #     license agreement whose ScrollableText control holds the license as RTF,
 #     and an earlier dialog with RTF of its own that is no license.
+#   make-package.sh defaulted BIN PROGRAM OUTPUT
+#     an Upgrade row for a product that is nowhere, its action property
+#     given the default value 0 in the Property table.
+#   make-package.sh intent BIN PROGRAM OUTPUT PROPERTY...
+#     the package sets each PROPERTY (LIMITUI, ARPNOMODIFY, ...) to 1 in its Property table.
 # wixl cannot write non-ASCII titles, so those rows go in through SQL after
 # the database's code page is set to UTF-8.
 set -euo pipefail
 kind=$1 bin=$(realpath "$2") program=$(realpath "$3")
-output=$(realpath -m "$4") actions=$(realpath "${5:-$2}")
+output=$(realpath -m "$4") actions=$bin
+# The intent kind's fifth argument on are properties, not a folder.
+[ "$kind" = intent ] || actions=$(realpath "${5:-$2}")
 root=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/wizard-package.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -137,6 +144,14 @@ case $kind in
     } >Control.idt
     msibuild package.msi -i Dialog.idt
     msibuild package.msi -i Control.idt
+    ;;
+  defaulted)
+    # Attributes 256: versions from VersionMin up are replaced, as a major upgrade's.
+    sql "INSERT INTO Upgrade (UpgradeCode, VersionMin, Attributes, ActionProperty) VALUES ('{3E0C5C1A-7D44-4B8B-9F1E-2A6D0B9C4E11}', '0.1.0', 256, 'OLDERCORVEL')"
+    sql "INSERT INTO Property (Property, Value) VALUES ('OLDERCORVEL', '0')"
+    ;;
+  intent)
+    for property in "${@:5}"; do sql "INSERT INTO Property (Property, Value) VALUES ('$property', '1')"; done
     ;;
   *) echo "make-package.sh: unknown kind $kind" >&2; exit 2 ;;
 esac

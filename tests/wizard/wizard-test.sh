@@ -26,6 +26,8 @@ stop_wine
 has() { grep -qF -- "$2" <<<"$1"; }
 # has_log TEXT: the host's log (with the proxy's and the wizard's lines) holds the text.
 has_log() { tr -d '\r' <"$log" | grep -qF -- "$1"; }
+# has_own_log TEXT: the wizard's own log holds the text (it also has the lines from before the proxy's log is known).
+has_own_log() { cat "$WINEPREFIX"/drive_c/users/*/Temp/CorvelUI.log 2>/dev/null | tr -d '\r' | grep -qF -- "$1"; }
 # A user exit, or under Wine 8 (whose installer ignores IDCANCEL) exit 0 with the host saying so.
 user_exit_or_ignored_cancel() { [ "$1" = 1602 ] || { [ "$1" = 0 ] && grep -q "but the installer did not stop" "$2"; }; }
 lacks() { ! grep -qF -- "$2" <<<"$1"; }
@@ -60,7 +62,7 @@ if [[ $case_name == life_* ]]; then
 fi
 case $case_name in
   life_*) ;;
-  error_*|cancel_during_install|reduced_run|look_*|lost_progress|lost_question) bash "$root/tests/wizard/make-package.sh" error "$bin" "$program" "$package" ;;
+  error_*|cancel_during_install|reduced_run|look_*|lost_progress|lost_question|flag_hide_cancel|flag_progress_only) bash "$root/tests/wizard/make-package.sh" error "$bin" "$program" "$package" ;;
   folder_refused) bash "$root/tests/wizard/make-package.sh" refusing "$bin" "$program" "$package" ;;
   odd_package) bash "$root/tests/wizard/make-package.sh" odd "$bin" "$program" "$package" ;;
   wide_features) bash "$root/tests/wizard/make-package.sh" wide "$bin" "$program" "$package" ;;
@@ -72,6 +74,15 @@ case $case_name in
     echo "Our own terms, from the wizard's license file." >"$ours/CorvelUI.license.txt"
     SAMPLE_BRANDING=$ours bash "$root/tests/wizard/make-package.sh" dialogs "$bin" "$program" "$package"
     ;;
+  upgrade_default_value) bash "$root/tests/wizard/make-package.sh" defaulted "$bin" "$program" "$package" ;;
+  limitui_run) bash "$root/tests/wizard/make-package.sh" intent "$bin" "$program" "$package" LIMITUI ;;
+  # The package's ARPNO... properties, in its Property table: what each case leaves on the maintenance page.
+  intent_no_modify) bash "$root/tests/wizard/make-package.sh" intent "$bin" "$program" "$package" ARPNOMODIFY ;;
+  intent_no_repair) bash "$root/tests/wizard/make-package.sh" intent "$bin" "$program" "$package" ARPNOREPAIR ;;
+  intent_no_remove) bash "$root/tests/wizard/make-package.sh" intent "$bin" "$program" "$package" ARPNOREMOVE ;;
+  intent_only_change) bash "$root/tests/wizard/make-package.sh" intent "$bin" "$program" "$package" ARPNOREPAIR ARPNOREMOVE ;;
+  intent_only_repair) bash "$root/tests/wizard/make-package.sh" intent "$bin" "$program" "$package" ARPNOMODIFY ARPNOREMOVE ;;
+  intent_only_remove) bash "$root/tests/wizard/make-package.sh" intent "$bin" "$program" "$package" ARPNOMODIFY ARPNOREPAIR ;;
   license_*)
     # One faulty license each: what the wizard shows of it, or that it goes on without it.
     faulty=$work/branding && mkdir -p "$faulty"
@@ -129,6 +140,13 @@ case $case_name in
   # The embedded UI turned off: by the property, or by the machine policy set below.
   off_property) properties=(MSIDISABLEEEUI=1 "INSTALLDIR=$target_win") ;;
   off_policy) properties=("INSTALLDIR=$target_win") ;;
+  limitui_run) properties=("INSTALLDIR=$target_win") ;;
+  # Add/Remove Programs' Repair, at basic UI.
+  basic_repair) properties=(/qb REINSTALL=ALL REINSTALLMODE=omus) ;;
+  # The flags that come with basic UI, each held by the installer's question where a box is allowed.
+  flag_hide_cancel) properties=('/qb!' "INSTALLDIR=$target_win" "LICENSE_ANSWERS=$(winpath "$answers")" LICENSE_RETRIES=1) ;;
+  flag_progress_only) properties=(/qb- "INSTALLDIR=$target_win" "LICENSE_ANSWERS=$(winpath "$answers")" LICENSE_RETRIES=1) ;;
+  flag_end_dialog) properties=(/qb+ "INSTALLDIR=$target_win") ;;
   basic_branded) properties=(/qb "INSTALLDIR=$target_win" "LICENSE_ANSWERS=$(winpath "$answers")" LICENSE_RETRIES=1) ;;
   broken_branding) properties=(CORVELUI_NOFEATURESPAGE=1 CORVELUI_NODISKPAGE=yes) ;;
   # The wizard asks for no preparation: its report is empty, as an installer that does not prepare leaves it.
@@ -191,9 +209,19 @@ ends_by_itself() {
   check "the wizard's window is gone" drive wait-closed
   grep -a "InitializeEmbeddedUI(" "$log" | tr -d '\r'
 }
+# The intent_* and basic maintenance cases maintain a product that the installer alone installed first.
+if [[ $case_name == intent_* || $case_name == basic_remove || $case_name == basic_repair ]]; then
+  run_wine msiexec /i "$(winpath "$package")" /qn >/dev/null 2>&1 || true
+  arp_code=$(msiinfo export "$package" Property | tr -d '\r' | sed -n 's/^ProductCode\t//p')
+  run_wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' 2>/dev/null | tr -d '\r' |
+    grep -qF -- "$arp_code" || { echo "the installer alone did not install the package"; exit 1; }
+  stop_wine
+fi
 # On a virtual desktop, which draws the frame and the title bar in the pictures.
 start_desktop
-start_host "$host_action" "$host_target" "$log" "${properties[@]}"
+# Add/Remove Programs' Remove runs the host's /x at basic UI.
+if [ "$case_name" = basic_remove ]; then start_host /x "$package" "$log" /qb
+else start_host "$host_action" "$host_target" "$log" "${properties[@]}"; fi
 answered() { tr -d '\r' <"$answers" 2>/dev/null | paste -sd' '; }
 
 page() { drive wait-page "$1" print | tee -a "$work/pages.txt"; }
@@ -920,6 +948,135 @@ case $case_name in
       [ "$(cd "$target_unix" && find . -type f | sort | paste -sd' ')" = "./app.ini ./docs/guides/first-steps.txt ./docs/manual.txt ./readme.txt ./version.txt" ]
     check "the installer registered Guides local" has_log "feature Guides local (asked: installed): as the path claims"
     ;;
+  upgrade_default_value)
+    welcome=$(page Welcome); echo "$welcome"
+    # Its Upgrade property holds the Property table's 0: no product was found, so there is nothing to upgrade.
+    check "Welcome says it installs, not that it upgrades" has "$welcome" "This wizard installs Corvel Sample"
+    check "Welcome claims no older version" lacks "$welcome" "from an older version"
+    drive press Next wait-page "Install folder" type class:Edit "$target_win" press Next wait-page Features \
+      press Next wait-page "Disk space" press Next
+    ready=$(page "Ready to install"); echo "$ready"
+    check "the Ready page is an install's" has "$ready" "[&Install]"
+    drive press Install
+    page "Installation complete" >/dev/null
+    close_and_wait_for_success
+    check "the files are installed" [ -f "$target_unix/app.ini" ]
+    ;;
+  limitui_run)
+    # The package limits its UI to basic: the installer proposes full UI, the wizard shows its basic path.
+    seen=$(drive wait-page "Please wait" print 2>/dev/null) || true
+    wait_install
+    echo "${seen:-observed: the basic window came and went before the driver looked}"
+    check "the wizard saw full UI and LIMITUI" has_own_log "wizard: the installer's UI level 5, flags 0x00, LIMITUI set"
+    check "and took only its basic path" has_own_log "wizard: LIMITUI: only the basic path"
+    check "the wizard's basic window appeared, with no page before it" grep -qF "wizard: UI level 3: the progress window is shown" "$log"
+    check "it asked for no preparation" has_log "UI level 2, 1 properties set (EmbeddedUIMessageRecords)"
+    check "the host's exit code is 0" [ "${install_code:-}" = 0 ]
+    check "the files are installed" [ -f "$target_unix/app.ini" ]
+    ;;
+  basic_remove|basic_repair)
+    # Nothing is pressed: the run ends by itself, on the path the command line gave.
+    wait_install
+    check "the host's exit code is 0" [ "${install_code:-}" = 0 ]
+    check "the wizard's basic window appeared" grep -qF "wizard: UI level 3: the progress window is shown" "$log"
+    if [ "$case_name" = basic_remove ]; then
+      check "the removal is checked as a removal: the product is gone" \
+        has_log "checked the installer's registration: product $arp_code unknown: as the path claims"
+      check "the product is gone" unregistered "$arp_code"
+    else
+      check "the repair is checked as one: the product is still there" \
+        has_log "checked the installer's registration: product $arp_code installed: as the path claims"
+      check "the product is still registered" registered "$arp_code"
+      run_wine msiexec /x "$arp_code" /qn >/dev/null 2>&1 || true
+    fi
+    ;;
+  flag_hide_cancel)
+    box=$(drive print-box); echo "$box"
+    check "with no Cancel the installer's question is still asked" has "$box" "The license server could not be reached."
+    drive move-box
+    shown=$(drive print); echo "$shown"
+    check "the basic window shows the progress" has "$shown" "progress bar:"
+    check "and has no Cancel button" lacks "$shown" "Cancel"
+    drive press-box Retry wait-closed
+    wait_install
+    check "the wizard saw basic UI with no Cancel" has_own_log "wizard: the installer's UI level 3, flags 0x20 (no Cancel)"
+    check "the custom action got Retry, once" [ "$(answered)" = 4 ]
+    check "the host's exit code is 0" [ "${install_code:-}" = 0 ]
+    ;;
+  flag_progress_only)
+    # No box may ask the question: its default button (Retry, the first) answers it, and the run ends by itself.
+    wait_install
+    check "the wizard saw basic UI with progress only" has_own_log "wizard: the installer's UI level 3, flags 0x40 (progress only)"
+    check "the question was answered with its default, Retry, without a box" \
+      has_own_log "progress only, so no box: the question \"The license server could not be reached."
+    check "the custom action got Retry, once" [ "$(answered)" = 4 ]
+    check "the host's exit code is 0" [ "${install_code:-}" = 0 ]
+    check "the files are installed" [ -f "$target_unix/app.ini" ]
+    ;;
+  flag_end_dialog)
+    box=$(drive print-box); echo "$box"
+    check "a closing box says how the run went" has "$box" "Installation complete"
+    check "the closing box is captioned with the product" has "$box" "Corvel Sample"
+    drive press-box OK
+    wait_install
+    check "the wizard saw basic UI with a closing box" has_own_log "wizard: the installer's UI level 3, flags 0x80 (a closing box)"
+    check "the wizard said it showed it" has_own_log "wizard: the closing box: Installation complete"
+    check "the host's exit code is 0" [ "${install_code:-}" = 0 ]
+    ;;
+  intent_*)
+    declare -A first_page=([intent_no_modify]="Change, repair or remove" [intent_no_repair]="Change, repair or remove"
+      [intent_no_remove]="Change, repair or remove" [intent_only_change]=Features [intent_only_repair]="Ready to repair"
+      [intent_only_remove]="Ready to remove")
+    declare -A left_out=([intent_no_modify]="choice: &Change" [intent_no_repair]="choice: Re&pair" [intent_no_remove]="choice: Re&move")
+    shown=$(page "${first_page[$case_name]}"); echo "$shown"
+    case $case_name in
+      intent_no_*)
+        check "the maintenance page leaves out what the package does not offer" lacks "$shown" "${left_out[$case_name]}"
+        for choice in "choice: &Change" "choice: Re&pair" "choice: Re&move"; do
+          [ "$choice" = "${left_out[$case_name]}" ] || check "and offers the rest: $choice" has "$shown" "$choice"
+        done
+        check "the first choice left is chosen" grep -qE "choice: .* \(chosen\)" <<<"$shown"
+        check "the wizard says what it left out" has_own_log "the maintenance page leaves out what the package says it does not offer"
+        # Repair where removal is left out; removal otherwise, which also leaves the machine clean.
+        if [ "$case_name" = intent_no_remove ]; then
+          drive press "Repair: install every file and setting of the product again" press Next
+          page "Ready to repair" >/dev/null
+          drive press Repair
+          page "Repair complete" >/dev/null
+        else
+          drive press "Remove: remove the product from this computer" press Next
+          page "Ready to remove" >/dev/null
+          drive press Remove
+          page "Removal complete" >/dev/null
+        fi
+        ;;
+      intent_only_change)
+        check "with change alone there is no maintenance page: the features come first" \
+          has "$(drive features "$feature_info")" "feature: Guides"
+        check "and there is no way back to a choice" has "$shown" "[< &Back (disabled)]"
+        drive press Next
+        page "Ready to change" >/dev/null
+        drive press Change
+        page "Change complete" >/dev/null
+        ;;
+      *)
+        check "with one path left its confirmation comes first" has "$shown" "Corvel Sample"
+        check "and there is no way back to a choice" has "$shown" "[< &Back (disabled)]"
+        if [ "$case_name" = intent_only_repair ]; then drive press Repair; page "Repair complete" >/dev/null
+        else drive press Remove; page "Removal complete" >/dev/null; fi
+        ;;
+    esac
+    close_and_wait_for_success
+    case $case_name in
+      intent_no_remove|intent_only_repair|intent_only_change) check "the product is still registered" registered "$arp_code" ;;
+      *)
+        check "the wizard handed the removal over" has_log 'the choice handed to the installation: REMOVE="ALL"'
+        check "the product is gone" unregistered "$arp_code"
+        ;;
+    esac
+    # What stays installed is no other case's.
+    registered "$arp_code" && run_wine msiexec /x "$arp_code" /qn >/dev/null 2>&1 || true
+    ;;
   basic_run)
     # Nothing is pressed: the run must end by itself.
     seen=$(drive wait-page "Please wait" print 2>/dev/null) || true
@@ -938,6 +1095,8 @@ case $case_name in
     grep -a "InitializeEmbeddedUI(" "$log" | tr -d '\r'
     ;;
   flag_nocancel|flag_endbox|flag_progressonly|flag_nocancel_endbox|flag_limitui)
+    # ENDDIALOG: the wizard's closing box is answered before the run ends.
+    case $case_name in flag_endbox|flag_nocancel_endbox) drive press-box OK ;; esac
     ends_by_itself
     case $case_name in
       flag_nocancel) level=35 ;;          # basic (3) and HIDECANCEL (0x20)

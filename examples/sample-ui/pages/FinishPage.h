@@ -9,9 +9,10 @@ class FinishPage final : public WizardPage {
 public:
     using WizardPage::WizardPage;
     PageHeading Heading() const override;
+    // How the run went, in a few words (also the closing box's).
+    std::wstring Title() const;
 
 private:
-    std::wstring Title() const;
     std::wstring Text() const;
     // What did not happen of what the path claims.
     std::wstring ShortfallText() const;
