@@ -963,12 +963,13 @@ case $case_name in
     check "the files are installed" [ -f "$target_unix/app.ini" ]
     ;;
   limitui_run)
-    # The package limits its UI to basic: the installer proposes full UI, the wizard shows its basic path.
+    # The package limits its UI to basic: the host hands basic UI for it (as for /qb), and the wizard,
+    # told of LIMITUI, shows its basic path. Full UI with LIMITUI set, which the host never hands,
+    # is not driven here.
     seen=$(drive wait-page "Please wait" print 2>/dev/null) || true
     wait_install
     echo "${seen:-observed: the basic window came and went before the driver looked}"
-    check "the wizard saw full UI and LIMITUI" has_own_log "wizard: the installer's UI level 5, flags 0x00, LIMITUI set"
-    check "and took only its basic path" has_own_log "wizard: LIMITUI: only the basic path"
+    check "the wizard saw basic UI and LIMITUI" has_own_log "wizard: the installer's UI level 3, flags 0x00, LIMITUI set"
     check "the wizard's basic window appeared, with no page before it" grep -qF "wizard: UI level 3: the progress window is shown" "$log"
     check "it asked for no preparation" has_log "UI level 2, 1 properties set (EmbeddedUIMessageRecords)"
     check "the host's exit code is 0" [ "${install_code:-}" = 0 ]
