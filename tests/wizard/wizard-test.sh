@@ -45,6 +45,8 @@ program=$bin/SampleWizard.exe
 package=$work/package.msi
 life=$(dirname "$work")/life
 default_unix="$WINEPREFIX/drive_c/Program Files (x86)/Corvel Sample"
+# A package's product code, read from its Property table.
+product_code_of() { msiinfo export "$1" Property | tr -d '\r' | sed -n 's/^ProductCode\t//p'; }
 if [[ $case_name == life_* ]]; then
   if [ "$case_name" = life_install ]; then
     # A product an earlier chain left behind would be found by the upgrade: each chain starts from a new prefix.
@@ -53,8 +55,7 @@ if [[ $case_name == life_* ]]; then
     SAMPLE_VERSION=1.0.0 bash "$root/examples/sample-package/build.sh" "$bin" "$life/v1.msi" "$program"
     SAMPLE_VERSION=2.0.0 bash "$root/examples/sample-package/build.sh" "$bin" "$life/v2.msi" "$program"
   fi
-  product_code() { msiinfo export "$1" Property | tr -d '\r' | sed -n 's/^ProductCode\t//p'; }
-  v1_code=$(product_code "$life/v1.msi") v2_code=$(product_code "$life/v2.msi")
+  v1_code=$(product_code_of "$life/v1.msi") v2_code=$(product_code_of "$life/v2.msi")
   case $case_name in
     life_upgrade|life_change_on|life_cancel_remove|life_remove) package=$life/v2.msi ;;
     *) package=$life/v1.msi ;;
@@ -132,9 +133,6 @@ case $case_name in
   full_run|full_run_64) properties=(/unprivileged) ;;
   basic_run) properties=(/qb "INSTALLDIR=$target_win") ;;
   # The command line's modifiers with basic UI, and the package's LIMITUI: each ends by itself.
-  flag_nocancel) properties=(/qb! "INSTALLDIR=$target_win") ;;
-  flag_endbox) properties=(/qb+ "INSTALLDIR=$target_win") ;;
-  flag_progressonly) properties=(/qb- "INSTALLDIR=$target_win") ;;
   flag_nocancel_endbox) properties=(/qb+! "INSTALLDIR=$target_win") ;;
   flag_limitui) properties=(LIMITUI=1 "INSTALLDIR=$target_win") ;;
   # The embedded UI turned off: by the property, or by the machine policy set below.
@@ -177,6 +175,11 @@ case $case_name in
     stop_wine
     ;;
 esac
+# The product's files in the default folder, one line; its registration under Uninstall.
+files() { (cd "$default_unix" 2>/dev/null && find . -type f | sort | paste -sd' '); }
+registered() { run_wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' 2>/dev/null | tr -d '\r' | grep -F -- "$1" >/dev/null; }
+unregistered() { ! registered "$1"; }
+product_code=$(product_code_of "$package") || true
 # Add/Remove Programs' buttons act on the installed product: installed first
 # with no UI, then its product code goes to the button's action.
 host_action=/i host_target=$package
@@ -184,7 +187,7 @@ if [[ $case_name == arp_* ]]; then
   preinstalled=$(host_run "$bin" /i "$package" "$work/preinstall.log" /qn)
   [ "$preinstalled" = 0 ] || { echo "the product was not installed first: exit code $preinstalled"; exit 1; }
   host_action=/${case_name/_/}
-  host_target=$(msiinfo export "$package" Property | tr -d '\r' | sed -n 's/^ProductCode\t//p')
+  host_target=$product_code
   # The repair must bring it back.
   [ "$case_name" != arp_repair ] || rm "$default_unix/readme.txt"
 fi
@@ -200,6 +203,13 @@ policy_absent() { ! run_wine reg query "$policy_key" /v MsiDisableEmbeddedUI >/d
 remove_product() { [ "$(host_run "$bin" /x "$host_target" "$work/cleanup.log" /qn)" = 0 ]; }
 # The level and flags the host handed to InitializeEmbeddedUI (the wizard answers 0 and level 2).
 given_level() { grep -qE "InitializeEmbeddedUI\(.*UI level $1\) -> 0, UI level out 2," "$log"; }
+# What every flag run ends with: the level and flags it was handed (the modifiers' bits
+# over basic, 3), its files, and the wizard gone.
+given_and_installed() {
+  check "the wizard was given UI level $1" given_level "$1"
+  check "the files are installed" [ -f "$target_unix/app.ini" ]
+  check "the wizard's window is gone" drive wait-closed
+}
 # A run at basic UI that needs no press: it ends by itself.
 ends_by_itself() {
   seen=$(drive wait-page "Please wait" print 2>/dev/null) || true
@@ -212,9 +222,7 @@ ends_by_itself() {
 # The intent_* and basic maintenance cases maintain a product that the installer alone installed first.
 if [[ $case_name == intent_* || $case_name == basic_remove || $case_name == basic_repair ]]; then
   run_wine msiexec /i "$(winpath "$package")" /qn >/dev/null 2>&1 || true
-  arp_code=$(msiinfo export "$package" Property | tr -d '\r' | sed -n 's/^ProductCode\t//p')
-  run_wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' 2>/dev/null | tr -d '\r' |
-    grep -qF -- "$arp_code" || { echo "the installer alone did not install the package"; exit 1; }
+  registered "$product_code" || { echo "the installer alone did not install the package"; exit 1; }
   stop_wine
 fi
 # On a virtual desktop, which draws the frame and the title bar in the pictures.
@@ -228,10 +236,6 @@ page() { drive wait-page "$1" print | tee -a "$work/pages.txt"; }
 # What the Features page says of the selected feature: the driver reads it after each move.
 feature_info='#301'
 
-# The product's files in the default folder, one line; its registration under Uninstall.
-files() { (cd "$default_unix" 2>/dev/null && find . -type f | sort | paste -sd' '); }
-registered() { run_wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' 2>/dev/null | tr -d '\r' | grep -F -- "$1" >/dev/null; }
-unregistered() { ! registered "$1"; }
 no_registry_value() { ! run_wine reg query 'HKLM\Software\Corvel Sample' /reg:32 >/dev/null 2>&1; }
 # From Welcome straight to Install, into the package's own folder.
 install_to_default_folder() {
@@ -982,13 +986,13 @@ case $case_name in
     check "the wizard's basic window appeared" grep -qF "wizard: UI level 3: the progress window is shown" "$log"
     if [ "$case_name" = basic_remove ]; then
       check "the removal is checked as a removal: the product is gone" \
-        has_log "checked the installer's registration: product $arp_code unknown: as the path claims"
-      check "the product is gone" unregistered "$arp_code"
+        has_log "checked the installer's registration: product $product_code unknown: as the path claims"
+      check "the product is gone" unregistered "$product_code"
     else
       check "the repair is checked as one: the product is still there" \
-        has_log "checked the installer's registration: product $arp_code installed: as the path claims"
-      check "the product is still registered" registered "$arp_code"
-      run_wine msiexec /x "$arp_code" /qn >/dev/null 2>&1 || true
+        has_log "checked the installer's registration: product $product_code installed: as the path claims"
+      check "the product is still registered" registered "$product_code"
+      run_wine msiexec /x "$product_code" /qn >/dev/null 2>&1 || true
     fi
     ;;
   flag_hide_cancel)
@@ -1003,6 +1007,7 @@ case $case_name in
     check "the wizard saw basic UI with no Cancel" has_own_log "wizard: the installer's UI level 3, flags 0x20 (no Cancel)"
     check "the custom action got Retry, once" [ "$(answered)" = 4 ]
     check "the host's exit code is 0" [ "${install_code:-}" = 0 ]
+    given_and_installed 35  # HIDECANCEL (0x20)
     ;;
   flag_progress_only)
     # No box may ask the question: its default button (Retry, the first) answers it, and the run ends by itself.
@@ -1012,7 +1017,7 @@ case $case_name in
       has_own_log "progress only, so no box: the question \"The license server could not be reached."
     check "the custom action got Retry, once" [ "$(answered)" = 4 ]
     check "the host's exit code is 0" [ "${install_code:-}" = 0 ]
-    check "the files are installed" [ -f "$target_unix/app.ini" ]
+    given_and_installed 67  # PROGRESSONLY (0x40)
     ;;
   flag_end_dialog)
     box=$(drive print-box); echo "$box"
@@ -1023,6 +1028,8 @@ case $case_name in
     check "the wizard saw basic UI with a closing box" has_own_log "wizard: the installer's UI level 3, flags 0x80 (a closing box)"
     check "the wizard said it showed it" has_own_log "wizard: the closing box: Installation complete"
     check "the host's exit code is 0" [ "${install_code:-}" = 0 ]
+    given_and_installed 131  # ENDDIALOG (0x80)
+    check "the product is removed again" remove_product
     ;;
   intent_*)
     declare -A first_page=([intent_no_modify]="Change, repair or remove" [intent_no_repair]="Change, repair or remove"
@@ -1069,14 +1076,14 @@ case $case_name in
     esac
     close_and_wait_for_success
     case $case_name in
-      intent_no_remove|intent_only_repair|intent_only_change) check "the product is still registered" registered "$arp_code" ;;
+      intent_no_remove|intent_only_repair|intent_only_change) check "the product is still registered" registered "$product_code" ;;
       *)
         check "the wizard handed the removal over" has_log 'the choice handed to the installation: REMOVE="ALL"'
-        check "the product is gone" unregistered "$arp_code"
+        check "the product is gone" unregistered "$product_code"
         ;;
     esac
     # What stays installed is no other case's.
-    registered "$arp_code" && run_wine msiexec /x "$arp_code" /qn >/dev/null 2>&1 || true
+    registered "$product_code" && run_wine msiexec /x "$product_code" /qn >/dev/null 2>&1 || true
     ;;
   basic_run)
     # Nothing is pressed: the run must end by itself.
@@ -1095,19 +1102,20 @@ case $case_name in
     check "the wizard's window is gone" drive wait-closed
     grep -a "InitializeEmbeddedUI(" "$log" | tr -d '\r'
     ;;
-  flag_nocancel|flag_endbox|flag_progressonly|flag_nocancel_endbox|flag_limitui)
-    # ENDDIALOG: the wizard's closing box is answered before the run ends.
-    case $case_name in flag_endbox|flag_nocancel_endbox) drive press-box OK ;; esac
-    ends_by_itself
-    case $case_name in
-      flag_nocancel) level=35 ;;          # basic (3) and HIDECANCEL (0x20)
-      flag_endbox) level=131 ;;           # and ENDDIALOG (0x80)
-      flag_progressonly) level=67 ;;      # and PROGRESSONLY (0x40)
-      flag_nocancel_endbox) level=163 ;;  # and HIDECANCEL and ENDDIALOG
-      flag_limitui) level=3 ;;            # LIMITUI: basic, from full
-    esac
-    check "the wizard was given UI level $level" given_level $level
+  flag_nocancel_endbox|flag_limitui)
+    if [ "$case_name" = flag_nocancel_endbox ]; then
+      # ENDDIALOG: the run ends once the wizard's closing box is answered.
+      drive press-box OK
+      wait_install
+      check "the host's exit code is 0" [ "${install_code:-}" = 0 ]
+      check "the wizard's window is gone" drive wait-closed
+    else
+      ends_by_itself
+    fi
+    # HIDECANCEL and ENDDIALOG over basic; LIMITUI: basic, from full.
+    [ "$case_name" = flag_nocancel_endbox ] && level=163 || level=3
     [ "$case_name" != flag_limitui ] || check "the wizard was told of LIMITUI" has_log "handshake: LIMITUI flag yes"
+    check "the wizard was given UI level $level" given_level $level
     check "the files are installed" [ -f "$target_unix/app.ini" ]
     check "the product is removed again" remove_product
     ;;
