@@ -29,5 +29,13 @@ inline WideText Widen(std::string_view ascii) {
 inline WideText DecimalText(long long value) { return Widen(std::to_string(value)); }
 // Unsigned decimal text of a 32-bit number.
 inline WideText UnsignedDecimalText(unsigned long value) { return Widen(std::to_string(value)); }
+// A 32-bit number as "0x" and eight upper-case hexadecimal digits, as message
+// types, filters and HRESULTs are shown.
+inline WideText HexText(unsigned long value) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string text = "0x";
+    for (int shift = 28; shift >= 0; shift -= 4) text += digits[(value >> shift) & 0xF];
+    return Widen(text);
+}
 
 }  // namespace proxy

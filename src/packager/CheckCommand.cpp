@@ -28,12 +28,6 @@ constexpr std::pair<int, const wchar_t*> kNeededKinds[] = {
     {0x0A, L"PROGRESS"},   {0x0B, L"COMMONDATA"}, {0x19, L"RMFILESINUSE"}, {0x1A, L"INSTALLSTART"},
     {0x1B, L"INSTALLEND"}};
 
-std::wstring Hex(std::uint32_t value) {
-    wchar_t text[16];
-    swprintf(text, 16, L"0x%08lX", static_cast<unsigned long>(value));
-    return text;
-}
-
 std::wstring RefusalFix(package::RowRefusal::Kind kind) {
     switch (kind) {
     case package::RowRefusal::Kind::FileName:
@@ -76,7 +70,7 @@ void CheckDllRow(MSIHANDLE database, const EmbeddedUIRow& row, Findings& finding
         for (const auto& [kind, name] : kNeededKinds)
             if (!(*row.messageFilter & (std::uint32_t{1} << kind))) missing += (missing.empty() ? L"" : L", ") + std::wstring(name);
         if (!missing.empty())
-            findings.Warning(where, L"MessageFilter " + Hex(*row.messageFilter) + L" leaves out " + missing +
+            findings.Warning(where, L"MessageFilter " + proxy::HexText(*row.messageFilter) + L" leaves out " + missing +
                                         L", which a UI program needs to show progress and errors",
                              L"use MessageFilter 0x0E007FEF (234913775), EmbeddedUIPackage add's default");
     }

@@ -1,6 +1,7 @@
 #include "packager/PackageCompaction.h"
 
 #include "base/Holders.h"
+#include "base/WideText.h"
 #include "common/MsiHandleHolder.h"
 #include "packager/PackageDatabase.h"
 #include "packager/StreamName.h"
@@ -13,17 +14,10 @@
 namespace packager {
 namespace {
 
-template <typename Interface>
-void Release(Interface* object) noexcept {
-    object->Release();
-}
-template <typename Interface>
-using UniqueCom = proxy::UniqueAny<proxy::detail::HolderTraits<Interface*, Release<Interface>, LONG_PTR{0}>>;
+using proxy::UniqueInterface;
 
 ToolFailure Kept(const std::wstring& what, HRESULT result) {
-    wchar_t code[16];
-    swprintf(code, 16, L"0x%08lX", static_cast<unsigned long>(result));
-    return {PackagerExit::Warnings, what + L" failed (" + code + L")"};
+    return {PackagerExit::Warnings, what + L" failed (" + proxy::HexText(static_cast<unsigned long>(result)) + L")"};
 }
 
 struct Unused {
@@ -32,7 +26,7 @@ struct Unused {
 };
 
 ToolResult<Unused> FindUnused(IStorage* package, const std::vector<std::wstring>& keys) {
-    UniqueCom<IEnumSTATSTG> elements;
+    UniqueInterface<IEnumSTATSTG> elements;
     if (const HRESULT result = package->EnumElements(0, nullptr, 0, elements.put()); FAILED(result))
         return Kept(L"listing the package's streams", result);
     const std::wstring prefix = std::wstring(package::kEmbeddedUITable) + L".";
@@ -61,7 +55,7 @@ ToolResult<void> CopyWithout(IStorage* package, const Unused& unused, const std:
     STATSTG root{};
     if (const HRESULT result = package->Stat(&root, STATFLAG_NONAME); FAILED(result))
         return Kept(L"reading the package's class", result);
-    UniqueCom<IStorage> target;
+    UniqueInterface<IStorage> target;
     HRESULT result = StgCreateDocfile(copy.c_str(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, target.put());
     if (SUCCEEDED(result)) result = package->CopyTo(0, nullptr, exclude.data(), target.get());
     if (SUCCEEDED(result)) result = target.get()->SetClass(root.clsid);
@@ -100,7 +94,7 @@ ToolResult<std::uint64_t> DropUnusedRowStreams(const std::wstring& given, const 
     const std::wstring copy = path + L".compacting";
     Unused unused;
     {
-        UniqueCom<IStorage> package;
+        UniqueInterface<IStorage> package;
         if (const HRESULT result =
                 StgOpenStorage(path.c_str(), nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, package.put());
             FAILED(result))

@@ -1,6 +1,8 @@
 #include "packager/PackageSignature.h"
 
 #include "base/Holders.h"
+#include "base/WideText.h"
+#include "packager/StreamName.h"
 
 #include <windows.h>
 #include <objbase.h>
@@ -17,33 +19,8 @@ using proxy::UniqueInterface;
 
 constexpr const wchar_t* kSignatureNames[] = {L"\x0005" L"DigitalSignature", L"\x0005" L"MsiDigitalSignatureEx"};
 
-// A stream's name as the installer reads it: its database stores names
-// packed, two letters of [0-9A-Za-z._] in one character of U+3800..U+47FF,
-// a last single one in U+4800..U+483F; other characters stand as they are.
-std::wstring UnpackedName(const std::wstring& stored) {
-    const auto letter = [](unsigned value) -> wchar_t {
-        value &= 0x3F;
-        if (value < 10) return static_cast<wchar_t>(L'0' + value);
-        if (value < 36) return static_cast<wchar_t>(L'A' + value - 10);
-        if (value < 62) return static_cast<wchar_t>(L'a' + value - 36);
-        return value == 62 ? L'.' : L'_';
-    };
-    std::wstring name;
-    for (const wchar_t c : stored) {
-        if (c >= 0x3800 && c < 0x4800) {
-            name += letter(c - 0x3800u);
-            name += letter((c - 0x3800u) >> 6);
-        } else if (c >= 0x4800 && c < 0x4840) {
-            name += letter(c - 0x4800u);
-        } else {
-            name += c;
-        }
-    }
-    return name;
-}
-
 bool IsSignatureName(const std::wstring& stored) {
-    const std::wstring name = UnpackedName(stored);
+    const std::wstring name = DecodeStoredName(stored).value_or(std::wstring());
     return std::find(std::begin(kSignatureNames), std::end(kSignatureNames), name) != std::end(kSignatureNames);
 }
 
@@ -62,17 +39,14 @@ std::vector<std::wstring> SignatureStreamsIn(IStorage* storage) {
     }
 }
 
-std::wstring Hex(HRESULT value) {
-    wchar_t text[16];
-    swprintf(text, 16, L"0x%08lX", static_cast<unsigned long>(value));
-    return text;
-}
 
 // Destroys the signature streams the package holds now (the installer's
 // commit may have added a packed copy) in a transacted storage, so that
 // nothing reaches the file before its commit; what failed, or nothing.
 std::optional<std::wstring> DestroySignatureStreams(const std::wstring& path, bool injectedFailure) {
-    const auto failed = [](const std::wstring& what, HRESULT result) { return what + L" failed (" + Hex(result) + L")"; };
+    const auto failed = [](const std::wstring& what, HRESULT result) {
+        return what + L" failed (" + proxy::HexText(static_cast<unsigned long>(result)) + L")";
+    };
     UniqueInterface<IStorage> storage;
     HRESULT result =
         StgOpenStorage(path.c_str(), nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_TRANSACTED, nullptr, 0, storage.put());
@@ -92,7 +66,7 @@ std::optional<std::wstring> DestroySignatureStreams(const std::wstring& path, bo
 std::wstring SignatureStreamNames(const std::vector<std::wstring>& streams) {
     std::vector<std::wstring> names;
     for (const std::wstring& stream : streams) {
-        const std::wstring name = L"\\005" + UnpackedName(stream).substr(1);
+        const std::wstring name = L"\\005" + DecodeStoredName(stream).value_or(stream).substr(1);
         if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
     }
     std::wstring text;
