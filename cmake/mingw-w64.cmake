@@ -6,4 +6,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/../kit/toolchains/mingw-w64.cmake)
 # tree's own prefix. This line decides it: scripts/build.sh reads it from the
 # cache, and tests that need a prefix of their own name theirs after it.
 set(PROXY_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix CACHE INTERNAL "the Wine prefix of this tree's programs")
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env WINEPREFIX=${PROXY_WINEPREFIX} ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run.sh)
+# A test handed a slot of the prefix pool runs in that slot's prefix instead
+# (scripts/wine-prefix.sh), made from the pristine one named here.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env WINEPREFIX=${PROXY_WINEPREFIX}
+    PROXY_WINE_PRISTINE=${PROXY_WINEPREFIX}-pristine ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run.sh)

@@ -8,6 +8,11 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_root=${BUILD_DIR:-$root/build}
 jobs=${JOBS:-$(nproc)}
+# How many tests under Wine run at once, each in a prefix of its own (the
+# pool, scripts/wine-prefix.sh). Most of their time is spent waiting on other
+# processes, so more than one per core pays, up to what the machine's memory
+# and Wine's servers hold.
+wine_jobs=${WINE_JOBS:-$(( jobs * 2 < 16 ? jobs * 2 : 16 ))}
 # Where the Windows tree puts its programs.
 windows_bin=$build_root/windows/bin
 source "$root/scripts/helpers.sh"
@@ -15,6 +20,16 @@ source "$root/scripts/helpers.sh"
 source "$root/scripts/setup.sh"
 if command -v dpkg-query >/dev/null && [ -n "$(missing_packages)" ]; then
   bash "$root/scripts/setup.sh"
+fi
+
+# Every compiler runs through ccache, whose cache lives outside the tree (in
+# the user's cache folder), so that a fresh clone or a rebuilt tree compiles
+# only what changed. Paths below the source folder are hashed relative to it,
+# so that clones in other folders share the entries.
+launcher=()
+if command -v ccache >/dev/null; then
+  export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=true CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 
 # build_tree PRESET [TARGET...]: configures build_root/PRESET from the preset
@@ -27,9 +42,9 @@ build_tree() {
   local extra=()
   if [ "$preset" = windows ]; then
     build_tree windows64
-    extra=(-DPROXY_UI_PROGRAMS_64="$build_root/windows64/bin")
+    extra=(-DPROXY_UI_PROGRAMS_64="$build_root/windows64/bin" -DPROXY_WINE_SLOTS="$wine_jobs")
   fi
-  cmake --preset "$preset" -S "$root" -B "$build_root/$preset" "${extra[@]}" >/dev/null
+  cmake --preset "$preset" -S "$root" -B "$build_root/$preset" "${launcher[@]}" "${extra[@]}" >/dev/null
   if [ "$preset" = windows ]; then
     # Every Windows program runs in the prefix the Windows tree decides (cmake/mingw-w64.cmake).
     WINEPREFIX=$(sed -n 's/^PROXY_WINEPREFIX:INTERNAL=//p' "$build_root/windows/CMakeCache.txt")
@@ -44,5 +59,5 @@ build_tree() {
 
 # Only the Windows tree's prefix is this script's: its server (and only its
 # server) is stopped when the calling script ends.
-unset WINEPREFIX
+unset WINEPREFIX PROXY_WINE_PRISTINE
 trap stop_wine EXIT

@@ -2,6 +2,8 @@
 # Windows programs run under Wine in $WINEPREFIX; the wizard's helpers need
 # bin (a Windows build's bin folder) and shots (the screenshot folder).
 scripts_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# The prefix: the test's slot when CTest handed it one; fresh_prefix.
+source "$scripts_dir/wine-prefix.sh"
 
 # check DESCRIPTION COMMAND...: runs the command and says ok or FAIL; finish
 # then fails the caller with the count when any check failed.
@@ -96,6 +98,14 @@ start_desktop() {
   desktop=Wizard
 }
 stop_display() { [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; xvfb_pid=; }
+# leave_machine STATUS [KEEP]: a driven run's end: its server and display
+# stopped; its fresh prefix (1.3 GB) removed when the run passed, kept for a
+# look when it failed, or when KEEP says a later run lives on in it.
+leave_machine() {
+  stop_wine
+  stop_display
+  [ "$1" != 0 ] || [ -n "${2:-}" ] || [ -z "${fresh_machine:-}" ] || rm -rf "$fresh_machine"
+}
 
 # drive COMMAND...: the wizard driver, through the wizard's real windows
 # (tests/support/wizarddriver/WizardDriver.cpp): the sample wizard's window

@@ -8,6 +8,8 @@ setup_packages=(
   g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64
   wine wine64 wine32:i386
   wixl msitools osslsigncode openssl
+  # The compiler cache the builds share between trees and clones (scripts/build.sh).
+  ccache
   xvfb imagemagick
   # UI programs in Go on the kit's C interface, cross-compiled for Windows.
   golang-go

@@ -1,18 +1,17 @@
 #!/usr/bin/env bash
 # Sets the machine up, builds the native, the Windows and the fuzz build, and
-# runs every test of each through CTest. The Wine prefix lives in the Windows
-# build tree.
+# runs every test of each through CTest. The Wine prefixes live in the Windows
+# build tree: the tests under Wine run side by side, each in a prefix and
+# under a server of its own (scripts/wine-prefix.sh), wine_jobs at once.
 source "$(dirname "$0")/build.sh"
 
 build_tree native
 build_tree windows
 build_tree fuzz
 
+# The gtests are listed in the tree's own prefix before any test starts.
 start_wine
-# Programs under Wine share one server: more than a few tests at once make
-# some of them wait past their bounds (measured: fifteen at once hung seven
-# tests for good; four at once ran the whole tree in 41 s).
-wine_jobs=$(( jobs < 4 ? jobs : 4 ))
+trap 'stop_pool; stop_wine' EXIT
 status=0
 ctest --test-dir "$build_root/native" --output-on-failure -j "$jobs" || status=1
 ctest --test-dir "$build_root/windows" --output-on-failure -j "$wine_jobs" || status=1

@@ -12,8 +12,10 @@ source "$here/../../scripts/helpers.sh"
 rm -rf "$out" && mkdir -p "$out"
 # The author's copy: nothing of the source tree beside it.
 cp -r "$release/examples/sample-ui" "$out/sample-ui"
+# A machine of its own, whose server and desktop start on this run's display.
+fresh_prefix "$out/prefix"
 installdir="$WINEPREFIX/drive_c/Program Files (x86)/Corvel Sample"
-trap 'stop_wine; stop_display' EXIT
+trap 'leave_machine $?' EXIT
 start_display
 stop_wine
 has() { grep -qF -- "$2" <<<"$1"; }

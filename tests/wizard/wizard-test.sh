@@ -8,18 +8,28 @@
 # sees it (every text fits its control, every control has a name), each in a
 # prefix of its own with the display setting it is about: 96 DPI, 144 DPI, a
 # high-contrast colour scheme.
-# The life_* cases are one product's life, in order, in a prefix of their own:
+# Each run has a machine of its own: a fresh copy of the pristine prefix.
+# The life_* cases are one product's life, in order, on one machine:
 # life_install builds version 1 and 2 of the sample package into WORK/../life
-# and installs version 1; the later cases change, repair, upgrade and remove it.
+# and installs version 1 on a new machine, WORK/../life-prefix; the later cases
+# change, repair, upgrade and remove it there.
 set -euo pipefail
 case_name=$1 bin=$2 work=$3
 root=$(cd "$(dirname "$0")/../.." && pwd)
 shots=$work/shots
 source "$root/scripts/helpers.sh"
 rm -rf "$work" && mkdir -p "$work"
+life_machine=$(dirname "$work")/life-prefix
+case $case_name in
+  life_install) fresh_prefix "$life_machine" ;;
+  life_*) export WINEPREFIX=$life_machine fresh_machine=$life_machine ;;
+  *) fresh_prefix "$work/prefix" ;;
+esac
 # The prefix's server, and with it its desktop, starts on this run's display
 # and ends with it.
-trap 'stop_wine; stop_display' EXIT
+keep_machine=
+[[ $case_name != life_* || $case_name == life_remove ]] || keep_machine=yes
+trap 'leave_machine $? $keep_machine' EXIT
 start_display
 stop_wine
 
@@ -49,8 +59,6 @@ default_unix="$WINEPREFIX/drive_c/Program Files (x86)/Corvel Sample"
 product_code_of() { msiinfo export "$1" Property | tr -d '\r' | sed -n 's/^ProductCode\t//p'; }
 if [[ $case_name == life_* ]]; then
   if [ "$case_name" = life_install ]; then
-    # A product an earlier chain left behind would be found by the upgrade: each chain starts from a new prefix.
-    [[ $WINEPREFIX == *-life ]] && rm -rf "$WINEPREFIX"
     rm -rf "$life" && mkdir -p "$life"
     SAMPLE_VERSION=1.0.0 bash "$root/examples/sample-package/build.sh" "$bin" "$life/v1.msi" "$program"
     SAMPLE_VERSION=2.0.0 bash "$root/examples/sample-package/build.sh" "$bin" "$life/v2.msi" "$program"
@@ -196,7 +204,7 @@ fi
 policy_key='HKLM\Software\Policies\Microsoft\Windows\Installer'
 if [ "$case_name" = off_policy ]; then
   run_wine reg add "$policy_key" /v MsiDisableEmbeddedUI /t REG_DWORD /d 1 /f >/dev/null
-  trap 'run_wine reg delete "$policy_key" /v MsiDisableEmbeddedUI /f >/dev/null 2>&1 || true; stop_wine; stop_display' EXIT
+  trap 'status=$?; run_wine reg delete "$policy_key" /v MsiDisableEmbeddedUI /f >/dev/null 2>&1 || true; leave_machine $status' EXIT
 fi
 policy_absent() { ! run_wine reg query "$policy_key" /v MsiDisableEmbeddedUI >/dev/null 2>&1; }
 # remove_product: the product removed without a UI, so that later cases find it absent.

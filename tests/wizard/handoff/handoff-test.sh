@@ -9,15 +9,15 @@
 # the same choices. Each machine's snapshot (InstallSnapshot.exe: the files,
 # the registry, the PATH entry and the installer's registration) must be the
 # same: any difference fails, and is printed.
-# WINEPREFIX names the untouched prefix that both machines start from; the
-# machines are WINEPREFIX-baseline and WINEPREFIX-wizard.
+# Both machines start from the pristine prefix and live in WORK (baseline/,
+# wizard/), so that every step has its own and the steps may run side by side.
 set -euo pipefail
 step=$1 bin=$2 work=$3
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../../.." && pwd)
 source "$root/scripts/helpers.sh"
 source "$here/machines.sh"
-pristine=$WINEPREFIX baseline=$WINEPREFIX-baseline wizard=$WINEPREFIX-wizard
+pristine=$PROXY_WINE_PRISTINE baseline=$work/baseline wizard=$work/wizard
 rm -rf "$work" && mkdir -p "$work"
 
 # The product's life in order. remove_x is the other way to remove it (the
@@ -38,7 +38,9 @@ host_lines() {
   echo "== the host's log, without the messages"
   tr -d '\r' <"$work/host.log" | grep -v 'EmbeddedUIHandler(\|proxy|' | head -80
 }
-trap 'status=$?; [ $status = 0 ] || host_lines; quiet "$baseline"; quiet "$wizard"; stop_display' EXIT
+# The machines (1.3 GB each) are kept for a look when the step failed.
+trap 'status=$?; [ $status = 0 ] || host_lines; quiet "$baseline"; quiet "$wizard"; stop_display
+      [ $status != 0 ] || rm -rf "$baseline" "$wizard"' EXIT
 
 v1=$work/v1.msi v2=$work/v2.msi
 product_code() { msiinfo export "$1" Property | tr -d '\r' | sed -n 's/^ProductCode\t//p'; }
@@ -130,9 +132,9 @@ wizard_step() {
   finish_wizard
 }
 
-# The machines: the baseline from the untouched prefix (booted once), living
+# The machines: the baseline from the pristine prefix (booted once), living
 # the steps before this one; the wizard's a copy of it.
-boot_pristine "$pristine"
+boot_prefix "$pristine"
 copy_prefix "$pristine" "$baseline"
 on "$baseline" bash "$here/make-fixture.sh" "$bin" "$bin/SampleWizard.exe" "$work"
 for s in "${before[@]}"; do

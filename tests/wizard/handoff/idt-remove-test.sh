@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The .idt package's life through the host and the sample wizard:
 #   idt-remove-test.sh BIN WORK
-# On a machine copied from the untouched prefix (WINEPREFIX), the package
+# On a machine of its own (a fresh copy of the pristine prefix), the package
 # that make-idt-package.sh builds is installed through EmbeddedUIHost.exe and
 # the wizard, then removed from the wizard's maintenance page. Afterwards
 # nothing of it may remain: InstallSnapshot.exe (its files, its Registry
@@ -13,14 +13,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../../.." && pwd)
 source "$root/scripts/helpers.sh"
 source "$here/machines.sh"
-pristine=$WINEPREFIX machine=$WINEPREFIX-wizard
 rm -rf "$work" && mkdir -p "$work"
-trap 'quiet "$machine"; stop_display' EXIT
-
-boot_pristine "$pristine"
-copy_prefix "$pristine" "$machine"
-WINEPREFIX=$machine
-export WINEPREFIX
+machine=$work/machine
+fresh_prefix "$machine"
+trap 'leave_machine $?' EXIT
 bash "$here/make-idt-package.sh" "$bin" "$bin/SampleWizard.exe" "$work"
 package=$work/idt.msi
 snapshot() {

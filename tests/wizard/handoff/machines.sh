@@ -7,8 +7,6 @@ on() { local prefix=$1; shift; WINEPREFIX=$prefix "$@"; }
 quiet() { on "$1" stop_wine; on "$1" wineserver -w 2>/dev/null || true; }
 # to becomes what from is now.
 copy_prefix() { quiet "$1"; quiet "$2"; rm -rf "$2"; cp -a "$1" "$2"; }
-# The untouched prefix, booted once.
-boot_pristine() { [ -f "$1/system.reg" ] || { on "$1" run_wine cmd /c exit >/dev/null; quiet "$1"; }; }
 
 page() { drive wait-page "$1" print | tee -a "$work/pages.txt"; }
 title() { drive print | sed -n 's/^page: //p'; }
