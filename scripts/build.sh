@@ -24,11 +24,13 @@ fi
 
 # Every compiler runs through ccache, whose cache lives outside the tree (in
 # the user's cache folder), so that a fresh clone or a rebuilt tree compiles
-# only what changed. Paths below the source folder are hashed relative to it,
-# so that clones in other folders share the entries.
+# only what changed; the projects the tests build (the kit alone, the release
+# from outside) take it from the environment. Paths below the source folder
+# are hashed relative to it, so that clones in other folders share the entries.
 launcher=()
 if command -v ccache >/dev/null; then
   export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=true CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
+  export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 
