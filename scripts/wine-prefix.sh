@@ -10,8 +10,8 @@
 #                    no other test does;
 # and a run that needs a machine nobody used before (the driven wizards) takes
 # a fresh copy of the pristine prefix of its own (fresh_prefix).
-# Copying a booted prefix takes well under a second (1.3 GB, 1,650 files);
-# booting one takes seconds (12 s on an idle machine), more on a loaded one.
+# Copying a booted prefix takes well under a second; booting one takes
+# seconds (12 s on an idle machine), more on a loaded one.
 
 # The pristine prefix: CTest names it for every test (PROXY_WINE_PRISTINE);
 # elsewhere it is the one beside WINEPREFIX. Kept for the programs the test
@@ -54,15 +54,24 @@ boot_prefix() {
 
 # copy_pristine TARGET: TARGET, when it has not been made yet, becomes a copy of
 # the tree's pristine prefix (booted first when there is none).
+# Wine's own programs and DLLs in system32 and syswow64 (1,540 files, 1.2 of
+# the prefix's 1.3 GB) are hard links to the pristine prefix's: a booted
+# prefix only reads them (only a Wine of another version rewrites them, when
+# it updates a prefix), and no test installs into those folders. Everything
+# else, the registry included, is copied. A copy takes about 90 MB.
+wine_own_binaries='.*/drive_c/windows/(system32|syswow64)/.*\.(dll|exe|sys|drv|ocx|cpl|acm|tlb|ax|ds|nls|vxd|dll16|exe16|drv16|mod|com)'
 copy_pristine() {
-  local target=$1 pristine=$PROXY_WINE_PRISTINE
+  local target=$1 pristine=$PROXY_WINE_PRISTINE file
   [ -f "$target/system.reg" ] && return 0
   boot_prefix "$pristine"
   (
     flock 9
     if [ ! -f "$target/system.reg" ]; then
       rm -rf "$target" "$target.new"
-      cp -a "$pristine" "$target.new" && mv "$target.new" "$target"
+      cp -al "$pristine" "$target.new" || exit 1
+      find "$target.new" -type f -regextype posix-extended ! -regex "$wine_own_binaries" -print0 |
+        while IFS= read -r -d '' file; do cp -p "$file" "$file.copy" && mv "$file.copy" "$file" || exit 1; done &&
+        mv "$target.new" "$target"
     fi
   ) 9>"$target.lock"
 }
