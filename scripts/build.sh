@@ -27,11 +27,12 @@ fi
 # only what changed; the projects the tests build (the kit alone, the release
 # from outside) take it from the environment. Paths below the source folder
 # are hashed relative to it, so that clones in other folders share the entries.
+# The launcher is named by its path: some tests build with a PATH of their own.
 launcher=()
-if command -v ccache >/dev/null; then
+if ccache=$(command -v ccache); then
   export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=true CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
-  export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
-  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  export CMAKE_C_COMPILER_LAUNCHER=$ccache CMAKE_CXX_COMPILER_LAUNCHER=$ccache
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER="$ccache" -DCMAKE_CXX_COMPILER_LAUNCHER="$ccache")
 fi
 
 # build_tree PRESET [TARGET...]: configures build_root/PRESET from the preset
