@@ -9,6 +9,7 @@
 #include "services/EchoServices.h"
 #include "support/PackageBuilder.h"
 #include "support/ProgramFolder.h"
+#include "support/RequestArguments.h"
 #include "support/RequestCaseTest.h"
 #include "support/RequestCases.h"
 #include "support/WireBytes.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -76,6 +78,15 @@ TEST_P(EveryRequest, AnswersWhatThePackageHolds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EveryRequest, EveryRequestCase(), RequestCaseName);
+
+// A request added to the contract needs its case here too.
+TEST(EveryRequestTable, HasACaseForEveryRequestOfTheContract) {
+    std::set<std::int32_t> ids;
+    for (const RequestCase& row : RequestCases()) ids.insert(RequestIdIn(row.request(RequestContext{})));
+    std::set<std::int32_t> contract;
+    for (std::size_t id = 0; id < wire::contract::kRequestCount; ++id) contract.insert(static_cast<std::int32_t>(id));
+    EXPECT_EQ(contract, ids);
+}
 
 TEST(EveryRequestChanges, TheInstallationHoldsWhatTheChangingRequestsSet) {
     WireRun run;
