@@ -1,167 +1,115 @@
-// Every request id over a real pipe from the test UI program, each reply
-// compared with the bytes of the same service called directly in the test.
+// Every request's bytes over a real pipe from the test UI program, served by
+// the proxy's request server, each reply's bytes checked against the table of
+// the requests.
 
 #include "protocol/PipeNames.h"
+#include "protocol/RequestContract.h"
 #include "bridge/RequestPipe.h"
 #include "bridge/RequestServer.h"
-#include "services/CustomActionRunner.h"
 #include "services/EchoServices.h"
-#include "services/RecordServices.h"
-#include "services/StateServices.h"
-#include "services/TableServices.h"
 #include "support/PackageBuilder.h"
-#include "support/RequestPackage.h"
 #include "support/ProgramFolder.h"
+#include "support/RequestArguments.h"
+#include "support/RequestCaseTest.h"
+#include "support/RequestCases.h"
 #include "support/WireBytes.h"
 
 #include <msiquery.h>
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 using namespace testsupport;
-using Bytes = std::vector<std::uint8_t>;
-using Texts = std::vector<std::wstring>;
 
 namespace {
 
-struct Exchange {
-    std::string name;
-    Bytes request;
-    std::string expectedReply;  // hex
-};
+// The UI program's script with these requests, then more lines; served here
+// until the program ends. The replies as the program logged them.
+std::vector<std::string> Serve(ProgramFolder& program, const std::vector<Bytes>& requests,
+                               const std::vector<std::string>& more = {}) {
+    std::vector<std::string> script = {"no-ui"};
+    for (const Bytes& request : requests) script.push_back("request " + Hex(request));
+    script.insert(script.end(), more.begin(), more.end());
+    program.WriteScenario(script);
+    const std::wstring id = UniqueClientProcessId();
+    proxy::UniqueFile pipe = proxy::CreateRequestPipe(wire::RequestPipeName(id));
+    StartedProgram started = program.Start(id);
+    proxy::ServeRequestPipe(pipe.get(), started.processId, started.process.get());
+    pipe.reset();
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(started.process.get(), 30000));
+    return program.Events("reply");
+}
 
-class EveryRequestTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        package = std::make_unique<Package>(
-            RequestPackage()
-                .Property(L"Long", std::wstring(300, L'L'))
-                .Binary(L"Large", PatternBytes(5000))
-                .Open());
-        install = package->Handle();
-        ASSERT_EQ(0u, package->Action(L"CostInitialize"));
-        ASSERT_EQ(0u, package->Action(L"FileCost"));
-        ASSERT_EQ(0u, package->Action(L"CostFinalize"));
-        database.reset(MsiGetActiveDatabase(install));
-        record.reset(MsiCreateRecord(2));
-        MsiRecordSetStringW(record.get(), 0, L"[1] and [2]");
-        MsiRecordSetStringW(record.get(), 1, std::wstring(120, L'r').c_str());
-        MsiRecordSetInteger(record.get(), 2, 42);
-        proxy::StoreInstallHandle(install);
+// One installation, costed, with every case's request served in order.
+struct WireRun {
+    WireRun() : package(RequestCasePackage().Open()), record(MsiCreateRecord(2)) {
+        for (const wchar_t* action : {L"CostInitialize", L"FileCost", L"CostFinalize"})
+            costed = costed && package.Action(action) == 0;
+        database.reset(MsiGetActiveDatabase(package.Handle()));
+        FillRequestRecord(record.get());
+        context = {static_cast<std::uint32_t>(package.Handle()), static_cast<std::uint32_t>(database.get()),
+                   static_cast<std::uint32_t>(record.get()), folder.Path().substr(0, folder.Path().size() - 1)};
+        proxy::StoreInstallHandle(package.Handle());
+        std::vector<Bytes> requests;
+        for (const RequestCase& row : RequestCases()) requests.push_back(row.request(context));
+        replies = Serve(program, requests);
     }
 
-    // Sends every request from the test UI program and answers them here.
-    // More lines of the program's script may follow the requests.
-    std::vector<std::string> Serve(const std::vector<Bytes>& requests, const std::vector<std::string>& more = {}) {
-        std::vector<std::string> script = {"no-ui"};
-        for (const Bytes& request : requests) script.push_back("request " + Hex(request));
-        script.insert(script.end(), more.begin(), more.end());
-        program.WriteScenario(script);
-        const std::wstring id = UniqueClientProcessId();
-        proxy::UniqueFile pipe = proxy::CreateRequestPipe(wire::RequestPipeName(id));
-        StartedProgram started = program.Start(id);
-        proxy::ServeRequestPipe(pipe.get(), started.processId, started.process.get());
-        pipe.reset();
-        EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(started.process.get(), 30000));
-        return program.Events("reply");
-    }
-
-    std::unique_ptr<Package> package;
-    MSIHANDLE install = 0;
+    Package package;
     proxy::UniqueMsiHandle database;
     proxy::UniqueMsiHandle record;
+    TempFolder folder;
     ProgramFolder program;
+    RequestContext context;
+    bool costed = true;
+    std::vector<std::string> replies;
 };
 
-// A reply's hex as the program logs it.
-template <typename... Values>
-std::string Reply(const Values&... values) {
-    return Hex(Encode(values...));
+class EveryRequest : public RequestCaseTest<WireRun> {};
+
+TEST_P(EveryRequest, AnswersWhatThePackageHolds) {
+    ASSERT_TRUE(run->costed);
+    ASSERT_EQ(RequestCases().size(), run->replies.size()) << "a reply for every request";
+    ExpectAnswer(FromHex(run->replies[GetParam()]), run->context);
 }
 
-TEST_F(EveryRequestTest, ReadingRequestsAnswerWhatTheServicesAnswerDirectly) {
-    const auto h = static_cast<std::uint32_t>(install);
-    const auto db = static_cast<std::uint32_t>(database.get());
-    const auto rec = static_cast<std::uint32_t>(record.get());
-    const Texts columns = {L"B", L"A"}, order = {L"A"};
-    const std::wstring noCondition;
-    const std::vector<Exchange> exchanges = {
-        {"0", Request(0, Texts{L"p", L"q"}), Reply(std::wstring(L"p"))},
-        {"1", Request(1, std::wstring(L"x"), 0), Reply(std::wstring(L"x0"))},
-        {"2", Request(2, 7, std::wstring(L"a"), std::wstring(L"b")), Reply(std::wstring(L"a7"), std::wstring(L"b7"))},
-        {"3", Request(3, h, std::wstring(L"Long")), Reply(proxy::GetProperty(install, L"Long"))},
-        {"3 wrong handle", Request(3, std::uint32_t{0}, std::wstring(L"Greeting")), Reply(std::wstring())},
-        {"4", Request(4, h, std::wstring(L"<[Greeting]>")), Reply(std::wstring(L"<hello>"))},
-        {"5", Request(5, h, std::wstring(L"MainComponent")), Reply(proxy::GetComponentState(install, L"MainComponent"))},
-        {"6", Request(6, h, std::wstring(L"Main")), Reply(proxy::GetFeatureState(install, L"Main"))},
-        {"6 unknown", Request(6, h, std::wstring(L"Nope")), Reply(proxy::GetFeatureState(install, L"Nope"))},
-        {"7", Request(7, h, std::wstring(L"MainComponent"), 0, 3),
-         Reply(proxy::EnumComponentCosts(install, L"MainComponent", 0, 3))},
-        {"8", Request(8, db, 1603), Reply(std::wstring(L"Failed [1]"))},
-        {"9", Request(9, h, rec), Reply(proxy::FormatRecord(install, record.get()))},
-        {"10", Request(10, db, std::wstring(L"Pairs"), columns, order, noCondition),
-         Reply(std::vector<Texts>{{L"5", L"x"}, {L"", L"y"}, {L"-7", L"z'q"}})},
-        {"12", Request(12, rec, 1), Reply(proxy::GetRecordString(record.get(), 1))},
-        {"12 handle 0", Request(12, std::uint32_t{0}, 1), Reply(std::int32_t(0x80070057), std::wstring())},
-        {"13", Request(13, db, std::wstring(L"A"), std::wstring(L"Pairs"), std::wstring(L"B"), std::wstring(L"z'q")),
-         Reply(std::wstring(L"-7"))},
-        {"14", Request(14, h, std::wstring(L"Main")), Reply(proxy::GetFeatureValidStates(install, L"Main"))},
-        {"15", Request(15, db, std::wstring(L"Pairs")), Reply(std::int64_t{3})},
-        {"15 unknown", Request(15, db, std::wstring(L"Nope")), Reply(std::int64_t{0})},
-        {"16", Request(16, h, std::wstring(L"Main"), std::uint8_t{0}),
-         Reply(proxy::GetFeatureCost(install, L"Main", 0))},
-        {"18", Request(18, h, std::wstring(L"Greeting = \"hello\"")), Reply(std::int32_t{MSICONDITION_TRUE})},
-        {"23", Request(23), Reply(h)},
-        {"24", Request(24, rec, h), Reply(proxy::FormatRecordText(record.get(), install))},
-        {"25", Request(25, rec), Reply(proxy::GetRecordFields(record.get()))},
-        {"25 not a record", Request(25, h), Reply(Texts{})},
-        {"26", Request(26, rec), Reply(std::int32_t{2})},
-    };
-    std::vector<Bytes> requests;
-    for (const auto& exchange : exchanges) requests.push_back(exchange.request);
-    const std::vector<std::string> replies = Serve(requests);
-    ASSERT_EQ(exchanges.size(), replies.size());
-    for (std::size_t i = 0; i < exchanges.size(); ++i)
-        EXPECT_EQ(exchanges[i].expectedReply, replies[i]) << "request " << exchanges[i].name;
-    // The 300-character property and the 120-character field came whole.
-    EXPECT_EQ(Reply(std::wstring(300, L'L')), replies[3]);
+INSTANTIATE_TEST_SUITE_P(Cases, EveryRequest, EveryRequestCase(), RequestCaseName);
+
+// A request added to the contract needs its case here too.
+TEST(EveryRequestTable, HasACaseForEveryRequestOfTheContract) {
+    std::set<std::int32_t> ids;
+    for (const RequestCase& row : RequestCases()) ids.insert(RequestIdIn(row.request(RequestContext{})));
+    std::set<std::int32_t> contract;
+    for (std::size_t id = 0; id < wire::contract::kRequestCount; ++id) contract.insert(static_cast<std::int32_t>(id));
+    EXPECT_EQ(contract, ids);
 }
 
-TEST_F(EveryRequestTest, ChangingRequestsChangeTheInstallation) {
-    const auto h = static_cast<std::uint32_t>(install);
-    const auto db = static_cast<std::uint32_t>(database.get());
-    TempFolder folder;
-    const std::wstring extractTo = folder.Path().substr(0, folder.Path().size() - 1);
-    const std::vector<Bytes> requests = {
-        Request(17, h, std::wstring(L"SETME"), std::wstring(L"value")),
-        Request(19, h, std::wstring(L"TARGETDIR"), extractTo),
-        Request(20, h, std::wstring(L"Main"), std::int32_t{INSTALLSTATE_ABSENT}),
-        Request(21, h),
-        Request(21, h),
-        Request(22, std::wstring(L"SetIt"), h),
-        Request(22, std::wstring(L"setit"), h),
-        Request(11, db, extractTo, std::uint32_t{4096}, std::wstring(L"`Name` = 'Small' OR `Name` = 'Large'")),
-    };
-    // The database handle the last request 21 answered, used in the same session.
+TEST(EveryRequestChanges, TheInstallationHoldsWhatTheChangingRequestsSet) {
+    WireRun run;
+    ASSERT_EQ(RequestCases().size(), run.replies.size());
+    ExpectChangesMade(run.package.Handle(), run.context);
+}
+
+// Each request for the installation's database hands out a handle of its own,
+// usable by later requests of the session and closed when serving ends.
+TEST(EveryRequestDatabases, HandedOutDatabasesServeTheSessionAndCloseWithIt) {
+    Package package = RequestCasePackage().Open();
+    proxy::StoreInstallHandle(package.Handle());
+    const auto install = static_cast<std::uint32_t>(package.Handle());
+    constexpr int getDatabase = wire::contract::IdOf<"GetActiveDatabase">();
+    ProgramFolder program;
+    // kDatabaseHandle: the handle the last of them answered.
     const std::vector<std::string> replies =
-        Serve(requests, {RequestLine(15, kDatabaseHandle, std::wstring(L"Binary"))});
-    ASSERT_EQ(requests.size() + 1, replies.size());
-    EXPECT_EQ(Reply(std::int32_t{0}), replies[0]);
-    EXPECT_EQ(L"value", PropertyOf(install, L"SETME"));
-    EXPECT_EQ(Reply(std::int32_t{0}), replies[1]);
-    EXPECT_EQ(extractTo + L"\\", PropertyOf(install, L"TARGETDIR"));
-    EXPECT_EQ(Reply(std::int32_t{0}), replies[2]);
-    INSTALLSTATE installed, action;
-    ASSERT_EQ(0u, MsiGetFeatureStateW(install, L"Main", &installed, &action));
-    EXPECT_EQ(INSTALLSTATE_ABSENT, action);
-    // Two new database handles, usable while serving lasts and closed when it ends.
-    EXPECT_NE(replies[3], replies[4]);
-    EXPECT_EQ(Reply(std::int64_t{2}), replies[8]) << "the handed-out database counted the Binary rows";
-    for (const std::string& reply : {replies[3], replies[4]}) {
+        Serve(program, {Request(getDatabase, install), Request(getDatabase, install)},
+              {RequestLine(wire::contract::IdOf<"CountRows">(), kDatabaseHandle, std::wstring(L"Binary"))});
+    ASSERT_EQ(3u, replies.size());
+    EXPECT_NE(replies[0], replies[1]);
+    EXPECT_EQ(Hex(Encode(std::int64_t{2})), replies[2]) << "the handed-out database counted the Binary rows";
+    for (const std::string& reply : {replies[0], replies[1]}) {
         MemoryStream bytes(FromHex(reply));
         std::uint32_t opened = 0;
         ASSERT_TRUE(wire::Read(bytes, opened));
@@ -169,12 +117,6 @@ TEST_F(EveryRequestTest, ChangingRequestsChangeTheInstallation) {
         EXPECT_NE(0u, opened);
         EXPECT_EQ(MSIDBSTATE_ERROR, MsiGetDatabaseState(opened)) << "left open after serving";
     }
-    EXPECT_EQ(Reply(std::int32_t{0}), replies[5]);
-    EXPECT_EQ(L"hello!", PropertyOf(install, L"SET_BY_ACTION"));
-    EXPECT_EQ(Reply(std::int32_t{0}), replies[6]);
-    const std::vector<proxy::ExtractedFile> expected = {{L"Small", extractTo + L"\\Small", 1}};
-    EXPECT_EQ(Reply(expected), replies[7]);
-    EXPECT_EQ(PatternBytes(10), ReadFileBytes(extractTo + L"\\Small"));
 }
 
 }  // namespace

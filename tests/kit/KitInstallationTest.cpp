@@ -1,15 +1,15 @@
 // A UI program on the kit behind the real DLL, on real packages: every
-// request through the typed client, and the record's texts with every
+// request of the table of the requests through the typed client, and the record's texts with every
 // message of a real installation.
 
 #include "bridge/RequestPipe.h"
 #include "bridge/UIConnection.h"
 #include "protocol/PipeNames.h"
 #include "services/EchoServices.h"
-#include "services/RecordServices.h"
-#include "services/StateServices.h"
 #include "support/InstallablePackage.h"
 #include "support/PackageBuilder.h"
+#include "support/RequestCaseTest.h"
+#include "support/RequestCases.h"
 #include "support/RequestPackage.h"
 #include "support/ProgramFolder.h"
 #include "support/TypedText.h"
@@ -22,6 +22,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,80 +33,61 @@ using ::testing::HasSubstr;
 
 namespace {
 
-std::string Narrow(const std::wstring& text) { return TypedText(text); }
-
-TEST(KitRequests, EveryRequestAnswersWhatTheInstallerAnswersDirectly) {
-    Package package = RequestPackage().Property(L"CLIENTPROCESSID", UniqueClientProcessId()).Open();
-    const MSIHANDLE install = package.Handle();
-    for (const wchar_t* action : {L"CostInitialize", L"FileCost", L"CostFinalize"}) ASSERT_EQ(0u, package.Action(action));
-    proxy::UniqueMsiHandle record(MsiCreateRecord(2));
-    MsiRecordSetStringW(record.get(), 0, L"[1] and [2]");
-    MsiRecordSetStringW(record.get(), 1, L"first");
-    MsiRecordSetInteger(record.get(), 2, 42);
-
-    ProgramFolder program;
-    std::wstring folder = program.Folder();
-    folder.pop_back();
-    INSTALLSTATE installed = INSTALLSTATE_UNKNOWN, action = INSTALLSTATE_UNKNOWN;
-    MsiGetComponentStateW(install, L"MainComponent", &installed, &action);
-    const std::string component = TypedText(std::tie(installed, action));
-    const UINT featureCode = MsiGetFeatureStateW(install, L"Main", &installed, &action);
-    const std::string feature = TypedText(std::tie(featureCode, installed, action));
-    DWORD mask = 0;
-    const UINT validCode = MsiGetFeatureValidStatesW(install, L"Main", &mask);
-    const proxy::ComponentCost cost = proxy::EnumComponentCosts(install, L"MainComponent", 0, INSTALLSTATE_LOCAL);
-    const proxy::RecordString field = proxy::GetRecordString(record.get(), 1);
-    // Request id -> the same installer call made here, as text.
-    const std::map<int, std::string> expected = {
-        {0, "p"},
-        {1, "x-3"},
-        {2, "a7 b7"},
-        {3, Narrow(proxy::GetProperty(install, L"Greeting"))},
-        {4, "<hello>"},
-        {5, component},
-        {6, feature},
-        // The kit gives kilobytes, and the installer's own 512-byte units.
-        {7, TypedText(std::make_tuple(cost.status, cost.drive, cost.cost / 2, cost.temporaryCost / 2, cost.cost))},
-        {8, "Failed [1]"},
-        {9, Narrow(proxy::FormatRecord(install, record.get()))},
-        {10, "[[5|x]|[|y]|[-7|z'q]]"},
-        {11, "[Small " + Narrow(folder) + "\\Small 1]"},
-        {12, TypedText(std::tie(field.status, field.text))},
-        {13, "-7"},
-        {14, TypedText(std::tie(validCode, mask))},
-        {15, "3"},
-        {16, std::to_string(proxy::GetFeatureCost(install, L"Main", MSICOSTTREE_SELFONLY))},
-        {17, "0"},
-        {18, std::to_string(MSICONDITION_TRUE)},
-        {19, "0"},
-        {20, "0"},
-        {21, "a database"},
-        {22, "0"},
-        {23, std::to_string(install)},
-        {24, Narrow(proxy::FormatRecordText(record.get(), install))},
-        {25, TypedText(proxy::GetRecordFields(record.get()))},
-        {26, "2"},
-    };
-    ASSERT_EQ(expected.size(), 27u);
-
-    program.WriteScenario({"handshake 0 5", "typed-requests " + std::to_string(record.get())});
-    const EmbeddedUIHost host(program.Folder());
-    DWORD level = 5;
-    EXPECT_EQ(0u, host.Initialize(install, program.Folder().c_str(), &level));
-    EXPECT_TRUE(program.Logged("typed-done"));
-    std::map<int, std::string> answered;
-    for (const std::string& line : program.Events("typed")) {
-        const std::size_t space = line.find(' ');
-        answered[std::stoi(line.substr(0, space))] = line.substr(space + 1);
+// One installation behind the real DLL, costed, with every case's request
+// made in order by the test UI program through the kit's typed client.
+struct KitRun {
+    KitRun()
+        : package(RequestCasePackage().Property(L"CLIENTPROCESSID", UniqueClientProcessId()).Open()),
+          record(MsiCreateRecord(2)) {
+        const MSIHANDLE install = package.Handle();
+        for (const wchar_t* action : {L"CostInitialize", L"FileCost", L"CostFinalize"})
+            costed = costed && package.Action(action) == 0;
+        database.reset(MsiGetActiveDatabase(install));
+        FillRequestRecord(record.get());
+        context = {static_cast<std::uint32_t>(install), static_cast<std::uint32_t>(database.get()),
+                   static_cast<std::uint32_t>(record.get()), folder.Path().substr(0, folder.Path().size() - 1)};
+        std::string line = "typed-replies";
+        for (const RequestCase& row : RequestCases()) line += " " + Hex(row.request(context));
+        program.WriteScenario({"handshake 0 5", line});
+        const EmbeddedUIHost host(program.Folder());
+        DWORD level = 5;
+        initialized = host.Initialize(install, program.Folder().c_str(), &level);
+        // The program logs its end of serving after it, and ends after the shutdown call.
+        shutdown = host.Shutdown();
+        done = program.Logged("typed-done");
+        replies = program.Events("typed-reply");
     }
-    for (const auto& [id, text] : expected) EXPECT_EQ(answered[id], text) << "request " << id;
-    EXPECT_EQ(L"value", PropertyOf(install, L"SETME"));
-    EXPECT_EQ(folder + L"\\", PropertyOf(install, L"TARGETDIR"));
-    ASSERT_EQ(0u, MsiGetFeatureStateW(install, L"Main", &installed, &action));
-    EXPECT_EQ(INSTALLSTATE_ABSENT, action);
-    EXPECT_EQ(L"hello!", PropertyOf(install, L"SET_BY_ACTION"));
-    EXPECT_EQ(PatternBytes(10), ReadFileBytes(folder + L"\\Small"));
-    EXPECT_EQ(0u, host.Shutdown());
+
+    Package package;
+    proxy::UniqueMsiHandle database;
+    proxy::UniqueMsiHandle record;
+    TempFolder folder;
+    ProgramFolder program;
+    RequestContext context;
+    bool costed = true, done = false;
+    UINT initialized = 1, shutdown = 1;
+    std::vector<std::string> replies;
+};
+
+class KitRequests : public RequestCaseTest<KitRun> {};
+
+TEST_P(KitRequests, AnswerWhatThePackageHolds) {
+    ASSERT_TRUE(run->costed);
+    ASSERT_EQ(0u, run->initialized);
+    ASSERT_TRUE(run->done);
+    ASSERT_EQ(RequestCases().size(), run->replies.size()) << "an answer for every request";
+    const std::string& reply = run->replies[GetParam()];
+    ASSERT_FALSE(reply.starts_with("failed")) << reply;
+    ExpectAnswer(FromHex(reply), run->context);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KitRequests, EveryRequestCase(), RequestCaseName);
+
+TEST(KitRequestChanges, TheInstallationHoldsWhatTheChangingRequestsSet) {
+    KitRun run;
+    ASSERT_EQ(RequestCases().size(), run.replies.size());
+    EXPECT_EQ(0u, run.shutdown);
+    ExpectChangesMade(run.package.Handle(), run.context);
 }
 
 // What a UI program received of one message, from its log line

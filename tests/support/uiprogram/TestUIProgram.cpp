@@ -44,6 +44,10 @@
 //   typed-requests RECORD        every request once through the kit's typed client
 //                                (RECORD: a record handle of the installer), each result
 //                                logged as "typed ID TEXT"; then the client ends serving
+//   typed-replies HEX...         each request's bytes made through the kit's typed client instead
+//                                (its method for the id, with the arguments in the bytes), each
+//                                answer logged in the reply's wire form as "typed-reply HEX" (or
+//                                "typed-reply failed ERROR"); then the client ends serving
 //   typed-preparation FEATURE    through the kit's typed client: what was prepared, logged as
 //                                "prepared NAME OUTCOME RESULT" lines (or "prepared none"), then
 //                                FEATURE's own cost as "feature-cost STATUS-OR-KB"; then the client
@@ -55,6 +59,7 @@
 #include "protocol/PipeTransport.h"
 #include "support/HexText.h"
 #include "support/TypedText.h"
+#include "support/uiprogram/TypedReply.h"
 #include "uikit/UIKit.h"
 
 #include <windows.h>
@@ -468,6 +473,21 @@ void RunScript(const Scenario& s, const uikit::CommandLine& commandLine, uikit::
             uikit::Result<uikit::RequestClient> typed = session->OpenRequests();
             Log(typed ? "typed-opened" : "typed-open-failed " + Describe(typed.error()));
             if (typed) typed->EndServing();
+        } else if (word == "typed-replies" && session) {
+            typedUsed = true;
+            uikit::Result<uikit::RequestClient> typed = session->OpenRequests();
+            if (!typed) {
+                Log("typed-open-failed " + Describe(typed.error()));
+                continue;
+            }
+            for (std::string hex = argument; !hex.empty(); hex.clear(), words >> hex) {
+                uikit::Error failure;
+                const std::optional<std::vector<std::uint8_t>> reply =
+                    testsupport::TypedReply(*typed, testsupport::FromHex(hex), failure);
+                Log("typed-reply " + (reply ? Hex(*reply) : "failed " + Describe(failure)));
+            }
+            typed->EndServing();
+            Log("typed-done");
         } else if ((word == "typed-requests" || word == "typed-preparation") && session) {
             typedUsed = true;
             uikit::Result<uikit::RequestClient> typed = session->OpenRequests();
