@@ -31,7 +31,7 @@ tool() {
 add() { tool add "$(winpath "$1")" --ui "$(winpath "$bin/SampleWizard.exe")" "${@:2}"; }
 # The signature streams msiinfo lists (\005DigitalSignature, \005MsiDigitalSignatureEx).
 signature_streams() { msiinfo streams "$1" | grep -cE $'^\x05(DigitalSignature|MsiDigitalSignatureEx)$' || true; }
-has_rows() { msiinfo export "$1" MsiEmbeddedUI | grep -q $'^CorvelUI\tCorvelUI.exe\t0'; }
+has_rows() { grep -q $'^CorvelUI\tCorvelUI.exe\t0' < <(msiinfo export "$1" MsiEmbeddedUI); }
 digest() { sha256sum <"$1"; }
 start_wine
 

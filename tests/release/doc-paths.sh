@@ -56,7 +56,7 @@ find . -name '*.md' | sed 's|^\./||' | sort | while read -r doc; do
       # A section named after the #: one of the headings of the document linked (or of this one).
       if [[ $target == *#* ]]; then
         if [ -z "$file" ]; then linked=$doc; else linked=$folder/$file; fi
-        if [ -f "$linked" ] && anchors "$linked" | grep -qxF "${target#*#}"; then echo "$doc: $target"
+        if [ -f "$linked" ] && grep -qxF "${target#*#}" < <(anchors "$linked"); then echo "$doc: $target"
         elif [ -f "$linked" ] || [ -z "$file" ]; then echo "missing $doc: $target"; fi
       fi
     done || true

@@ -35,9 +35,11 @@ stop_wine
 
 has() { grep -qF -- "$2" <<<"$1"; }
 # has_log TEXT: the host's log (with the proxy's and the wizard's lines) holds the text.
-has_log() { tr -d '\r' <"$log" | grep -qF -- "$1"; }
+# (grep reads from a process substitution: in a pipeline, under pipefail, a
+# grep -q that stops at an early match made tr's next write fail the check.)
+has_log() { grep -qF -- "$1" < <(tr -d '\r' <"$log"); }
 # has_own_log TEXT: the wizard's own log holds the text (it also has the lines from before the proxy's log is known).
-has_own_log() { cat "$WINEPREFIX"/drive_c/users/*/Temp/CorvelUI.log 2>/dev/null | tr -d '\r' | grep -qF -- "$1"; }
+has_own_log() { grep -qF -- "$1" < <(cat "$WINEPREFIX"/drive_c/users/*/Temp/CorvelUI.log 2>/dev/null | tr -d '\r'); }
 # A user exit, or under Wine 8 (whose installer ignores IDCANCEL) exit 0 with the host saying so.
 user_exit_or_ignored_cancel() { [ "$1" = 1602 ] || { [ "$1" = 0 ] && grep -q "but the installer did not stop" "$2"; }; }
 lacks() { ! grep -qF -- "$2" <<<"$1"; }
