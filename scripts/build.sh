@@ -28,9 +28,13 @@ fi
 # from outside) take it from the environment. Paths below the source folder
 # are hashed relative to it, so that clones in other folders share the entries.
 # The launcher is named by its path: some tests build with a PATH of their own.
+# A compiler is told by its content, not by its size and time: the i686 and the
+# x86_64 drivers of one mingw-w64 package have the same ones, and a test calls
+# both through links of the same name (a cached i686 object was handed to an
+# x86_64 build).
 launcher=()
 if ccache=$(command -v ccache); then
-  export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=true CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
+  export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=true CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G} CCACHE_COMPILERCHECK=content
   export CMAKE_C_COMPILER_LAUNCHER=$ccache CMAKE_CXX_COMPILER_LAUNCHER=$ccache
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER="$ccache" -DCMAKE_CXX_COMPILER_LAUNCHER="$ccache")
 fi
