@@ -251,6 +251,7 @@ TEST(KitProgram, AnInstallerThatFailsOrEndsMidWayEndsTheProgramWithinItsBound) {
         std::vector<std::wstring> steps;  // after "start <program>"
         std::string logged;               // a line that starts so
     };
+    const ScriptEvent held("message-held");
     const std::vector<Case> cases{
         {"ends in the middle of a call", {"handshake 0 3"}, {L"connect", L"send", Sent(UICall::Initialize, std::uint32_t{5}), L"die"},
          "ui-call-partial " + Hex(Encode(UICall::Initialize, std::uint32_t{5}))},
@@ -258,11 +259,11 @@ TEST(KitProgram, AnInstallerThatFailsOrEndsMidWayEndsTheProgramWithinItsBound) {
          {"handshake 0 5", "typed-requests 0"},
          {L"request-pipe", L"connect", L"send", kInitialize, L"read", L"12", L"accept", L"read-request", L"4", L"die"},
          "typed 0 failed 9"},
+        // The installer ends once the program holds the message.
         {"ends while the program holds its answer",
-         {"handshake 0 5", "no-request-connect", "wait-message"},
-         {L"request-pipe", L"connect", L"send", kInitialize, L"read", L"12", L"sleep", L"300", L"send",
-          Sent(UICall::Message, std::uint32_t{0x0E000000}, std::uint32_t{5}),
-          L"sleep", L"300", L"die"},
+         {"handshake 0 5", "no-request-connect", "wait-message", held.SetLine()},
+         {L"request-pipe", L"connect", L"send", kInitialize, L"read", L"12", L"send",
+          Sent(UICall::Message, std::uint32_t{0x0E000000}, std::uint32_t{5}), L"wait", held.WideName(), L"die"},
          "held-message-ended"},
         {"sends an unknown call", {"handshake 0 3"}, {L"connect", L"send", Sent(std::uint32_t{9}), L"sleep", L"20000"},
          "ui-ended 7"},

@@ -2,6 +2,7 @@
 
 #include "protocol/PipeNames.h"
 
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <stdexcept>
@@ -78,6 +79,17 @@ StartedProgram ProgramFolder::StartWithCommandLine(std::wstring commandLine) con
     started.processId = info.dwProcessId;
     return started;
 }
+
+ScriptEvent::ScriptEvent(const std::string& purpose) {
+    static std::atomic<unsigned> made{0};
+    name_ = "ProxyTestEvent-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++made) + "-" + purpose;
+    event_.reset(CreateEventW(nullptr, TRUE, FALSE, std::wstring(name_.begin(), name_.end()).c_str()));
+    if (!event_) throw std::runtime_error("cannot create the event " + name_);
+}
+
+void ScriptEvent::Set() const { SetEvent(event_.get()); }
+
+bool ScriptEvent::WaitFor(DWORD timeoutMs) const { return WaitForSingleObject(event_.get(), timeoutMs) == WAIT_OBJECT_0; }
 
 std::wstring UniqueClientProcessId() {
     // A UI program accepts only the installer's own process on its pipes, so

@@ -44,6 +44,24 @@ private:
     std::wstring base_;
 };
 
+// A named event that the test holds and that the program's script sets or
+// waits for: the lines "set-event NAME" and "wait-event NAME".
+class ScriptEvent {
+public:
+    // purpose: a word of the test's; the name is unique to this process.
+    explicit ScriptEvent(const std::string& purpose);
+    std::wstring WideName() const { return std::wstring(name_.begin(), name_.end()); }
+    std::string SetLine() const { return "set-event " + name_; }
+    std::string WaitLine() const { return "wait-event " + name_; }
+    void Set() const;
+    // Waits (bounded) until the event is set.
+    bool WaitFor(DWORD timeoutMs = 20000) const;
+
+private:
+    std::string name_;
+    proxy::UniqueHandle event_;
+};
+
 // The installation id of the installer that this test process plays: its
 // process id, which is also the pid on the UI program's command line.
 std::wstring UniqueClientProcessId();
