@@ -25,6 +25,20 @@ namespace uikit {
 namespace {
 
 constexpr DWORD kCancelPauseMs = 50;
+// How long the session waits, after the shutdown call's answer, for the
+// installer to close its end: it is reading already, so this is only a bound
+// for one that keeps the connection.
+constexpr DWORD kAnswerReadMs = 3000;
+
+// Closing or disconnecting this end of the pipe drops what the installer has
+// not read yet, so the session ends once the installer has closed its end
+// (it does so after reading) or the bound has passed.
+void AwaitInstallersClose(wire::PipeTransport& transport) {
+    transport.BoundFromNow(kAnswerReadMs);
+    std::uint8_t ignored[16];
+    while (transport.ReadSome(ignored, sizeof ignored) != 0) {
+    }
+}
 constexpr std::uint32_t kBasicLevel = static_cast<std::uint32_t>(UILevel::Basic);
 
 proxy::UniqueHandle ManualEvent() { return proxy::UniqueHandle(CreateEventW(nullptr, TRUE, FALSE, nullptr)); }
@@ -173,6 +187,7 @@ void Session::State::Serve() {
             return;
         }
         if (call->id == wire::UICall::Shutdown) {
+            AwaitInstallersClose(pipeTransport);
             End(std::nullopt);
             return;
         }

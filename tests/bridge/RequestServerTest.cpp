@@ -166,7 +166,7 @@ TEST_F(RequestServerTest, ARequestWhoseArgumentsBrokeOffIsNotCarriedOut) {
 TEST_F(RequestServerTest, AForeignClientIsTurnedAwayBeforeTheProgramIsServed) {
     ProgramFolder intruder(L"Intruder.exe");
     // The intruder holds the pipe first, and asks only once the program has been let in.
-    const ScriptEvent intruderConnected("intruder-connected"), programConnected("program-connected");
+    const NamedEvent intruderConnected("intruder-connected"), programConnected("program-connected");
     intruder.WriteScenario({"no-ui", "connect", intruderConnected.SetLine(), programConnected.WaitLine(),
                             RequestLine(1, std::wstring(L"stolen"), 1)});
     program->WriteScenario({"no-ui", "connect", programConnected.SetLine(), RequestLine(1, std::wstring(L"mine"), 2)});

@@ -484,7 +484,7 @@ TEST(UIProgramFaults, AForeignClientOfTheRequestPipeIsTurnedAway) {
     ProgramFolder intruder(L"Intruder.exe");
     // The program connects only once the intruder has: the intruder comes
     // first, and asks only once the program has been let in.
-    const ScriptEvent intruderConnected("intruder-connected"), programConnected("program-connected");
+    const NamedEvent intruderConnected("intruder-connected"), programConnected("program-connected");
     intruder.WriteScenario(
         {"no-ui", "connect", intruderConnected.SetLine(), programConnected.WaitLine(), RequestLine(23)});
     installation.Program().WriteScenario({"handshake 0 5", intruderConnected.WaitLine(), "connect",

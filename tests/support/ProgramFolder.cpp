@@ -41,6 +41,8 @@ bool ProgramFolder::Logged(const std::string& line) const {
     return false;
 }
 
+// Polled: a file another process appends to signals nothing; a test waits on
+// the program's end or an event where it has one.
 bool ProgramFolder::WaitForLog(const std::string& line, DWORD timeoutMs) const {
     for (DWORD waited = 0; waited < timeoutMs; waited += 20) {
         if (Logged(line)) return true;
@@ -80,16 +82,16 @@ StartedProgram ProgramFolder::StartWithCommandLine(std::wstring commandLine) con
     return started;
 }
 
-ScriptEvent::ScriptEvent(const std::string& purpose) {
+NamedEvent::NamedEvent(const std::string& purpose) {
     static std::atomic<unsigned> made{0};
     name_ = "ProxyTestEvent-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++made) + "-" + purpose;
     event_.reset(CreateEventW(nullptr, TRUE, FALSE, std::wstring(name_.begin(), name_.end()).c_str()));
     if (!event_) throw std::runtime_error("cannot create the event " + name_);
 }
 
-void ScriptEvent::Set() const { SetEvent(event_.get()); }
+void NamedEvent::Set() const { SetEvent(event_.get()); }
 
-bool ScriptEvent::WaitFor(DWORD timeoutMs) const { return WaitForSingleObject(event_.get(), timeoutMs) == WAIT_OBJECT_0; }
+bool NamedEvent::WaitFor(DWORD timeoutMs) const { return WaitForSingleObject(event_.get(), timeoutMs) == WAIT_OBJECT_0; }
 
 std::wstring UniqueClientProcessId() {
     // A UI program accepts only the installer's own process on its pipes, so

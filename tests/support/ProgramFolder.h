@@ -44,12 +44,13 @@ private:
     std::wstring base_;
 };
 
-// A named event that the test holds and that the program's script sets or
-// waits for: the lines "set-event NAME" and "wait-event NAME".
-class ScriptEvent {
+// A named event that the test holds and that a program it starts sets or
+// waits for: the script lines "set-event NAME" and "wait-event NAME", or the
+// faulty proxy's signal and wait steps.
+class NamedEvent {
 public:
     // purpose: a word of the test's; the name is unique to this process.
-    explicit ScriptEvent(const std::string& purpose);
+    explicit NamedEvent(const std::string& purpose);
     std::wstring WideName() const { return std::wstring(name_.begin(), name_.end()); }
     std::string SetLine() const { return "set-event " + name_; }
     std::string WaitLine() const { return "wait-event " + name_; }
