@@ -112,14 +112,16 @@ struct Session::State : std::enable_shared_from_this<Session::State> {
         sequence.Post([self = shared_from_this(), bytes, complete] { self->options.traceCall(bytes, complete); });
     }
 
-    // The first reason wins; the event is set at once, OnEnded runs in the sequence, last.
+    // The first reason wins.
+    void Decide(std::optional<Error> why) {
+        const std::lock_guard<std::mutex> guard(lock);
+        if (reasonKnown) return;
+        reasonKnown = true;
+        reason = std::move(why);
+    }
+    // The event is set at once, OnEnded runs in the sequence, last.
     void Signal(std::optional<Error> why) {
-        {
-            const std::lock_guard<std::mutex> guard(lock);
-            if (reasonKnown) return;
-            reasonKnown = true;
-            reason = std::move(why);
-        }
+        Decide(std::move(why));
         SetEvent(ended.get());
     }
 
@@ -187,6 +189,8 @@ void Session::State::Serve() {
             return;
         }
         if (call->id == wire::UICall::Shutdown) {
+            // Answered: a success, even if the installer's process ends while it closes.
+            Decide(std::nullopt);
             AwaitInstallersClose(pipeTransport);
             End(std::nullopt);
             return;

@@ -91,7 +91,7 @@ TEST(Session, DestroyedWhileACallbackIsStuckItClosesTheConnectionAndNeverCallsTh
 
     std::atomic<bool> installerSawTheEnd{false};
     std::thread installer([&] {
-        const auto connection = ConnectAsInstaller();
+        auto connection = ConnectAsInstaller();
         if (!connection) return;
         (void)connection->Initialize(7, L"C:\\folder\\", 5, false);
         // The reply never came: the program's side closed the connection.
@@ -159,7 +159,7 @@ TEST(Session, WithReportAnswerAReportIsAnsweredAtOnceAndHandedOnInOrderBeforeThe
     options.reportAnswer = [&](const uikit::Message&) { return programAnswer.load(); };
     uikit::Result<uikit::Session> session = uikit::Session::Start(OwnInstaller(), handler, options);
     ASSERT_TRUE(session) << session.error().message;
-    const auto connection = ConnectAsInstaller();
+    auto connection = ConnectAsInstaller();
     ASSERT_TRUE(connection);
     (void)connection->Initialize(7, L"C:\\folder\\", 5, false);
 
@@ -172,7 +172,8 @@ TEST(Session, WithReportAnswerAReportIsAnsweredAtOnceAndHandedOnInOrderBeforeThe
     SetEvent(seen.release.get());
     // A question gets the handler's own answer, after the reports before it.
     EXPECT_EQ(connection->Message(kErrorYesNo, 0, 20000), std::optional<std::int32_t>(6));
-    EXPECT_EQ(connection->Shutdown(), std::optional<std::int32_t>(0));
+    // Closed after the answer, as the installer does: the session ends with that.
+    EXPECT_EQ(std::exchange(connection, nullptr)->Shutdown(), std::optional<std::int32_t>(0));
     EXPECT_TRUE(session->WaitForEnd(20s));
     // OnEnded follows the end event, last, on the same thread as the rest (bounded: a hang guard).
     ASSERT_EQ(WaitForSingleObject(seen.endedCalled.get(), 20000), WAIT_OBJECT_0);
@@ -301,7 +302,7 @@ TEST(Session, WhateverTheOptionsTheCallbacksRunInOneSequenceInTheOrderOfTheCalls
             options.traceCall = [&](std::span<const std::uint8_t> bytes, bool complete) { handler.Trace(bytes, complete); };
         auto session = std::make_optional(uikit::Session::Start(OwnInstaller(), handler, options));
         ASSERT_TRUE(*session) << (*session).error().message;
-        const auto connection = ConnectAsInstaller();
+        auto connection = ConnectAsInstaller();
         ASSERT_TRUE(connection);
 
         // The bounds are hang guards only.
@@ -318,7 +319,8 @@ TEST(Session, WhateverTheOptionsTheCallbacksRunInOneSequenceInTheOrderOfTheCalls
         EXPECT_EQ(connection->Message(kErrorYesNo, 0, 20000), std::optional<std::int32_t>(6));
         EXPECT_EQ(connection->StartupDone(), std::optional<std::int32_t>(0));
         EXPECT_EQ(connection->Message(kProgress, 0, 20000), std::optional<std::int32_t>(reportAnswer));
-        EXPECT_EQ(connection->Shutdown(), std::optional<std::int32_t>(0));
+        // Closed after the answer, as the installer does: the session ends with that.
+        EXPECT_EQ(std::exchange(connection, nullptr)->Shutdown(), std::optional<std::int32_t>(0));
         EXPECT_TRUE((*session)->WaitForEnd(20s));
         EXPECT_EQ(WaitForSingleObject(handler.ended.get(), 20000), WAIT_OBJECT_0);
         session.reset();
@@ -360,7 +362,7 @@ TEST(Session, WithReportAnswerDestroyedWhileAReportIsStuckItNeverHandsOnTheRepor
     options.reportAnswer = [](const uikit::Message&) { return uikit::Answer::NotHandled; };
     auto session = std::make_optional(uikit::Session::Start(OwnInstaller(), *handler, options));
     ASSERT_TRUE(*session) << (*session).error().message;
-    const auto connection = ConnectAsInstaller();
+    auto connection = ConnectAsInstaller();
     ASSERT_TRUE(connection);
     (void)connection->Initialize(7, L"C:\\folder\\", 5, false);
     EXPECT_EQ(connection->Message(kProgress, 0, 20000), std::optional<std::int32_t>(0));
@@ -394,7 +396,7 @@ TEST(Session, ACallbackThatWaitsOnItsOwnSessionIsRefusedAtOnce) {
     uikit::Result<uikit::Session> session = uikit::Session::Start(OwnInstaller(), handler);
     ASSERT_TRUE(session) << session.error().message;
     handler.session = &*session;
-    const auto connection = ConnectAsInstaller();
+    auto connection = ConnectAsInstaller();
     ASSERT_TRUE(connection);
     const wire::HandshakeResult reply = connection->Initialize(7, L"C:\\folder\\", 5, false);
     EXPECT_EQ(handler.openFailure, uikit::Failure::CalledFromCallback);
@@ -403,7 +405,8 @@ TEST(Session, ACallbackThatWaitsOnItsOwnSessionIsRefusedAtOnce) {
     EXPECT_EQ(reply.uiLevel, 3u);
     ASSERT_FALSE(reply.properties.empty());
     EXPECT_EQ(reply.properties.front().name, L"P");
-    EXPECT_EQ(connection->Shutdown(), std::optional<std::int32_t>(0));
+    // Closed after the answer, as the installer does: the session ends with that.
+    EXPECT_EQ(std::exchange(connection, nullptr)->Shutdown(), std::optional<std::int32_t>(0));
     EXPECT_TRUE(session->WaitForEnd(10s));
 }
 

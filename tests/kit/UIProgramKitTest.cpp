@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace testsupport;
@@ -103,13 +104,13 @@ TEST(KitProgram, AForeignClientIsTurnedAwayAndTheInstallerIsStillServed) {
     EXPECT_EQ(WaitForExitCode(foreign), 1u) << "its read failed: it was disconnected";
 
     // The real proxy's client side, in the installer's process.
-    const auto connection =
+    auto connection =
         proxy::UIConnection::Connect(wire::UIPipeName(id), started.processId, started.process.get(), 10000);
     ASSERT_TRUE(connection);
     const wire::HandshakeResult handshake = connection->Initialize(1, L"", 5, false);
     EXPECT_EQ(handshake.result, 4u);
     EXPECT_EQ(handshake.uiLevel, 3u);
-    EXPECT_EQ(connection->Shutdown(), 8);
+    EXPECT_EQ(std::exchange(connection, nullptr)->Shutdown(), 8);
     EXPECT_EQ(WaitForExitCode(started), 0u);
     EXPECT_THAT(program.Events("ui-call"), ElementsAre(Hex(Encode(UICall::Initialize, std::uint32_t{1}, std::wstring(),
                                                                   std::uint32_t{5}, std::uint8_t{0})),
@@ -126,12 +127,12 @@ TEST(KitProgram, ARequestServerOtherThanTheInstallerIsRefused) {
     program.WriteScenario({"handshake 0 5", "typed-open"});
     const StartedProgram started = program.Start(id);
     // This process plays the installer on the UI pipe; the request pipe is the other one's.
-    const auto connection =
+    auto connection =
         proxy::UIConnection::Connect(wire::UIPipeName(id), started.processId, started.process.get(), 10000);
     ASSERT_TRUE(connection);
     EXPECT_EQ(connection->Initialize(1, L"", 5, false).result, 0u);
     EXPECT_TRUE(program.WaitForLog("script-done"));
-    EXPECT_EQ(connection->Shutdown(), 0);
+    EXPECT_EQ(std::exchange(connection, nullptr)->Shutdown(), 0);
     EXPECT_EQ(WaitForExitCode(started), 0u);
     TerminateProcess(server.process.get(), 0);
     EXPECT_TRUE(AnyLogLineStartsWith(program, "typed-open-failed 8 0 the request pipe is served by process " +
@@ -162,7 +163,7 @@ TEST(KitProgram, ItsParentIsItsOnlyPeerAndTheClientsEndEndsTheSession) {
     const StartedProgram sibling = StartFaultyProxy({L"connect-of", clientId, L"read-fails", L"4"});
     EXPECT_EQ(WaitForExitCode(sibling), 0u) << "it connected and was turned away";
 
-    const auto connection =
+    auto connection =
         proxy::UIConnection::Connect(wire::UIPipeName(clientId), started.processId, started.process.get(), 10000);
     ASSERT_TRUE(connection);
     const wire::HandshakeResult handshake = connection->Initialize(1, L"", 5, false);
@@ -210,14 +211,9 @@ TEST(KitProgram, StartedByAnythingButAnEmbeddedUIItSaysSoAndEnds) {
         const StartedProgram parent = StartFaultyProxy({L"start-for", clientId, program.ProgramPath(), L"die"});
         EXPECT_EQ(WaitForExitCode(parent), 3u);
         // Either Start found the parent gone, or the parent went before it connected.
-        // Polled: the program's handle went with its parent, so only its log can tell.
-        bool told = false;
-        for (int attempt = 0; attempt < 400 && !told; ++attempt) {
-            told = AnyLogLineStartsWith(program, "ui-pipe-failed 5 ") ||
-                   AnyLogLineStartsWith(program, "end-reason 5 0 the installer's process");
-            if (!told) Sleep(50);
-        }
-        EXPECT_TRUE(told);
+        ASSERT_TRUE(program.WaitForEnd());
+        EXPECT_TRUE(AnyLogLineStartsWith(program, "ui-pipe-failed 5 ") ||
+                    AnyLogLineStartsWith(program, "end-reason 5 0 the installer's process"));
     }
     {
         SCOPED_TRACE("its parent never connects");
@@ -284,7 +280,9 @@ TEST(KitProgram, AnInstallerThatFailsOrEndsMidWayEndsTheProgramWithinItsBound) {
         steps.insert(steps.end(), c.steps.begin(), c.steps.end());
         const StartedProgram installer = StartFaultyProxy(steps);
         // Generous: the program ends at once, long before the installer's last sleep.
-        EXPECT_TRUE(program.WaitForLog("done", 15000));
+        // Its end, not its "done": the handler's last callback may come after that line.
+        EXPECT_TRUE(program.WaitForEnd(15000));
+        EXPECT_TRUE(program.Logged("done"));
         EXPECT_TRUE(AnyLogLineStartsWith(program, c.logged));
         TerminateProcess(installer.process.get(), 0);
         WaitForSingleObject(installer.process.get(), 5000);

@@ -51,6 +51,20 @@ bool ProgramFolder::WaitForLog(const std::string& line, DWORD timeoutMs) const {
     return false;
 }
 
+bool ProgramFolder::WaitForEnd(DWORD timeoutMs) const {
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    // Its process id is the log's second line, written as it starts.
+    std::vector<std::string> pid;
+    while ((pid = Events("pid")).empty()) {
+        if (GetTickCount64() >= deadline) return false;
+        Sleep(20);
+    }
+    const proxy::UniqueHandle process(OpenProcess(SYNCHRONIZE, FALSE, std::stoul(pid.front())));
+    if (!process) return true;  // gone already
+    const ULONGLONG now = GetTickCount64();
+    return WaitForSingleObject(process.get(), now < deadline ? static_cast<DWORD>(deadline - now) : 0) == WAIT_OBJECT_0;
+}
+
 StartedProgram ProgramFolder::Start(const std::wstring& clientProcessId) const {
     return StartWithCommandLine(wire::UIProgramCommandLine(clientProcessId));
 }

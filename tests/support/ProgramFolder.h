@@ -32,6 +32,9 @@ public:
     bool Logged(const std::string& line) const;
     // Waits (bounded) until line appears in the log.
     bool WaitForLog(const std::string& line, DWORD timeoutMs = 20000) const;
+    // Waits (bounded) until the program that wrote the log has ended, for a
+    // program another process started: after it, the log is complete.
+    bool WaitForEnd(DWORD timeoutMs = 20000) const;
 
     // Starts the program as the library would, for the installation id.
     StartedProgram Start(const std::wstring& clientProcessId) const;

@@ -506,8 +506,9 @@ void RunScript(const Scenario& s, const uikit::CommandLine& commandLine, uikit::
                 TypedRequests(*typed, uikit::RecordHandle{static_cast<std::uint32_t>(std::stoul(argument))});
             else
                 TypedPreparation(*typed, Widen8(argument));
-            typed->EndServing();
+            // Before the end of serving, which lets the installer go on: the line is there when it does.
             Log("typed-done");
+            typed->EndServing();
         } else if (word == "wait-message") {
             ArmHold(argument);
             if (WaitForSingleObject(messageArrived.get(), 30000) == WAIT_OBJECT_0)
