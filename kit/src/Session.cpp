@@ -25,6 +25,20 @@ namespace uikit {
 namespace {
 
 constexpr DWORD kCancelPauseMs = 50;
+// How long the session waits, after the shutdown call's answer, for the
+// installer to close its end: it is reading already, so this is only a bound
+// for one that keeps the connection.
+constexpr DWORD kAnswerReadMs = 3000;
+
+// Closing or disconnecting this end of the pipe drops what the installer has
+// not read yet, so the session ends once the installer has closed its end
+// (it does so after reading) or the bound has passed.
+void AwaitInstallersClose(wire::PipeTransport& transport) {
+    transport.BoundFromNow(kAnswerReadMs);
+    std::uint8_t ignored[16];
+    while (transport.ReadSome(ignored, sizeof ignored) != 0) {
+    }
+}
 constexpr std::uint32_t kBasicLevel = static_cast<std::uint32_t>(UILevel::Basic);
 
 proxy::UniqueHandle ManualEvent() { return proxy::UniqueHandle(CreateEventW(nullptr, TRUE, FALSE, nullptr)); }
@@ -98,14 +112,16 @@ struct Session::State : std::enable_shared_from_this<Session::State> {
         sequence.Post([self = shared_from_this(), bytes, complete] { self->options.traceCall(bytes, complete); });
     }
 
-    // The first reason wins; the event is set at once, OnEnded runs in the sequence, last.
+    // The first reason wins.
+    void Decide(std::optional<Error> why) {
+        const std::lock_guard<std::mutex> guard(lock);
+        if (reasonKnown) return;
+        reasonKnown = true;
+        reason = std::move(why);
+    }
+    // The event is set at once, OnEnded runs in the sequence, last.
     void Signal(std::optional<Error> why) {
-        {
-            const std::lock_guard<std::mutex> guard(lock);
-            if (reasonKnown) return;
-            reasonKnown = true;
-            reason = std::move(why);
-        }
+        Decide(std::move(why));
         SetEvent(ended.get());
     }
 
@@ -173,6 +189,9 @@ void Session::State::Serve() {
             return;
         }
         if (call->id == wire::UICall::Shutdown) {
+            // Answered: a success, even if the installer's process ends while it closes.
+            Decide(std::nullopt);
+            AwaitInstallersClose(pipeTransport);
             End(std::nullopt);
             return;
         }

@@ -105,12 +105,14 @@ TEST(DiagnosticLog, EachUsualFailureIsNamedByALine) {
          }},
         {"a program that closes its pipe before the handshake", {"close-before-handshake"}, {},
          Lines({{"handshake", "could not be read whole"}})},
+        // The reply proves the server took the connection before the program ends.
         {"a program that never closes the request pipe but ends",
-         {"handshake 0 5", "connect", "sleep 300", "exit 7"}, {},
+         {"handshake 0 5", RequestLine(23), "exit 7"}, {},
          Lines({{"serving", "connected"}, {"serving", "program ended", "exit code 7"}})},
-        // A property name of 2^31 - 1 code units.
+        // A property name of 2^31 - 1 code units. The program keeps its end
+        // of the pipe until the server has let go of it.
         {"a program that sends a request it cannot mean",
-         {"handshake 0 5", "send " + ScriptHex(3, kInstallHandle, std::uint32_t{0x7FFFFFFF}), "sleep 500"}, {},
+         {"handshake 0 5", "send " + ScriptHex(3, kInstallHandle, std::uint32_t{0x7FFFFFFF}), "read-reply"}, {},
          Lines({{"serving", "request 3", "could not be decoded"}})},
         {"a program that dies between messages", {"handshake 0 3", "die-on-message 1"}, {},
          Lines({{"answer to message type 0x04000000", "cannot be read"},

@@ -11,6 +11,7 @@
 #include "entry/UILibraryHandler.h"
 #include "support/LogLines.h"
 #include "support/ProxyInstallation.h"
+#include "support/TimeFactor.h"
 #include "support/WireBytes.h"
 #include "support/uilibrary/UILibraryRecorder.h"
 
@@ -39,10 +40,13 @@ struct NoUICase {
     const wchar_t* keep = L"kept";  // the property KEEP afterwards
 };
 
-// Short bounds for the faults that wait one out; the request pipe keeps the
-// product's, so a proxy that waited on it for a program given up on would
-// show in the log.
-constexpr proxy::UIProgramLimits kShortBounds{.connectMs = 1500, .initializeAnswerMs = 1500};
+// Short bounds for the faults that wait one out (scaled: a loaded machine
+// raises them); the request pipe keeps the product's, so a proxy that waited
+// on it for a program given up on would show in the log.
+// 3 s: the program must still start and connect within it in the faults
+// that wait out the answer's bound.
+constexpr DWORD kShortBoundMs = 3000;
+const proxy::UIProgramLimits kShortBounds{.connectMs = Scaled(kShortBoundMs), .initializeAnswerMs = Scaled(kShortBoundMs)};
 
 constexpr DWORD kHideCancel = 0x20;
 
@@ -58,14 +62,14 @@ const NoUICase kNoUICases[] = {
     {"EndsBeforeItsPipe", {"exit-before-ui-pipe 3"}, 4, 4,
      {"connect: no connection", "ended by itself (exit code 3)", "is no UI"}},
     {"NeverCreatesItsPipe", {"ui-pipe-delay -1"}, 5, 5,
-     {"connect: gave up", "did not create", "within 1500 ms"}, false, true},
+     {"connect: gave up", "did not create", "within " + ScaledText(kShortBoundMs)}, false, true},
     // The property in its scenario is never set: the answer never came.
     {"EndsBeforeAnswering", {"close-before-handshake", "property KEEP changed"}, 3 | kHideCancel, 3,
      {"handshake: the answer could not be read whole"}},
     {"ClosesItsPipeAndRunsOn", {"answer-raw-and-run"}, 5, 5,
      {"handshake: no whole answer", "ended at once (exit code 1460)", "is no UI"}},
     {"NeverAnswers", {"withhold-handshake", "property KEEP changed"}, 5, 5,
-     {"handshake: no answer within 1500 ms"}, false, true},
+     {"handshake: no answer within " + ScaledText(kShortBoundMs)}, false, true},
     // Its whole first pair is set, as from any answer that breaks off; the cut-off one is not.
     {"AnswerCutOff", {"answer-raw-and-run " + kCutOffAnswer}, 4, 4,
      {"handshake: no whole answer", "ended at once (exit code 1460)"}, false, false, L"changed"},

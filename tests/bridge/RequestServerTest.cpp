@@ -165,13 +165,17 @@ TEST_F(RequestServerTest, ARequestWhoseArgumentsBrokeOffIsNotCarriedOut) {
 
 TEST_F(RequestServerTest, AForeignClientIsTurnedAwayBeforeTheProgramIsServed) {
     ProgramFolder intruder(L"Intruder.exe");
-    intruder.WriteScenario({"no-ui", "connect", "sleep 300", RequestLine(1, std::wstring(L"stolen"), 1)});
-    program->WriteScenario({"no-ui", RequestLine(1, std::wstring(L"mine"), 2)});
+    // The intruder holds the pipe first, and asks only once the program has been let in.
+    const NamedEvent intruderConnected("intruder-connected"), programConnected("program-connected");
+    intruder.WriteScenario({"no-ui", "connect", intruderConnected.SetLine(), programConnected.WaitLine(),
+                            RequestLine(1, std::wstring(L"stolen"), 1)});
+    program->WriteScenario({"no-ui", "connect", programConnected.SetLine(), RequestLine(1, std::wstring(L"mine"), 2)});
 
     proxy::UniqueFile pipe = proxy::CreateRequestPipe(wire::RequestPipeName(id));
     ASSERT_TRUE(pipe);
     StartedProgram foreign = intruder.Start(id);
-    ASSERT_TRUE(intruder.WaitForLog("request-connected"));
+    ASSERT_TRUE(intruderConnected.WaitFor()) << "the intruder did not connect";
+    ASSERT_TRUE(intruder.Logged("request-connected"));
     StartedProgram started = program->Start(id);
     proxy::ServeRequestPipe(pipe.get(), started.processId, started.process.get());
     pipe.reset();

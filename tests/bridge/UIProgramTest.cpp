@@ -10,6 +10,7 @@
 #include "support/PackageBuilder.h"
 #include "support/ProxyInstallation.h"
 #include "support/RequestPackage.h"
+#include "support/TimeFactor.h"
 #include "support/WireBytes.h"
 
 #include <msidefs.h>
@@ -362,13 +363,16 @@ struct ProgramFault {
 };
 
 // Short bounds, so that a program that stops answering is given up on soon;
-// the product's are UIProgramLimits' defaults.
-constexpr proxy::UIProgramLimits kShortBounds{.connectMs = 10000,
-                                              .initializeAnswerMs = 1500,
-                                              .requestConnectMs = 1500,
-                                              .startupAnswerMs = 1500,
-                                              .messageAnswerMs = 1500,
-                                              .exitWaitMs = 2000};
+// the product's are UIProgramLimits' defaults. Scaled, since a running program
+// under Wine must meet them; 3 s leaves a loaded machine room while each
+// fault that waits one out costs only that.
+constexpr DWORD kShortBoundMs = 3000;
+const proxy::UIProgramLimits kShortBounds{.connectMs = Scaled(DWORD{10000}),
+                                          .initializeAnswerMs = Scaled(kShortBoundMs),
+                                          .requestConnectMs = Scaled(kShortBoundMs),
+                                          .startupAnswerMs = Scaled(kShortBoundMs),
+                                          .messageAnswerMs = Scaled(kShortBoundMs),
+                                          .exitWaitMs = Scaled(DWORD{2000})};
 
 const Bytes kCutRequest = [] {
     const Bytes request = Request(3, std::uint32_t{1}, std::wstring(L"ProductName"));
@@ -386,7 +390,7 @@ const ProgramFault kProgramFaults[] = {
       "serving: the program did not open the request pipe within its bound; the program is ended"}},
     {"NeverAnswersStartupDone", {"handshake 0 5", "withhold-startup-done"}, 0, 0, 5, {0}, 0,
      {"withholding-startup-done"}, kShortBounds,
-     {"start-up: no answer within 1500 ms; the program is ended, and messages answer 0 from now on"}},
+     {"start-up: no answer within " + ScaledText(kShortBoundMs) + "; the program is ended, and messages answer 0 from now on"}},
     {"DiesInARequest", {"handshake 0 5", SendLine(kCutRequest), "sleep 100", "die"}, 0, 0, std::nullopt, {0},
      0, {"dying"}},
     {"DiesBetweenMessages", {"handshake 0 3", "answer-message 1", "die-on-message 2"}, 0, 0, std::nullopt,
@@ -395,12 +399,12 @@ const ProgramFault kProgramFaults[] = {
     // later message answer 0, as when it dies between messages.
     {"NeverAnswersAReport", {"handshake 0 3", "answer-message 1", "withhold-message 2"}, 0, 0, 3, {1, 0, 0}, 0,
      {"withholding-message"}, kShortBounds,
-     {"messages: no answer to message type 0x04000000 (INFO, a report that asks no one) within 1500 ms; it counts as "
-      "unreadable, and this and later messages answer 0",
+     {"messages: no answer to message type 0x04000000 (INFO, a report that asks no one) within " +
+         ScaledText(kShortBoundMs) + "; it counts as unreadable, and this and later messages answer 0",
       "messages: no answer within its bound; the program is ended"}},
     // No fault: a question waits for the person as long as they take, past
     // the reports' bound, and its answer and the next still arrive.
-    {"HoldsAQuestionPastTheReportsBound", {"handshake 0 3", "answer-message 6", "hold-message 1 4000"}, 0, 0, 3,
+    {"HoldsAQuestionPastTheReportsBound", {"handshake 0 3", "answer-message 6", "hold-message 1 " + std::to_string(2 * Scaled(kShortBoundMs))}, 0, 0, 3,
      {6, 6}, 0, {"held-message-answered"}, kShortBounds, {}, INSTALLMESSAGE_ERROR | MB_YESNO},
     // Shutdown ends it after the bound and still answers what it said.
     {"NeverEndsAfterShutdown", {"handshake 0 3", "answer-shutdown 9", "exit-after-shutdown -1"}, 0, 0,
@@ -478,12 +482,13 @@ TEST(UIProgramFaults, AForeignServerOfTheProgramsPipeNeverReceivesTheInitializeC
 TEST(UIProgramFaults, AForeignClientOfTheRequestPipeIsTurnedAway) {
     Installation installation;
     ProgramFolder intruder(L"Intruder.exe");
-    intruder.WriteScenario({"no-ui", "connect", "sleep 200", RequestLine(23)});
-    // The program asks only once the intruder has connected: the intruder comes first.
-    const std::wstring intruderLog = intruder.Folder() + L"Intruder.log";
-    installation.Program().WriteScenario({"handshake 0 5", "wait-line " + std::string(intruderLog.begin(), intruderLog.end()) +
-                                                               " request-connected",
-                                          RequestLine(1, std::wstring(L"ok"), 1)});
+    // The program connects only once the intruder has: the intruder comes
+    // first, and asks only once the program has been let in.
+    const NamedEvent intruderConnected("intruder-connected"), programConnected("program-connected");
+    intruder.WriteScenario(
+        {"no-ui", "connect", intruderConnected.SetLine(), programConnected.WaitLine(), RequestLine(23)});
+    installation.Program().WriteScenario({"handshake 0 5", intruderConnected.WaitLine(), "connect",
+                                          programConnected.SetLine(), RequestLine(1, std::wstring(L"ok"), 1)});
     StartedProgram foreign = intruder.Start(installation.Id());
     DWORD level = 0;
     EXPECT_EQ(0u, installation.Initialize(level));

@@ -75,6 +75,7 @@ HostRun StartedHost::Finish() {
 
 std::string FileText(const std::wstring& path) { return Text(testsupport::ReadFileBytes(path)); }
 
+// Polled: a file that a program of the run writes signals nothing.
 bool FileShows(const std::wstring& path, const std::string& text) {
     for (int waited = 0; waited < 30000; waited += 100) {
         if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES &&

@@ -54,17 +54,17 @@ TEST(CallbackGate, AStuckCallbackIsCutOffFromTheHandlerItWouldCallNext) {
 
 TEST(CallbackGate, CloseWaitsForARunningCallbackThatEndsWithinTheBound) {
     CallbackGate gate;
-    Signal entered;
+    Signal entered, waiting;
     bool finished = false;
     std::thread kit([&] {
         (void)gate.Pass([&] {
             entered.Set();
-            std::this_thread::sleep_for(100ms);
-            finished = true;
+            // Ends only once Close is waiting for it, however slow the machine.
+            finished = waiting.WaitFor(10s);
         });
     });
     ASSERT_TRUE(entered.WaitFor(10s));
-    EXPECT_TRUE(gate.Close(10s));
+    EXPECT_TRUE(gate.Close(20s, [&] { waiting.Set(); }));
     EXPECT_TRUE(finished) << "Close returned while the callback still ran";
     kit.join();
     EXPECT_FALSE(gate.IsOpen());

@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace kittest {
 
@@ -50,7 +51,8 @@ public:
     void Shutdown() {
         server_.join();
         ASSERT_TRUE(connection_);
-        EXPECT_EQ(connection_->Shutdown(), std::optional<std::int32_t>(0));
+        // Closed after the answer, as the installer does: the session ends with that.
+        EXPECT_EQ(std::exchange(connection_, nullptr)->Shutdown(), std::optional<std::int32_t>(0));
     }
     std::uint32_t Install() const { return static_cast<std::uint32_t>(package_.Handle()); }
 

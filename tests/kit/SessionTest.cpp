@@ -44,8 +44,23 @@ struct Seen {
     proxy::UniqueHandle entered = Event();
     proxy::UniqueHandle release = Event();
     std::atomic<int> endedCalls{0};
+    proxy::UniqueHandle endedCalled = Event();
     std::atomic<int> messageCalls{0};
     std::atomic<int> messageReturns{0};
+    // The thread that ran the held callback, opened by it: once it has ended,
+    // no late call can come from it.
+    proxy::UniqueHandle callbackThread;
+
+    void Enter() {
+        callbackThread.reset(OpenThread(SYNCHRONIZE, FALSE, GetCurrentThreadId()));
+        SetEvent(entered.get());
+    }
+    // Lets the held callback go and waits (a hang guard) until its thread has
+    // ended, so that the counts read afterwards are final.
+    bool ReleaseAndWaitForTheThreadsEnd() const {
+        SetEvent(release.get());
+        return callbackThread && WaitForSingleObject(callbackThread.get(), 20000) == WAIT_OBJECT_0;
+    }
 };
 
 class StuckHandler final : public uikit::Handler {
@@ -53,7 +68,7 @@ public:
     explicit StuckHandler(Seen& seen) : seen_(seen) {}
     uikit::HandshakeAnswer OnInitialize(const uikit::InitializeCall&) override {
         Seen& seen = seen_;
-        SetEvent(seen.entered.get());
+        seen.Enter();
         // Held past the destructor's bound; from here on only what outlives the handler is touched.
         WaitForSingleObject(seen.release.get(), 20000);
         return uikit::HandshakeAnswer::TakeOver();
@@ -76,7 +91,7 @@ TEST(Session, DestroyedWhileACallbackIsStuckItClosesTheConnectionAndNeverCallsTh
 
     std::atomic<bool> installerSawTheEnd{false};
     std::thread installer([&] {
-        const auto connection = ConnectAsInstaller();
+        auto connection = ConnectAsInstaller();
         if (!connection) return;
         (void)connection->Initialize(7, L"C:\\folder\\", 5, false);
         // The reply never came: the program's side closed the connection.
@@ -92,9 +107,8 @@ TEST(Session, DestroyedWhileACallbackIsStuckItClosesTheConnectionAndNeverCallsTh
     EXPECT_TRUE(installerSawTheEnd) << "the installer's side did not see the connection end";
 
     handler.reset();
-    SetEvent(seen.release.get());
-    // Give the released thread time to do what it must not: call OnEnded on the freed handler.
-    Sleep(1000);
+    // The released thread would do what it must not before it ends: call OnEnded on the freed handler.
+    ASSERT_TRUE(seen.ReleaseAndWaitForTheThreadsEnd()) << "the kit's thread did not end once released";
     EXPECT_EQ(seen.endedCalls.load(), 0);
     EXPECT_EQ(seen.messageCalls.load(), 0);
 }
@@ -115,14 +129,17 @@ public:
             handed.emplace_back(message.type, message.answered);
         }
         if (++seen.messageCalls == 1) {
-            SetEvent(seen.entered.get());
+            seen.Enter();
             // From here on only what outlives the handler is touched.
             WaitForSingleObject(seen.release.get(), 20000);
         }
         ++seen.messageReturns;
         return message.answered ? uikit::Answer::Ok : uikit::Answer::Yes;
     }
-    void OnEnded(const std::optional<uikit::Error>&) override { ++seen_.endedCalls; }
+    void OnEnded(const std::optional<uikit::Error>&) override {
+        ++seen_.endedCalls;
+        SetEvent(seen_.endedCalled.get());
+    }
 
     std::mutex lock;
     std::vector<std::pair<std::uint32_t, std::optional<uikit::Answer>>> handed;
@@ -142,7 +159,7 @@ TEST(Session, WithReportAnswerAReportIsAnsweredAtOnceAndHandedOnInOrderBeforeThe
     options.reportAnswer = [&](const uikit::Message&) { return programAnswer.load(); };
     uikit::Result<uikit::Session> session = uikit::Session::Start(OwnInstaller(), handler, options);
     ASSERT_TRUE(session) << session.error().message;
-    const auto connection = ConnectAsInstaller();
+    auto connection = ConnectAsInstaller();
     ASSERT_TRUE(connection);
     (void)connection->Initialize(7, L"C:\\folder\\", 5, false);
 
@@ -155,10 +172,11 @@ TEST(Session, WithReportAnswerAReportIsAnsweredAtOnceAndHandedOnInOrderBeforeThe
     SetEvent(seen.release.get());
     // A question gets the handler's own answer, after the reports before it.
     EXPECT_EQ(connection->Message(kErrorYesNo, 0, 20000), std::optional<std::int32_t>(6));
-    EXPECT_EQ(connection->Shutdown(), std::optional<std::int32_t>(0));
+    // Closed after the answer, as the installer does: the session ends with that.
+    EXPECT_EQ(std::exchange(connection, nullptr)->Shutdown(), std::optional<std::int32_t>(0));
     EXPECT_TRUE(session->WaitForEnd(20s));
     // OnEnded follows the end event, last, on the same thread as the rest (bounded: a hang guard).
-    for (int i = 0; i < 2000 && seen.endedCalls.load() == 0; ++i) Sleep(10);
+    ASSERT_EQ(WaitForSingleObject(seen.endedCalled.get(), 20000), WAIT_OBJECT_0);
 
     const std::lock_guard<std::mutex> guard(handler.lock);
     using Handed = std::pair<std::uint32_t, std::optional<uikit::Answer>>;
@@ -284,7 +302,7 @@ TEST(Session, WhateverTheOptionsTheCallbacksRunInOneSequenceInTheOrderOfTheCalls
             options.traceCall = [&](std::span<const std::uint8_t> bytes, bool complete) { handler.Trace(bytes, complete); };
         auto session = std::make_optional(uikit::Session::Start(OwnInstaller(), handler, options));
         ASSERT_TRUE(*session) << (*session).error().message;
-        const auto connection = ConnectAsInstaller();
+        auto connection = ConnectAsInstaller();
         ASSERT_TRUE(connection);
 
         // The bounds are hang guards only.
@@ -301,7 +319,8 @@ TEST(Session, WhateverTheOptionsTheCallbacksRunInOneSequenceInTheOrderOfTheCalls
         EXPECT_EQ(connection->Message(kErrorYesNo, 0, 20000), std::optional<std::int32_t>(6));
         EXPECT_EQ(connection->StartupDone(), std::optional<std::int32_t>(0));
         EXPECT_EQ(connection->Message(kProgress, 0, 20000), std::optional<std::int32_t>(reportAnswer));
-        EXPECT_EQ(connection->Shutdown(), std::optional<std::int32_t>(0));
+        // Closed after the answer, as the installer does: the session ends with that.
+        EXPECT_EQ(std::exchange(connection, nullptr)->Shutdown(), std::optional<std::int32_t>(0));
         EXPECT_TRUE((*session)->WaitForEnd(20s));
         EXPECT_EQ(WaitForSingleObject(handler.ended.get(), 20000), WAIT_OBJECT_0);
         session.reset();
@@ -343,7 +362,7 @@ TEST(Session, WithReportAnswerDestroyedWhileAReportIsStuckItNeverHandsOnTheRepor
     options.reportAnswer = [](const uikit::Message&) { return uikit::Answer::NotHandled; };
     auto session = std::make_optional(uikit::Session::Start(OwnInstaller(), *handler, options));
     ASSERT_TRUE(*session) << (*session).error().message;
-    const auto connection = ConnectAsInstaller();
+    auto connection = ConnectAsInstaller();
     ASSERT_TRUE(connection);
     (void)connection->Initialize(7, L"C:\\folder\\", 5, false);
     EXPECT_EQ(connection->Message(kProgress, 0, 20000), std::optional<std::int32_t>(0));
@@ -354,9 +373,8 @@ TEST(Session, WithReportAnswerDestroyedWhileAReportIsStuckItNeverHandsOnTheRepor
     session.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - started, uikit::Session::kStopBound + 10s);
     handler.reset();
-    SetEvent(seen.release.get());
-    // Time for the released thread to do what it must not: hand on the second report, or call OnEnded.
-    Sleep(1000);
+    // What the released thread must not do, it would do before it ends: hand on the second report, or call OnEnded.
+    ASSERT_TRUE(seen.ReleaseAndWaitForTheThreadsEnd()) << "the kit's thread did not end once released";
     EXPECT_EQ(seen.messageCalls.load(), 1);
     EXPECT_EQ(seen.endedCalls.load(), 0);
 }
@@ -378,7 +396,7 @@ TEST(Session, ACallbackThatWaitsOnItsOwnSessionIsRefusedAtOnce) {
     uikit::Result<uikit::Session> session = uikit::Session::Start(OwnInstaller(), handler);
     ASSERT_TRUE(session) << session.error().message;
     handler.session = &*session;
-    const auto connection = ConnectAsInstaller();
+    auto connection = ConnectAsInstaller();
     ASSERT_TRUE(connection);
     const wire::HandshakeResult reply = connection->Initialize(7, L"C:\\folder\\", 5, false);
     EXPECT_EQ(handler.openFailure, uikit::Failure::CalledFromCallback);
@@ -387,7 +405,8 @@ TEST(Session, ACallbackThatWaitsOnItsOwnSessionIsRefusedAtOnce) {
     EXPECT_EQ(reply.uiLevel, 3u);
     ASSERT_FALSE(reply.properties.empty());
     EXPECT_EQ(reply.properties.front().name, L"P");
-    EXPECT_EQ(connection->Shutdown(), std::optional<std::int32_t>(0));
+    // Closed after the answer, as the installer does: the session ends with that.
+    EXPECT_EQ(std::exchange(connection, nullptr)->Shutdown(), std::optional<std::int32_t>(0));
     EXPECT_TRUE(session->WaitForEnd(10s));
 }
 

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace testsupport;
@@ -103,13 +104,13 @@ TEST(KitProgram, AForeignClientIsTurnedAwayAndTheInstallerIsStillServed) {
     EXPECT_EQ(WaitForExitCode(foreign), 1u) << "its read failed: it was disconnected";
 
     // The real proxy's client side, in the installer's process.
-    const auto connection =
+    auto connection =
         proxy::UIConnection::Connect(wire::UIPipeName(id), started.processId, started.process.get(), 10000);
     ASSERT_TRUE(connection);
     const wire::HandshakeResult handshake = connection->Initialize(1, L"", 5, false);
     EXPECT_EQ(handshake.result, 4u);
     EXPECT_EQ(handshake.uiLevel, 3u);
-    EXPECT_EQ(connection->Shutdown(), 8);
+    EXPECT_EQ(std::exchange(connection, nullptr)->Shutdown(), 8);
     EXPECT_EQ(WaitForExitCode(started), 0u);
     EXPECT_THAT(program.Events("ui-call"), ElementsAre(Hex(Encode(UICall::Initialize, std::uint32_t{1}, std::wstring(),
                                                                   std::uint32_t{5}, std::uint8_t{0})),
@@ -118,23 +119,20 @@ TEST(KitProgram, AForeignClientIsTurnedAwayAndTheInstallerIsStillServed) {
 
 TEST(KitProgram, ARequestServerOtherThanTheInstallerIsRefused) {
     const std::wstring id = UniqueClientProcessId();
-    const StartedProgram server = StartFaultyProxy({L"request-pipe-of", id, L"sleep", L"20000"});
-    bool created = false;
-    for (int attempt = 0; attempt < 200 && !created; ++attempt) {
-        created = WaitNamedPipeW(wire::RequestPipeName(id).c_str(), 0) || GetLastError() != ERROR_FILE_NOT_FOUND;
-        if (!created) Sleep(25);
-    }
-    ASSERT_TRUE(created);
+    const NamedEvent created("request-pipe-created");
+    const StartedProgram server =
+        StartFaultyProxy({L"request-pipe-of", id, L"signal", created.WideName(), L"sleep", L"20000"});
+    ASSERT_TRUE(created.WaitFor()) << "the other server did not create the request pipe";
     ProgramFolder program;
     program.WriteScenario({"handshake 0 5", "typed-open"});
     const StartedProgram started = program.Start(id);
     // This process plays the installer on the UI pipe; the request pipe is the other one's.
-    const auto connection =
+    auto connection =
         proxy::UIConnection::Connect(wire::UIPipeName(id), started.processId, started.process.get(), 10000);
     ASSERT_TRUE(connection);
     EXPECT_EQ(connection->Initialize(1, L"", 5, false).result, 0u);
     EXPECT_TRUE(program.WaitForLog("script-done"));
-    EXPECT_EQ(connection->Shutdown(), 0);
+    EXPECT_EQ(std::exchange(connection, nullptr)->Shutdown(), 0);
     EXPECT_EQ(WaitForExitCode(started), 0u);
     TerminateProcess(server.process.get(), 0);
     EXPECT_TRUE(AnyLogLineStartsWith(program, "typed-open-failed 8 0 the request pipe is served by process " +
@@ -146,38 +144,26 @@ TEST(KitProgram, ARequestServerOtherThanTheInstallerIsRefused) {
 const std::wstring kInitialize =
     Sent(UICall::Initialize, std::uint32_t{1}, std::wstring(), std::uint32_t{5}, std::uint8_t{0});
 
-// A named event that FaultyProxy's signal and wait steps reach.
-struct NamedEvent {
-    NamedEvent() : name(L"KitPeerTest-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++made)) {
-        handle.reset(CreateEventW(nullptr, TRUE, FALSE, name.c_str()));
-        if (!handle) throw std::runtime_error("cannot make a named event");
-    }
-    bool Wait(DWORD timeoutMs = 20000) const { return WaitForSingleObject(handle.get(), timeoutMs) == WAIT_OBJECT_0; }
-    static inline int made = 0;
-    std::wstring name;
-    proxy::UniqueHandle handle;
-};
-
 // Where Windows runs the embedded UI: the DLL's process starts the program,
 // and the client that the command line names is another process. The client
 // (played by a FaultyProxy that only waits), a sibling of the program and the
 // client's own connection are turned away; the parent (this process) is
 // served; the client's end ends the session.
 TEST(KitProgram, ItsParentIsItsOnlyPeerAndTheClientsEndEndsTheSession) {
-    const NamedEvent clientRefused;
+    const NamedEvent clientRefused("client-refused");
     // Connects to the pipe of its own id, which names the program's pipe, and is turned away.
     const StartedProgram client = StartFaultyProxy(
-        {L"connect", L"read-fails", L"4", L"signal", clientRefused.name, L"sleep", L"60000"});
+        {L"connect", L"read-fails", L"4", L"signal", clientRefused.WideName(), L"sleep", L"60000"});
     const std::wstring clientId = std::to_wstring(client.processId);
     ProgramFolder program;
     program.WriteScenario({"handshake 0 3", "answer-shutdown 8"});
     const StartedProgram started = program.Start(clientId);
     ASSERT_TRUE(program.WaitForLog("ui-pipe-created"));
-    EXPECT_TRUE(clientRefused.Wait()) << "the client named by the command line is not the program's peer";
+    EXPECT_TRUE(clientRefused.WaitFor()) << "the client named by the command line is not the program's peer";
     const StartedProgram sibling = StartFaultyProxy({L"connect-of", clientId, L"read-fails", L"4"});
     EXPECT_EQ(WaitForExitCode(sibling), 0u) << "it connected and was turned away";
 
-    const auto connection =
+    auto connection =
         proxy::UIConnection::Connect(wire::UIPipeName(clientId), started.processId, started.process.get(), 10000);
     ASSERT_TRUE(connection);
     const wire::HandshakeResult handshake = connection->Initialize(1, L"", 5, false);
@@ -196,14 +182,14 @@ TEST(KitProgram, ItsParentIsItsOnlyPeerAndTheClientsEndEndsTheSession) {
 // the end.
 TEST(KitProgram, ASiblingOfItsParentIsTurnedAwayAndTheParentIsServed) {
     const std::wstring clientId = UniqueClientProcessId();
-    const NamedEvent siblingRefused;
+    const NamedEvent siblingRefused("sibling-refused");
     ProgramFolder program;
     program.WriteScenario({"handshake 0 3", "answer-shutdown 8"});
     const StartedProgram parent = StartFaultyProxy(
-        {L"start-for", clientId, program.ProgramPath(), L"wait", siblingRefused.name, L"connect-of", clientId, L"send",
+        {L"start-for", clientId, program.ProgramPath(), L"wait", siblingRefused.WideName(), L"connect-of", clientId, L"send",
          kInitialize, L"read", L"12", L"send", Sent(UICall::Shutdown), L"read", L"4"});
     const StartedProgram sibling =
-        StartFaultyProxy({L"connect-of", clientId, L"read-fails", L"4", L"signal", siblingRefused.name});
+        StartFaultyProxy({L"connect-of", clientId, L"read-fails", L"4", L"signal", siblingRefused.WideName()});
     EXPECT_EQ(WaitForExitCode(sibling), 0u) << "it connected and was turned away";
     EXPECT_EQ(WaitForExitCode(parent), 0u) << "every step of the parent was answered";
     ASSERT_TRUE(program.WaitForLog("exit"));
@@ -225,13 +211,9 @@ TEST(KitProgram, StartedByAnythingButAnEmbeddedUIItSaysSoAndEnds) {
         const StartedProgram parent = StartFaultyProxy({L"start-for", clientId, program.ProgramPath(), L"die"});
         EXPECT_EQ(WaitForExitCode(parent), 3u);
         // Either Start found the parent gone, or the parent went before it connected.
-        bool told = false;
-        for (int attempt = 0; attempt < 400 && !told; ++attempt) {
-            told = AnyLogLineStartsWith(program, "ui-pipe-failed 5 ") ||
-                   AnyLogLineStartsWith(program, "end-reason 5 0 the installer's process");
-            if (!told) Sleep(50);
-        }
-        EXPECT_TRUE(told);
+        ASSERT_TRUE(program.WaitForEnd());
+        EXPECT_TRUE(AnyLogLineStartsWith(program, "ui-pipe-failed 5 ") ||
+                    AnyLogLineStartsWith(program, "end-reason 5 0 the installer's process"));
     }
     {
         SCOPED_TRACE("its parent never connects");
@@ -244,6 +226,19 @@ TEST(KitProgram, StartedByAnythingButAnEmbeddedUIItSaysSoAndEnds) {
     }
 }
 
+// The program must not end before the installer has read its last answer:
+// its end would take the unread answer with it. The installer here reads a
+// moment late, as a busy one does, well within the kit's bound.
+TEST(KitProgram, TheShutdownAnswerReachesAnInstallerThatReadsItLate) {
+    ProgramFolder program;
+    program.WriteScenario({"handshake 0 3", "answer-shutdown 8"});
+    const StartedProgram installer =
+        StartFaultyProxy({L"start", program.ProgramPath(), L"connect", L"send", kInitialize, L"read", L"12", L"send",
+                          Sent(UICall::Shutdown), L"sleep", L"200", L"read", L"4"});
+    EXPECT_EQ(WaitForExitCode(installer), 0u) << "the shutdown answer was lost";
+    EXPECT_TRUE(program.WaitForLog("exit"));
+}
+
 TEST(KitProgram, AnInstallerThatFailsOrEndsMidWayEndsTheProgramWithinItsBound) {
     struct Case {
         std::string name;
@@ -251,6 +246,7 @@ TEST(KitProgram, AnInstallerThatFailsOrEndsMidWayEndsTheProgramWithinItsBound) {
         std::vector<std::wstring> steps;  // after "start <program>"
         std::string logged;               // a line that starts so
     };
+    const NamedEvent held("message-held");
     const std::vector<Case> cases{
         {"ends in the middle of a call", {"handshake 0 3"}, {L"connect", L"send", Sent(UICall::Initialize, std::uint32_t{5}), L"die"},
          "ui-call-partial " + Hex(Encode(UICall::Initialize, std::uint32_t{5}))},
@@ -258,11 +254,11 @@ TEST(KitProgram, AnInstallerThatFailsOrEndsMidWayEndsTheProgramWithinItsBound) {
          {"handshake 0 5", "typed-requests 0"},
          {L"request-pipe", L"connect", L"send", kInitialize, L"read", L"12", L"accept", L"read-request", L"4", L"die"},
          "typed 0 failed 9"},
+        // The installer ends once the program holds the message.
         {"ends while the program holds its answer",
-         {"handshake 0 5", "no-request-connect", "wait-message"},
-         {L"request-pipe", L"connect", L"send", kInitialize, L"read", L"12", L"sleep", L"300", L"send",
-          Sent(UICall::Message, std::uint32_t{0x0E000000}, std::uint32_t{5}),
-          L"sleep", L"300", L"die"},
+         {"handshake 0 5", "no-request-connect", "wait-message", held.SetLine()},
+         {L"request-pipe", L"connect", L"send", kInitialize, L"read", L"12", L"send",
+          Sent(UICall::Message, std::uint32_t{0x0E000000}, std::uint32_t{5}), L"wait", held.WideName(), L"die"},
          "held-message-ended"},
         {"sends an unknown call", {"handshake 0 3"}, {L"connect", L"send", Sent(std::uint32_t{9}), L"sleep", L"20000"},
          "ui-ended 7"},
@@ -284,7 +280,9 @@ TEST(KitProgram, AnInstallerThatFailsOrEndsMidWayEndsTheProgramWithinItsBound) {
         steps.insert(steps.end(), c.steps.begin(), c.steps.end());
         const StartedProgram installer = StartFaultyProxy(steps);
         // Generous: the program ends at once, long before the installer's last sleep.
-        EXPECT_TRUE(program.WaitForLog("done", 15000));
+        // Its end, not its "done": the handler's last callback may come after that line.
+        EXPECT_TRUE(program.WaitForEnd(15000));
+        EXPECT_TRUE(program.Logged("done"));
         EXPECT_TRUE(AnyLogLineStartsWith(program, c.logged));
         TerminateProcess(installer.process.get(), 0);
         WaitForSingleObject(installer.process.get(), 5000);

@@ -2,6 +2,7 @@
 
 #include "protocol/PipeNames.h"
 
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <stdexcept>
@@ -40,12 +41,28 @@ bool ProgramFolder::Logged(const std::string& line) const {
     return false;
 }
 
+// Polled: a file another process appends to signals nothing; a test waits on
+// the program's end or an event where it has one.
 bool ProgramFolder::WaitForLog(const std::string& line, DWORD timeoutMs) const {
     for (DWORD waited = 0; waited < timeoutMs; waited += 20) {
         if (Logged(line)) return true;
         Sleep(20);
     }
     return false;
+}
+
+bool ProgramFolder::WaitForEnd(DWORD timeoutMs) const {
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    // Its process id is the log's second line, written as it starts.
+    std::vector<std::string> pid;
+    while ((pid = Events("pid")).empty()) {
+        if (GetTickCount64() >= deadline) return false;
+        Sleep(20);
+    }
+    const proxy::UniqueHandle process(OpenProcess(SYNCHRONIZE, FALSE, std::stoul(pid.front())));
+    if (!process) return true;  // gone already
+    const ULONGLONG now = GetTickCount64();
+    return WaitForSingleObject(process.get(), now < deadline ? static_cast<DWORD>(deadline - now) : 0) == WAIT_OBJECT_0;
 }
 
 StartedProgram ProgramFolder::Start(const std::wstring& clientProcessId) const {
@@ -78,6 +95,17 @@ StartedProgram ProgramFolder::StartWithCommandLine(std::wstring commandLine) con
     started.processId = info.dwProcessId;
     return started;
 }
+
+NamedEvent::NamedEvent(const std::string& purpose) {
+    static std::atomic<unsigned> made{0};
+    name_ = "ProxyTestEvent-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++made) + "-" + purpose;
+    event_.reset(CreateEventW(nullptr, TRUE, FALSE, std::wstring(name_.begin(), name_.end()).c_str()));
+    if (!event_) throw std::runtime_error("cannot create the event " + name_);
+}
+
+void NamedEvent::Set() const { SetEvent(event_.get()); }
+
+bool NamedEvent::WaitFor(DWORD timeoutMs) const { return WaitForSingleObject(event_.get(), timeoutMs) == WAIT_OBJECT_0; }
 
 std::wstring UniqueClientProcessId() {
     // A UI program accepts only the installer's own process on its pipes, so

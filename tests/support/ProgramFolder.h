@@ -32,6 +32,9 @@ public:
     bool Logged(const std::string& line) const;
     // Waits (bounded) until line appears in the log.
     bool WaitForLog(const std::string& line, DWORD timeoutMs = 20000) const;
+    // Waits (bounded) until the program that wrote the log has ended, for a
+    // program another process started: after it, the log is complete.
+    bool WaitForEnd(DWORD timeoutMs = 20000) const;
 
     // Starts the program as the library would, for the installation id.
     StartedProgram Start(const std::wstring& clientProcessId) const;
@@ -42,6 +45,25 @@ private:
     TempFolder folder_;
     std::wstring programPath_;
     std::wstring base_;
+};
+
+// A named event that the test holds and that a program it starts sets or
+// waits for: the script lines "set-event NAME" and "wait-event NAME", or the
+// faulty proxy's signal and wait steps.
+class NamedEvent {
+public:
+    // purpose: a word of the test's; the name is unique to this process.
+    explicit NamedEvent(const std::string& purpose);
+    std::wstring WideName() const { return std::wstring(name_.begin(), name_.end()); }
+    std::string SetLine() const { return "set-event " + name_; }
+    std::string WaitLine() const { return "wait-event " + name_; }
+    void Set() const;
+    // Waits (bounded) until the event is set.
+    bool WaitFor(DWORD timeoutMs = 20000) const;
+
+private:
+    std::string name_;
+    proxy::UniqueHandle event_;
 };
 
 // The installation id of the installer that this test process plays: its

@@ -23,6 +23,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -298,7 +299,7 @@ TEST(CInterface, ACallbackAnswerOutsideTheValidSetIsReportedAndTakenAsDocumented
     const std::wstring line = OwnCommandLine();
     ASSERT_EQ(UIKIT_OK, uikit_start(line.c_str(), static_cast<uikit_uint32>(line.size()), &callbacks, &odd, &kNoRecords,
                                     &odd.session));
-    const auto installer = ConnectAsInstaller();
+    auto installer = ConnectAsInstaller();
     ASSERT_TRUE(installer);
     const wire::HandshakeResult handshake = installer->Initialize(7, L"C:\\folder\\", 5, false, 10000);
     EXPECT_EQ(handshake.result, 0u) << "an initialize answer that is none takes over";
@@ -315,7 +316,7 @@ TEST(CInterface, ACallbackAnswerOutsideTheValidSetIsReportedAndTakenAsDocumented
     EXPECT_NE(odd.failureAfterOpen.find(L"uikit_open_requests was called from a callback"), std::wstring::npos)
         << std::string(odd.failureAfterOpen.begin(), odd.failureAfterOpen.end());
     EXPECT_EQ(odd.failureAfterOpen.find(L"OpenRequests"), std::wstring::npos);
-    EXPECT_EQ(installer->Shutdown(), std::optional<std::int32_t>(0));
+    EXPECT_EQ(std::exchange(installer, nullptr)->Shutdown(), std::optional<std::int32_t>(0));
     EXPECT_EQ(UIKIT_OK, uikit_wait_for_end_within(odd.session, 10000));
     EXPECT_EQ(UIKIT_OK, uikit_session_free(odd.session));
 }
@@ -343,7 +344,7 @@ TEST(CInterface, TheInitializeAnswerReachesTheInstallerWithItsProperties) {
         uikit_session session = nullptr;
         ASSERT_EQ(UIKIT_OK, uikit_start(line.c_str(), static_cast<uikit_uint32>(line.size()), &callbacks, &answer,
                                         &kNoRecords, &session));
-        const auto installer = ConnectAsInstaller();
+        auto installer = ConnectAsInstaller();
         ASSERT_TRUE(installer);
         const wire::HandshakeResult handshake = installer->Initialize(7, L"C:\\folder\\", 5, false, 10000);
         EXPECT_EQ(handshake.result, e.result);
@@ -384,7 +385,7 @@ TEST(CInterface, AHandshakeCallsRefusalIsReadFromItsSessionsSlot) {
     const std::wstring line = OwnCommandLine();
     ASSERT_EQ(UIKIT_OK, uikit_start(line.c_str(), static_cast<uikit_uint32>(line.size()), &callbacks, &refusals,
                                     &kNoRecords, &refusals.session));
-    const auto installer = ConnectAsInstaller();
+    auto installer = ConnectAsInstaller();
     ASSERT_TRUE(installer);
     const wire::HandshakeResult handshake = installer->Initialize(7, L"C:\\folder\\", 5, false, 10000);
     EXPECT_EQ(handshake.result, 0u);
@@ -401,7 +402,7 @@ TEST(CInterface, AHandshakeCallsRefusalIsReadFromItsSessionsSlot) {
     for (std::size_t i = 0; i < words.size(); ++i)
         EXPECT_NE(refusals.texts[i].find(words[i]), std::wstring::npos)
             << std::string(refusals.texts[i].begin(), refusals.texts[i].end());
-    EXPECT_EQ(installer->Shutdown(), std::optional<std::int32_t>(0));
+    EXPECT_EQ(std::exchange(installer, nullptr)->Shutdown(), std::optional<std::int32_t>(0));
     EXPECT_EQ(UIKIT_OK, uikit_wait_for_end_within(refusals.session, 10000));
     EXPECT_EQ(UIKIT_OK, uikit_session_free(refusals.session));
 }
@@ -468,7 +469,7 @@ TEST(CInterface, AFreeWhileACallbackRunsReleasesEveryWaiter) {
     uikit_session session = nullptr;
     ASSERT_EQ(UIKIT_OK, uikit_start(line.c_str(), static_cast<uikit_uint32>(line.size()), &callbacks, &held,
                                     &kNoRecords, &session));
-    const auto installer = ConnectAsInstaller();
+    auto installer = ConnectAsInstaller();
     ASSERT_TRUE(installer);
     ASSERT_EQ(installer->Initialize(7, L"C:\\folder\\", 5, false, 10000).result, 0u);
     // The message whose callback the test holds.

@@ -26,9 +26,11 @@
 #include "bridge/RequestPipe.h"
 #include "base/Holders.h"
 #include "support/HexText.h"
+#include "support/TimeFactor.h"
 
 #include <windows.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -67,8 +69,17 @@ int wmain(int argc, wchar_t** argv) {
             STARTUPINFOW startup = {};
             startup.cb = sizeof startup;
             PROCESS_INFORMATION started = {};
-            done = CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                                  &startup, &started);
+            // Under load Wine has refused to start the 64-bit program from this
+            // 32-bit process now and then: the start is this fixture's, not the
+            // fault it plays, so each refusal is written out and tried again.
+            for (int attempt = 1; attempt <= 3; ++attempt) {
+                done = CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                      &startup, &started);
+                if (done) break;
+                std::fwprintf(stderr, L"starting %ls failed with error %lu (attempt %d of 3)\n", path.c_str(),
+                              GetLastError(), attempt);
+                Sleep(200);
+            }
             if (done) {
                 CloseHandle(started.hThread);
                 program.reset(started.hProcess);
@@ -78,7 +89,8 @@ int wmain(int argc, wchar_t** argv) {
         } else if (step == L"connect" || step == L"connect-of") {
             const std::wstring id = step == L"connect" ? ownId : argument;
             if (step == L"connect-of") ++i;
-            for (int attempt = 0; attempt < 200 && !ui; ++attempt) {
+            // Scaled: the program under Wine must start and create its pipe within 10 s.
+            for (int attempt = 0; attempt < static_cast<int>(testsupport::Scaled(DWORD{200})) && !ui; ++attempt) {
                 ui.reset(CreateFileW(wire::UIPipeName(id).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                      OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr));
                 if (!ui) Sleep(50);

@@ -6,6 +6,7 @@
 // Arguments: request pipe, install handle, database handle, record handle,
 // requests, sample interval, extraction folder, report file.
 
+#include "support/TimeFactor.h"
 #include "base/Holders.h"
 #include "support/WireBytes.h"
 
@@ -117,7 +118,8 @@ int wmain(int argc, wchar_t** argv) {
     if (!report) return 3;
 
     proxy::UniqueFile pipe;
-    for (int attempt = 0; attempt < 400 && !pipe; ++attempt) {
+    // Scaled: the server under Wine must create its pipe within 4 s.
+    for (int attempt = 0; attempt < static_cast<int>(testsupport::Scaled(DWORD{400})) && !pipe; ++attempt) {
         pipe.reset(CreateFileW(argv[1], GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
         if (!pipe) Sleep(10);
     }

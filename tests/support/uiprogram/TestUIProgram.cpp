@@ -32,12 +32,17 @@
 //   request HEX                  send one message, read one reply message, log it
 //   send HEX                     send one message without reading a reply
 //   read-reply                   read one reply message and log it
-//   wait-message                 wait until a message call arrives and hold its answer;
-//                                RRRRRRRR in later HEX becomes its record handle
+//   wait-message [KIND]          wait until a message call (of the kind KIND, its type's top
+//                                byte, if given) arrives and hold its answer; RRRRRRRR in
+//                                later HEX becomes its record handle. The script's first such
+//                                line is armed from the start, so a message that comes
+//                                before the script reaches the line is held all the same
 //   (in any HEX, HHHHHHHH becomes the install handle of the initialize call and
 //    DDDDDDDD the database handle that the last request 21 answered)
 //   release-message              let the held message call be answered
 //   wait-line PATH WORD          wait (at most 30 s) until the file PATH holds the line WORD
+//   set-event NAME               set the named event NAME (made if it is not there yet)
+//   wait-event NAME              wait (at most 30 s) until the named event NAME is set
 //   sleep MS / die / exit CODE / close-requests  (sleep -1: for ever)
 //   typed-open                   open the kit's typed client and close it again, logged as
 //                                "typed-opened" or "typed-open-failed ERROR"
@@ -58,6 +63,7 @@
 #include "protocol/PipeNames.h"
 #include "protocol/PipeTransport.h"
 #include "support/HexText.h"
+#include "support/TimeFactor.h"
 #include "support/TypedText.h"
 #include "support/uiprogram/TypedReply.h"
 #include "uikit/UIKit.h"
@@ -73,6 +79,7 @@
 #include <span>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using testsupport::Hex;
@@ -182,6 +189,17 @@ std::atomic<std::uint32_t> heldRecord{0};
 proxy::UniqueHandle messageArrived(CreateEventW(nullptr, TRUE, FALSE, nullptr));
 proxy::UniqueHandle messageReleased(CreateEventW(nullptr, TRUE, FALSE, nullptr));
 std::atomic<bool> holdNextMessage{false};
+// The kind of message to hold; -1: any.
+std::atomic<int> holdKind{-1};
+bool holdArmedAtStart = false;
+
+// Arms the hold of the next message of the kind a wait-message line names;
+// the first line's hold was armed when the program started.
+void ArmHold(const std::string& kind) {
+    if (std::exchange(holdArmedAtStart, false)) return;
+    holdKind = kind.empty() ? -1 : std::stoi(kind);
+    holdNextMessage = true;
+}
 proxy::UniqueHandle handshakeDone(CreateEventW(nullptr, TRUE, FALSE, nullptr));
 std::atomic<std::int32_t> answeredLevel{0};
 std::atomic<std::uint32_t> installHandle{0};
@@ -244,7 +262,7 @@ public:
             Sleep(static_cast<DWORD>(s_.holdMessageMs));
             Log("held-message-answered");
         }
-        if (holdNextMessage.exchange(false)) {
+        if ((holdKind < 0 || holdKind == static_cast<int>(message.kind)) && holdNextMessage.exchange(false)) {
             heldRecord = message.record.value;
             SetEvent(messageArrived.get());
             // The answer is held until the script lets go, or the connection ends meanwhile.
@@ -303,14 +321,15 @@ public:
     bool Connect() {
         if (pipe_) return true;
         everConnected_ = true;
-        // The pipe may not be there yet: tried again for at most 5 s, and no
-        // longer once the installer's process has ended.
+        // The pipe may not be there yet: tried again for at most 5 s (scaled:
+        // the installer under Wine must create it within that), and no longer
+        // once the installer's process has ended.
         const proxy::UniqueHandle installer(OpenProcess(SYNCHRONIZE, FALSE, installerId_));
         for (int waited = 0; !(pipe_ = wire::OpenPipeClient(name_)); waited += kRetryPauseMs) {
             const DWORD error = GetLastError();
             const bool ended = installer ? WaitForSingleObject(installer.get(), kRetryPauseMs) != WAIT_TIMEOUT
                                          : (Sleep(kRetryPauseMs), false);
-            if (ended || waited >= 5000) {
+            if (ended || waited >= static_cast<int>(testsupport::Scaled(DWORD{5000}))) {
                 Log("request-connect-failed " + std::to_string(error) + (ended ? " installer ended" : " timed out"));
                 return false;
             }
@@ -384,6 +403,14 @@ bool WaitForLine(const std::wstring& path, const std::string& text) {
         Sleep(20);
     }
     return false;
+}
+
+// A named event of the test's, as a signal either way. The program keeps
+// every one it opened, so a signal it set outlives the line.
+HANDLE NamedEvent(const std::string& name) {
+    static std::vector<proxy::UniqueHandle> opened;
+    opened.emplace_back(CreateEventW(nullptr, TRUE, FALSE, Widen8(name).c_str()));
+    return opened.back().get();
 }
 
 template <typename T>
@@ -499,10 +526,11 @@ void RunScript(const Scenario& s, const uikit::CommandLine& commandLine, uikit::
                 TypedRequests(*typed, uikit::RecordHandle{static_cast<std::uint32_t>(std::stoul(argument))});
             else
                 TypedPreparation(*typed, Widen8(argument));
-            typed->EndServing();
+            // Before the end of serving, which lets the installer go on: the line is there when it does.
             Log("typed-done");
+            typed->EndServing();
         } else if (word == "wait-message") {
-            holdNextMessage = true;
+            ArmHold(argument);
             if (WaitForSingleObject(messageArrived.get(), 30000) == WAIT_OBJECT_0)
                 Log("message-held " + std::to_string(heldRecord.load()));
             else
@@ -515,6 +543,13 @@ void RunScript(const Scenario& s, const uikit::CommandLine& commandLine, uikit::
             const bool seen = split != std::string::npos &&
                               WaitForLine(Widen8(rest.substr(0, split)), rest.substr(split + 1));
             Log(seen ? "line-seen" : "line-wait-timed-out");
+        } else if (word == "set-event") {
+            const HANDLE event = NamedEvent(argument);
+            Log(event && SetEvent(event) ? "event-set " + argument : "event-set-failed " + argument);
+        } else if (word == "wait-event") {
+            const HANDLE event = NamedEvent(argument);
+            Log(event && WaitForSingleObject(event, 30000) == WAIT_OBJECT_0 ? "event-seen " + argument
+                                                                             : "event-wait-timed-out " + argument);
         } else if (word == "sleep") Sleep(static_cast<DWORD>(std::stoi(argument)));
         else if (word == "die") {
             Log("dying");
@@ -562,6 +597,12 @@ int wmain() {
     Log("start " + Narrow(GetCommandLineW()));
     Log("pid " + std::to_string(GetCurrentProcessId()));
     const Scenario s = LoadScenario();
+    for (const std::string& line : s.script)
+        if (line.rfind("wait-message", 0) == 0) {
+            ArmHold(line.size() > 13 ? line.substr(13) : std::string());
+            holdArmedAtStart = true;
+            break;
+        }
 
     const uikit::Result<uikit::CommandLine> commandLine = uikit::ParseCommandLine(GetCommandLineW());
     if (!commandLine) {
