@@ -240,8 +240,8 @@ TEST(KitPreparation, AnInstallerThatDoesNotPrepareIsToldApartByTheMissingReport)
     const proxy::UniqueFile requests = proxy::CreateRequestPipe(wire::RequestPipeName(id));
     ASSERT_TRUE(requests);
     const StartedProgram started = program.Start(id);
-    const auto connection = proxy::UIConnection::Connect(wire::UIPipeName(id), started.processId,
-                                                         started.process.get(), 20000);
+    auto connection = proxy::UIConnection::Connect(wire::UIPipeName(id), started.processId,
+                                                   started.process.get(), 20000);
     ASSERT_TRUE(connection);
     const wire::HandshakeResult answer =
         connection->Initialize(static_cast<std::uint32_t>(install), program.Folder(), 5, false);
@@ -249,7 +249,8 @@ TEST(KitPreparation, AnInstallerThatDoesNotPrepareIsToldApartByTheMissingReport)
         MsiSetPropertyW(install, pair.name.c_str(), pair.value.c_str());
     proxy::StoreInstallHandle(install);
     EXPECT_TRUE(proxy::ServeRequestPipe(requests.get(), started.processId, started.process.get()));
-    EXPECT_EQ(connection->Shutdown(), std::optional<std::int32_t>(0));
+    // Closed after the shutdown answer, as the installer closes it.
+    EXPECT_EQ(std::exchange(connection, nullptr)->Shutdown(), std::optional<std::int32_t>(0));
     ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(started.process.get(), 20000));
 
     EXPECT_EQ(PropertyOf(install, L"EmbeddedUIPrepare"),

@@ -308,7 +308,8 @@ public:
     bool End() {
         bool ended = uikit_close_requests(session) == UIKIT_OK;
         if (server_.joinable()) server_.join();
-        if (installer_) ended = installer_->Shutdown() == std::optional<std::int32_t>(0) && ended;
+        // Closed after the shutdown answer, as the installer closes it.
+        if (installer_) ended = std::exchange(installer_, nullptr)->Shutdown() == std::optional<std::int32_t>(0) && ended;
         ended = uikit_wait_for_end_within(session, 10000) == UIKIT_OK && ended;
         ended = uikit_session_free(session) == UIKIT_OK && ended;
         session = nullptr;
