@@ -26,6 +26,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include <utility>
 
 using namespace testsupport;
 using ::testing::Contains;
