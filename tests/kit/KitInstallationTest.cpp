@@ -25,8 +25,8 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 #include <utility>
+#include <vector>
 
 using namespace testsupport;
 using ::testing::Contains;
