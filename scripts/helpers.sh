@@ -86,8 +86,8 @@ start_display() {
   # The read ends with the number, or at end of file when Xvfb ends first.
   read -r -t "$(scaled 30)" number <"$dir/ready" || true
   if [[ ! $number =~ ^[0-9]+$ ]] || ! kill -0 "$xvfb_pid" 2>/dev/null; then
-    echo "the virtual display did not start (Xvfb said:)" >&2
-    cat "$dir/log" >&2
+    echo "the virtual display did not start; Xvfb said:" >&2
+    tail -n 5 "$dir/log" >&2
     kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; xvfb_pid=
     rm -rf "$dir"
     return 1

@@ -93,10 +93,11 @@ using namespace driver;
 
 const DWORD kWaitMs = testsupport::Scaled(DWORD{60000});
 // A wait wakes when a change of the wizard's windows is told (Changes.h).
-// Nothing tells a desktop's creation, a process's end or a change on a
-// wizard the probe cannot be loaded into, so a wait also looks again after
-// this long without a change told.
-constexpr DWORD kLookAgainMs = 250;
+// Nothing tells a process's end or a change on a wizard the probe cannot be
+// loaded into, so a wait also looks again after this long without a change
+// told; and nothing at all tells the creation of the wizard's desktop, which
+// is looked for this often (a short window at basic UI can come and go soon after).
+constexpr DWORD kLookAgainMs = 250, kLookForDesktopMs = 20;
 
 // The desktop the wizard runs on (a Wine virtual desktop), when it is not
 // this driver's own: windows are found through the thread's desktop. The
@@ -137,8 +138,8 @@ HWND WaitFor(const std::wstring& what, const std::function<HWND()>& found) {
         if (HWND wizard = onDesktop && !windowRef.empty() ? FindTopLevel(windowRef) : nullptr) changes.WatchWizard(wizard);
         const ULONGLONG waited = GetTickCount64() - start;
         if (waited > kWaitMs) throw Failed{L"timed out waiting for " + what};
-        const DWORD left = static_cast<DWORD>(kWaitMs - waited) + 1;
-        changes.Wait(left < kLookAgainMs ? left : kLookAgainMs);
+        const DWORD left = static_cast<DWORD>(kWaitMs - waited) + 1, again = onDesktop ? kLookAgainMs : kLookForDesktopMs;
+        changes.Wait(left < again ? left : again);
     }
 }
 
