@@ -15,10 +15,18 @@ check() {
 }
 finish() { [ "$failures" -eq 0 ] || { echo "$failures check(s) failed"; exit 1; }; }
 
+# scaled SECONDS: a bound that a program under Wine must meet, times
+# PROXY_TIME_FACTOR (a positive decimal; unset or unreadable counts as 1), so
+# that a slow machine can raise every such bound at once. Whole seconds, at least 1.
+scaled() {
+  local factor=${PROXY_TIME_FACTOR:-1}
+  [[ $factor =~ ^[0-9]*\.?[0-9]+$ ]] && awk -v f="$factor" 'BEGIN { exit !(f > 0) }' || factor=1
+  awk -v s="$1" -v f="$factor" 'BEGIN { v = s * f; r = int(v); if (r < v) r++; if (r < 1) r = 1; print r }'
+}
 # run_wine PROGRAM [ARGUMENT...]: a Windows program under Wine, for at most
 # wine_bound seconds (a caller may set it; a first run also boots the prefix).
 wine_bound=${wine_bound:-300}
-run_wine() { timeout "$wine_bound" bash "$scripts_dir/wine-run.sh" "$@"; }
+run_wine() { timeout "$(scaled "$wine_bound")" bash "$scripts_dir/wine-run.sh" "$@"; }
 # winpath PATH: a Unix path as Windows programs see it, on Wine's Z: drive.
 winpath() { echo "Z:${1//\//\\}"; }
 
@@ -66,20 +74,28 @@ wait_install() {
   rm -f "$install_out"
 }
 
-# A virtual display of one's own, its number unlikely to be taken: from this
-# shell's process id.
+# A virtual display of one's own: Xvfb picks a free number itself and writes
+# it to the descriptor given with -displayfd once it accepts connections, so
+# the number cannot race with another display's and its start is known. Fails,
+# saying why, when Xvfb does not come up within its bound.
 screen_size=1024x768
 start_display() {
-  local n
-  for n in $(( 200 + $$ % 700 )) $(( 201 + $$ % 700 )) $(( 202 + $$ % 700 )); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 "${screen_size}x24" -nolisten tcp >/dev/null 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.05; done
-    export DISPLAY=":$n"
-    return 0
-  done
-  echo "no free display" >&2; return 1
+  local dir number=
+  dir=$(mktemp -d "${TMPDIR:-/tmp}/display.XXXXXX")
+  mkfifo "$dir/ready"
+  Xvfb -displayfd 3 -screen 0 "${screen_size}x24" -nolisten tcp 3>"$dir/ready" >"$dir/log" 2>&1 &
+  xvfb_pid=$!
+  # The read ends with the number, or at end of file when Xvfb ends first.
+  read -r -t "$(scaled 30)" number <"$dir/ready" || true
+  if [[ ! $number =~ ^[0-9]+$ ]] || ! kill -0 "$xvfb_pid" 2>/dev/null; then
+    echo "the virtual display did not start; Xvfb said:" >&2
+    tail -n 5 "$dir/log" >&2
+    kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; xvfb_pid=
+    rm -rf "$dir"
+    return 1
+  fi
+  rm -rf "$dir"
+  export DISPLAY=":$number"
 }
 # start_desktop: the wizard runs on a Wine virtual desktop as large as the
 # display, which draws the windows' frames and title bars as Windows does (a

@@ -222,8 +222,14 @@ given_and_installed() {
 }
 # A run at basic UI that needs no press: it ends by itself.
 ends_by_itself() {
-  seen=$(drive wait-page "Please wait" print 2>/dev/null) || true
+  # The driver looks for the basic window while the host runs; once the host
+  # has ended, so has the wizard: the driver has seen the window or never will.
+  drive wait-page "Please wait" print >"$work/basic-window.txt" 2>/dev/null &
+  local looking=$!
   wait_install
+  pkill -P "$looking" 2>/dev/null || true
+  wait "$looking" 2>/dev/null || true
+  seen=$(<"$work/basic-window.txt")
   echo "${seen:-observed: the basic window came and went before the driver looked}"
   check "the host's exit code is 0" [ "${install_code:-}" = 0 ]
   check "the wizard's window is gone" drive wait-closed
@@ -350,18 +356,23 @@ case $case_name in
     read -r _ _ width height < <(drive rect | sed -n 's/^rect: //p')
     dpi=$(drive dpi | sed -n 's/^dpi: //p')
     echo "observed: the wizard's window at $dpi DPI: ${width}x${height}"
+    # What the layout's design, 320 x 200 dialog units of the message font, comes to at 96 DPI,
+    # measured by the driver in this run.
+    read -r width96 height96 < <(drive dialog-size 320 200 96 | sed -n 's/^dialog size: //p') || true
+    echo "observed: 320 x 200 dialog units at 96 DPI come to ${width96}x${height96}"
     if [ "$case_name" = look_144 ]; then
-      read -r width96 height96 <"$(dirname "$work")/look_96/size.txt" || echo "look_96 has not run: no size at 96 DPI to compare with"
       check "the wizard is shown at 144 DPI" [ "$dpi" = 144 ]
-      # About 1.5 times as large as at 96 DPI (look_96 measured it): the fonts and the dialog units it lays out in grow.
+      # About 1.5 times as large as at 96 DPI: the fonts and the dialog units it lays out in grow.
       check "the window is about 1.5 times as wide as at 96 DPI (${width96:-?})" \
         [ $((width * 100)) -ge $((${width96:-100000} * 140)) -a $((width * 100)) -le $((${width96:-0} * 160)) ]
       check "and about 1.5 times as high (${height96:-?})" \
         [ $((height * 100)) -ge $((${height96:-100000} * 140)) -a $((height * 100)) -le $((${height96:-0} * 160)) ]
     else
       check "the wizard is shown at 96 DPI" [ "$dpi" = 96 ]
-      echo "$width $height" >"$work/size.txt"
     fi
+    # The window is what its design in dialog units comes to at its own DPI.
+    check "the window is 320 x 200 dialog units at $dpi DPI" \
+      [ "$width $height" = "$(drive dialog-size 320 200 "$dpi" | sed -n 's/^dialog size: //p')" ]
     drive press Next
     look "Install folder"
     drive type class:Edit "$target_win" press Next
@@ -490,11 +501,7 @@ case $case_name in
   cancel_during_install)
     install_with_defaults wait-page Installing
     # The waiting action's progress text says the installation is under way.
-    for _ in $(seq 300); do
-      progress=$(drive print)
-      has "$progress" "Waiting for the license server" && break
-      sleep 0.2
-    done
+    progress=$(drive wait-text "Waiting for the license server" print) || true
     echo "$progress"
     check "the progress page names the running action" has "$progress" "  text: WaitForLicenseServer"
     check "the installation is under way when Cancel is pressed" has "$progress" "Waiting for the license server"
@@ -624,7 +631,7 @@ case $case_name in
       lost_features) page Welcome >/dev/null; drive press Next wait-page "Install folder" press Next wait-page Features ;;
       lost_progress)
         install_with_defaults wait-page Installing
-        for _ in $(seq 300); do has "$(drive print)" "Waiting for the license server" && break; sleep 0.2; done ;;
+        drive wait-text "Waiting for the license server" >/dev/null || true ;;
       lost_question) install_with_defaults wait-box ;;
       lost_finish) install_with_defaults wait-page "Installation complete" ;;
     esac

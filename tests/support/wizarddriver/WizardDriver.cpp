@@ -5,7 +5,8 @@
 //
 //   WizardDriver.exe COMMAND [ARGUMENT...] [COMMAND ...]
 //
-// Commands run in order; each wait is bounded (60 s) and a failed command
+// Commands run in order; each wait is bounded (60 s, times PROXY_TIME_FACTOR)
+// and wakes when the wizard's windows change; a failed command
 // ends the driver with exit code 1 and a line on standard error. WINDOW and
 // CONTROL are references (ControlRef.h): class:NAME, #ID or a name, such as
 // window class:CorvelSampleWizard, press Next, type class:Edit C:\Folder\.
@@ -16,6 +17,8 @@
 //   title CONTROL        the control that shows the page's title, by which pages are told apart
 //   wait-page TITLE      until the page title starts with TITLE
 //   wait-control CONTROL until the page shows CONTROL, e.g. wait-control Finish
+//   wait-enabled CONTROL until the page shows CONTROL enabled
+//   wait-text TEXT       until a line of print (the page as print shows it) holds TEXT
 //   print                the page: title, texts, fields, choices, lists, progress, buttons
 //   features CONTROL     every item of the page's tree, walked with the arrow keys, each
 //                        shown as the text of CONTROL (what the page says of the selection)
@@ -36,6 +39,10 @@
 //   rect                 the wizard's window rectangle on the screen: x y width height
 //   client-rect          the same of the window's client area, inside its frame
 //   dpi                  the DPI the wizard's window is shown at
+//   dialog-size WIDTH HEIGHT DPI
+//                        the size of a window with the wizard's frame around a client area of
+//                        WIDTH x HEIGHT dialog units of the system's message font at DPI:
+//                        "dialog size: width height", what a layout in dialog units comes to
 //   redraw               the wizard's window and its controls painted again whole, as when
 //                        it is uncovered: a photograph before and one after tell a stale paint
 //   caret                the blinking caret's rectangle on the screen, "caret: x y width height",
@@ -54,16 +61,19 @@
 //                        as Task Manager does (TerminateProcess), holding on to the wizard's process
 //   since-kill           the milliseconds since kill-installer
 //   clock                the driver's clock, in ms, now and at the last press's click:
-//                        "clock: NOW, pressed PRESS" (a page's wait polls every 20 ms)
+//                        "clock: NOW, pressed PRESS"
 //   wait-exit SECONDS    until the wizard's process has ended, at most SECONDS: its exit code
 //                        and when it ended; fails when it still runs
 // Coordinates are the screen's own pixels: the driver is aware of the DPI.
 
+#include "Changes.h"
 #include "ControlRef.h"
 #include "Driver.h"
 #include "FitCheck.h"
+#include "GdiHolders.h"
 #include "NameCheck.h"
 #include "TreeCheck.h"
+#include "support/TimeFactor.h"
 
 #include <windows.h>
 
@@ -81,8 +91,13 @@ namespace {
 
 using namespace driver;
 
-constexpr DWORD kWaitMs = 60000;
-constexpr DWORD kPollMs = 20;
+const DWORD kWaitMs = testsupport::Scaled(DWORD{60000});
+// A wait wakes when a change of the wizard's windows is told (Changes.h).
+// Nothing tells a process's end or a change on a wizard the probe cannot be
+// loaded into, so a wait also looks again after this long without a change
+// told; and nothing at all tells the creation of the wizard's desktop, which
+// is looked for this often (a short window at basic UI can come and go soon after).
+constexpr DWORD kLookAgainMs = 250, kLookForDesktopMs = 20;
 
 // The desktop the wizard runs on (a Wine virtual desktop), when it is not
 // this driver's own: windows are found through the thread's desktop. The
@@ -110,13 +125,21 @@ bool OnWizardDesktop() {
     return onWizardDesktop;
 }
 
-// Polls until found() answers a window, or the bound passes.
+Changes changes;
+
+// Until found() answers a window, or the bound passes: found() is asked again
+// whenever a change is told, and after kLookAgainMs without one.
 HWND WaitFor(const std::wstring& what, const std::function<HWND()>& found) {
     const ULONGLONG start = GetTickCount64();
     for (;;) {
-        if (HWND window = OnWizardDesktop() ? found() : nullptr) return window;
-        if (GetTickCount64() - start > kWaitMs) throw Failed{L"timed out waiting for " + what};
-        Sleep(kPollMs);
+        const bool onDesktop = OnWizardDesktop();
+        if (onDesktop) changes.WatchDesktop();
+        if (HWND window = onDesktop ? found() : nullptr) return window;
+        if (HWND wizard = onDesktop && !windowRef.empty() ? FindTopLevel(windowRef) : nullptr) changes.WatchWizard(wizard);
+        const ULONGLONG waited = GetTickCount64() - start;
+        if (waited > kWaitMs) throw Failed{L"timed out waiting for " + what};
+        const DWORD left = static_cast<DWORD>(kWaitMs - waited) + 1, again = onDesktop ? kLookAgainMs : kLookForDesktopMs;
+        changes.Wait(left < again ? left : again);
     }
 }
 
@@ -158,7 +181,7 @@ void PressKey(HWND target, WPARAM key) {
     PostMessageW(target, WM_KEYUP, key, 0xC0000001);
 }
 
-void Settle();
+void Settle(int posted);
 
 // A key pressed with Shift held: a posted key carries no Shift, which the
 // wizard reads from its thread's keyboard state; this thread shares that
@@ -173,7 +196,7 @@ void PressShifted(HWND target, WPARAM key) {
     keys[VK_SHIFT] = keys[VK_LSHIFT] = 0x80;
     SetKeyboardState(keys);
     PressKey(target, key);
-    Settle();
+    Settle(2);
     keys[VK_SHIFT] = keys[VK_LSHIFT] = 0;
     SetKeyboardState(keys);
     AttachThreadInput(GetCurrentThreadId(), wizardThread, FALSE);
@@ -187,12 +210,15 @@ HWND Focused() {
     return info.hwndFocus;
 }
 
-// Lets the wizard handle what was posted: a sent message is answered only after the queue before it.
-void Settle() {
+// Returns once the wizard's thread has handled the messages just posted to
+// it (and one it posts itself in reply). A message sent to a thread is handled
+// when the thread next reads its queue, before the posted message that read
+// then returns; the next sent one only at the read after that posted one was
+// handled. So each answered WM_NULL means one more posted message handled:
+// an order of events, not a time.
+void Settle(int posted) {
     HWND window = ShownWizard();
-    Ask(window, WM_NULL);
-    Sleep(50);
-    Ask(window, WM_NULL);
+    for (int i = 0; i < posted + 2; ++i) Ask(window, WM_NULL);
 }
 
 HWND MessageBoxWindow() {
@@ -250,11 +276,13 @@ void PrintCommonControls() {
           L" (class " + ClassOf(button) + L")");
 }
 
-void PrintPage() {
-    HWND wizardWindow = Wizard();
+// The page as print shows it, a line each: of the window shown now.
+std::vector<std::wstring> PageLines(HWND wizardWindow) {
+    std::vector<std::wstring> lines;
+    const auto add = [&](const std::wstring& line) { lines.push_back(line); };
     HWND title = FindControl(wizardWindow, titleRef);
-    Print(L"page: " + TitleOf(wizardWindow));
-    Print(L"  window title: " + TextOf(wizardWindow));
+    add(L"page: " + TitleOf(wizardWindow));
+    add(L"  window title: " + TextOf(wizardWindow));
     std::wstring buttons;
     for (HWND child : ChildrenOf(wizardWindow)) {
         const int id = GetDlgCtrlID(child);
@@ -263,9 +291,9 @@ void PrintPage() {
         const std::wstring state = IsWindowEnabled(child) ? L"" : L" (disabled)";
         const LONG type = StyleOf(child) & BS_TYPEMASK;
         if (IsClass(child, WC_BUTTONW) && type == BS_AUTOCHECKBOX) {
-            Print(L"  checkbox: " + TextOf(child) + (Ask(child, BM_GETCHECK) == BST_CHECKED ? L" (checked)" : L"") + state);
+            add(L"  checkbox: " + TextOf(child) + (Ask(child, BM_GETCHECK) == BST_CHECKED ? L" (checked)" : L"") + state);
         } else if (IsClass(child, WC_BUTTONW) && type == BS_AUTORADIOBUTTON) {
-            Print(L"  choice: " + TextOf(child) + (Ask(child, BM_GETCHECK) == BST_CHECKED ? L" (chosen)" : L"") + state);
+            add(L"  choice: " + TextOf(child) + (Ask(child, BM_GETCHECK) == BST_CHECKED ? L" (chosen)" : L"") + state);
         } else if (IsClass(child, WC_BUTTONW)) {
             buttons += L" [" + TextOf(child) + state + L"]";
         } else if (IsClass(child, WC_LISTBOXW)) {
@@ -274,10 +302,10 @@ void PrintPage() {
                 wchar_t line[1024] = {};
                 if (Ask(child, LB_GETTEXTLEN, static_cast<WPARAM>(i)) < 1024)
                     Ask(child, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(line));
-                Print(L"  list: " + OneLine(line));
+                add(L"  list: " + OneLine(line));
             }
         } else if (IsClass(child, PROGRESS_CLASSW)) {
-            Print(L"  progress bar: " + std::to_wstring(Ask(child, PBM_GETPOS)) + L" of " +
+            add(L"  progress bar: " + std::to_wstring(Ask(child, PBM_GETPOS)) + L" of " +
                   std::to_wstring(Ask(child, PBM_GETRANGE, FALSE)));
         } else if (IsClass(child, WC_TREEVIEWW)) {
             // A tree view shows its scroll bars only when its items need them.
@@ -285,19 +313,24 @@ void PrintPage() {
             std::wstring scrolls;
             if (style & WS_VSCROLL) scrolls += L" vertically";
             if (style & WS_HSCROLL) scrolls += L" horizontally";
-            Print(L"  feature tree: " + std::to_wstring(Ask(child, TVM_GETCOUNT)) + L" items" + state +
+            add(L"  feature tree: " + std::to_wstring(Ask(child, TVM_GETCOUNT)) + L" items" + state +
                   L", scrolls:" + (scrolls.empty() ? L" no" : scrolls));
         } else if (IsClass(child, WC_STATICW) && (StyleOf(child) & SS_TYPEMASK) == SS_BITMAP) {
             RECT r{};
             GetWindowRect(child, &r);
             const bool shown = Ask(child, STM_GETIMAGE, IMAGE_BITMAP) != 0;
-            Print(L"  picture " + std::to_wstring(id) + L": " + std::to_wstring(r.right - r.left) + L"x" +
+            add(L"  picture " + std::to_wstring(id) + L": " + std::to_wstring(r.right - r.left) + L"x" +
                   std::to_wstring(r.bottom - r.top) + (shown ? L"" : L" (empty)"));
         } else if (const std::wstring text = TextOf(child); !text.empty()) {
-            Print(L"  " + std::wstring(IsClass(child, WC_EDITW) ? L"field: " : L"text: ") + OneLine(text) + state);
+            add(L"  " + std::wstring(IsClass(child, WC_EDITW) ? L"field: " : L"text: ") + OneLine(text) + state);
         }
     }
-    Print(L"  buttons:" + buttons);
+    add(L"  buttons:" + buttons);
+    return lines;
+}
+
+void PrintPage() {
+    for (const std::wstring& line : PageLines(Wizard())) Print(line);
 }
 
 // The process that started the wizard's process, when it is the installer's
@@ -364,6 +397,38 @@ void WaitExit(const std::wstring& seconds) {
     Print(L"wizard ended " + SinceKill() + L", exit code " + std::to_wstring(code));
 }
 
+int Number(const std::wstring& word) {
+    wchar_t* end = nullptr;
+    const long number = std::wcstol(word.c_str(), &end, 10);
+    if (word.empty() || *end || number <= 0 || number > 100000) throw Failed{L"not a positive number: " + word};
+    return static_cast<int>(number);
+}
+
+// Dialog units as dialog templates measure a font: a quarter of the
+// alphabet's average width (rounded) and an eighth of the font's height.
+SIZE DialogSize(int width, int height, UINT dpi) {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof(metrics);
+    if (!SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0, dpi))
+        throw Failed{L"no message font for " + std::to_wstring(dpi) + L" DPI"};
+    const UniqueScreenDC screen(GetDC(nullptr));
+    const UniqueFont font(CreateFontIndirectW(&metrics.lfMessageFont));
+    if (!screen || !font) throw Failed{L"cannot measure the message font"};
+    const HGDIOBJ previous = SelectObject(screen.get(), font.get());
+    TEXTMETRICW text{};
+    SIZE alphabet{};
+    const bool measured = GetTextMetricsW(screen.get(), &text) &&
+                          GetTextExtentPoint32W(screen.get(), L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 52, &alphabet);
+    SelectObject(screen.get(), previous);
+    if (!measured) throw Failed{L"cannot measure the message font"};
+    const int baseX = (alphabet.cx / 26 + 1) / 2, baseY = text.tmHeight;
+    HWND window = Wizard();
+    RECT frame{0, 0, MulDiv(width, baseX, 4), MulDiv(height, baseY, 8)};
+    AdjustWindowRectExForDpi(&frame, static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)), FALSE,
+                             static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE)), dpi);
+    return {frame.right - frame.left, frame.bottom - frame.top};
+}
+
 std::wstring FirstLine(const std::wstring& text) { return text.substr(0, text.find_first_of(L"\r\n")); }
 
 // Walks the page's tree from the top with the arrow keys, as a keyboard user
@@ -372,17 +437,20 @@ std::wstring FirstLine(const std::wstring& text) { return text.substr(0, text.fi
 bool WalkTree(const std::wstring& describedRef, const std::function<bool(const std::wstring&)>& visit) {
     HWND tree = Control(L"class:" WC_TREEVIEWW);
     HWND described = Control(describedRef);
-    const LRESULT count = Ask(tree, TVM_GETCOUNT);
-    PressKey(tree, VK_HOME);
-    Settle();
-    std::wstring previous;
-    for (LRESULT i = 0; i < count; ++i) {
-        const std::wstring current = TextOf(described);
-        if (i > 0 && current == previous) break;  // the last item: the selection did not move
-        if (visit(current)) return true;
-        previous = current;
-        PressKey(tree, VK_DOWN);
-        Settle();
+    // The key, then until the selection is on the item: the wizard may be
+    // busy when the key comes, and tells the selection only once it has handled it.
+    const auto move = [&](WPARAM key, LRESULT item) {
+        PressKey(tree, key);
+        Settle(2);
+        WaitFor(L"the tree's selection to move",
+                [&]() -> HWND { return Ask(tree, TVM_GETNEXTITEM, TVGN_CARET) == item ? tree : nullptr; });
+    };
+    LRESULT item = Ask(tree, TVM_GETNEXTITEM, TVGN_ROOT);
+    if (item) move(VK_HOME, item);
+    while (item) {
+        if (visit(TextOf(described))) return true;
+        item = Ask(tree, TVM_GETNEXTITEM, TVGN_NEXTVISIBLE, item);
+        if (item) move(VK_DOWN, item);
     }
     return false;
 }
@@ -418,6 +486,22 @@ void Run(std::vector<std::wstring> words) {
                 HWND control = window ? FindControl(window, ref) : nullptr;
                 return control && IsWindowVisible(control) ? control : nullptr;
             });
+        } else if (command == L"wait-enabled") {
+            const std::wstring ref = next();
+            WaitFor(L"the control " + ref + L" enabled", [&]() -> HWND {
+                HWND window = ShownWizard();
+                HWND control = window ? FindControl(window, ref) : nullptr;
+                return control && IsWindowVisible(control) && IsWindowEnabled(control) ? control : nullptr;
+            });
+        } else if (command == L"wait-text") {
+            const std::wstring text = next();
+            WaitFor(L"the text " + text + L" on the page", [&]() -> HWND {
+                HWND window = ShownWizard();
+                if (!window) return nullptr;
+                for (const std::wstring& line : PageLines(window))
+                    if (line.find(text) != std::wstring::npos) return window;
+                return nullptr;
+            });
         } else if (command == L"print") {
             PrintPage();
         } else if (command == L"features") {
@@ -432,7 +516,7 @@ void Run(std::vector<std::wstring> words) {
                 throw Failed{L"no feature " + title};
         } else if (command == L"press") {
             Click(Control(next()));
-            Settle();
+            Settle(1);
         } else if (command == L"key") {
             const std::wstring name = next();
             if (name == L"shift+tab") {
@@ -442,14 +526,14 @@ void Run(std::vector<std::wstring> words) {
             const auto key = kKeys.find(name);
             if (key == kKeys.end()) throw Failed{L"unknown key " + name};
             PressKey(Focused(), key->second);
-            Settle();
+            Settle(key->second == VK_SPACE ? 3 : 2);
         } else if (command == L"alt") {
             const std::wstring letter = next();
             if (letter.size() != 1) throw Failed{L"alt takes one letter"};
             // The character message Alt and a letter make (bit 29: Alt is down), which the
             // wizard's dialog handling takes as a mnemonic.
             PostMessageW(Focused(), WM_SYSCHAR, static_cast<WPARAM>(letter[0]), 0x20000001);
-            Settle();
+            Settle(1);
         } else if (command == L"text") {
             Print(L"text: " + OneLine(TextOf(Control(next()))));
         } else if (command == L"focused") {
@@ -462,6 +546,7 @@ void Run(std::vector<std::wstring> words) {
             SetFocus(field);
             Ask(field, EM_SETSEL, 0, -1);
             for (wchar_t c : text) PostMessageW(field, WM_CHAR, c, 1);
+            Settle(static_cast<int>(text.size()));
             WaitFor(L"the typed text", [&] { return TextOf(field) == text ? field : nullptr; });
         } else if (command == L"wait-box") {
             WaitFor(L"a message box", MessageBoxWindow);
@@ -492,7 +577,7 @@ void Run(std::vector<std::wstring> words) {
             // Aside, as a user drags it, so that the page behind it can be seen.
             SetWindowPos(box, nullptr, GetSystemMetrics(SM_CXSCREEN) - (r.right - r.left) - 4,
                          GetSystemMetrics(SM_CYSCREEN) - (r.bottom - r.top) - 4, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-            Settle();
+            Settle(0);
         } else if (command == L"progress") {
             HWND bar = Control(L"class:" PROGRESS_CLASSW);
             Print(L"progress: " + std::to_wstring(Ask(bar, PBM_GETPOS)) + L" of " + std::to_wstring(Ask(bar, PBM_GETRANGE, FALSE)));
@@ -510,9 +595,13 @@ void Run(std::vector<std::wstring> words) {
                   std::to_wstring(r.right - r.left) + L" " + std::to_wstring(r.bottom - r.top));
         } else if (command == L"dpi") {
             Print(L"dpi: " + std::to_wstring(GetDpiForWindow(Wizard())));
+        } else if (command == L"dialog-size") {
+            const int width = Number(next()), height = Number(next());
+            const SIZE size = DialogSize(width, height, static_cast<UINT>(Number(next())));
+            Print(L"dialog size: " + std::to_wstring(size.cx) + L" " + std::to_wstring(size.cy));
         } else if (command == L"redraw") {
             RedrawWindow(Wizard(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-            Settle();
+            Settle(0);
         } else if (command == L"caret") {
             GUITHREADINFO info{};
             info.cbSize = sizeof(info);
