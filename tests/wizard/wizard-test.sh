@@ -222,14 +222,10 @@ given_and_installed() {
 }
 # A run at basic UI that needs no press: it ends by itself.
 ends_by_itself() {
-  # The driver looks for the basic window while the host runs; once the host
-  # has ended, so has the wizard: the driver has seen the window or never will.
-  drive wait-page "Please wait" print >"$work/basic-window.txt" 2>/dev/null &
-  local looking=$!
+  # The driver looks for the basic window while the host runs: once the host
+  # has ended, so has the wizard, and the driver has seen the window or never will.
+  seen=$(drive while-installer wait-page "Please wait" print 2>/dev/null) || true
   wait_install
-  pkill -P "$looking" 2>/dev/null || true
-  wait "$looking" 2>/dev/null || true
-  seen=$(<"$work/basic-window.txt")
   echo "${seen:-observed: the basic window came and went before the driver looked}"
   check "the host's exit code is 0" [ "${install_code:-}" = 0 ]
   check "the wizard's window is gone" drive wait-closed
@@ -987,7 +983,7 @@ case $case_name in
     # The package limits its UI to basic: the host hands basic UI for it (as for /qb), and the wizard,
     # told of LIMITUI, shows its basic path. Full UI with LIMITUI set, which the host never hands,
     # is not driven here.
-    seen=$(drive wait-page "Please wait" print 2>/dev/null) || true
+    seen=$(drive while-installer wait-page "Please wait" print 2>/dev/null) || true
     wait_install
     echo "${seen:-observed: the basic window came and went before the driver looked}"
     check "the wizard saw basic UI and LIMITUI" has_own_log "wizard: the installer's UI level 3, flags 0x00, LIMITUI set"
@@ -1104,7 +1100,7 @@ case $case_name in
     ;;
   basic_run)
     # Nothing is pressed: the run must end by itself.
-    seen=$(drive wait-page "Please wait" print 2>/dev/null) || true
+    seen=$(drive while-installer wait-page "Please wait" print 2>/dev/null) || true
     wait_install
     echo "${seen:-observed: the basic window came and went before the driver looked}"
     check "the embedded UI was used at basic UI level" grep -q "embedded UI .* used" "$log"

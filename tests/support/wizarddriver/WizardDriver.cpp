@@ -64,6 +64,9 @@
 //                        "clock: NOW, pressed PRESS"
 //   wait-exit SECONDS    until the wizard's process has ended, at most SECONDS: its exit code
 //                        and when it ended; fails when it still runs
+//   while-installer      the waits that follow also give up (fail) once every EmbeddedUIHost.exe
+//                        running now has ended: a window that came and went between two
+//                        looks is never seen, and the installer's end says so
 // Coordinates are the screen's own pixels: the driver is aware of the DPI.
 
 #include "Changes.h"
@@ -110,6 +113,8 @@ std::wstring windowRef;
 std::wstring titleRef;
 // The wizard's process, held from kill-installer on so that its exit code can still be read once it has ended.
 HANDLE wizardProcess = nullptr;
+// The installer's processes while-installer named; none: the waits run to their bound.
+std::vector<HANDLE> installerProcesses;
 ULONGLONG killedAt = 0;
 // The performance counter when the last press clicked its button.
 LARGE_INTEGER pressedAt{};
@@ -127,6 +132,13 @@ bool OnWizardDesktop() {
 
 Changes changes;
 
+bool InstallerEnded() {
+    if (installerProcesses.empty()) return false;
+    for (HANDLE process : installerProcesses)
+        if (WaitForSingleObject(process, 0) != WAIT_OBJECT_0) return false;
+    return true;
+}
+
 // Until found() answers a window, or the bound passes: found() is asked again
 // whenever a change is told, and after kLookAgainMs without one.
 HWND WaitFor(const std::wstring& what, const std::function<HWND()>& found) {
@@ -135,6 +147,7 @@ HWND WaitFor(const std::wstring& what, const std::function<HWND()>& found) {
         const bool onDesktop = OnWizardDesktop();
         if (onDesktop) changes.WatchDesktop();
         if (HWND window = onDesktop ? found() : nullptr) return window;
+        if (InstallerEnded()) throw Failed{L"the installer ended before " + what};
         if (HWND wizard = onDesktop && !windowRef.empty() ? FindTopLevel(windowRef) : nullptr) changes.WatchWizard(wizard);
         const ULONGLONG waited = GetTickCount64() - start;
         if (waited > kWaitMs) throw Failed{L"timed out waiting for " + what};
@@ -350,6 +363,19 @@ DWORD InstallerOf(DWORD wizard) {
     if (_wcsicmp(name.c_str(), L"EmbeddedUIHost.exe") != 0)
         throw Failed{L"the wizard's parent process " + std::to_wstring(parent) + L" is not EmbeddedUIHost.exe (" + name + L")"};
     return parent;
+}
+
+// Every EmbeddedUIHost.exe that runs now, for while-installer.
+void WatchInstallers() {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) throw Failed{L"cannot list the processes"};
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+        if (_wcsicmp(entry.szExeFile, L"EmbeddedUIHost.exe") == 0)
+            if (HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, entry.th32ProcessID)) installerProcesses.push_back(process);
+    CloseHandle(snapshot);
+    if (installerProcesses.empty()) throw Failed{L"no EmbeddedUIHost.exe runs"};
 }
 
 void KillInstaller() {
@@ -641,6 +667,8 @@ void Run(std::vector<std::wstring> words) {
         } else if (command == L"no-box") {
             if (HWND box = MessageBoxWindow()) throw Failed{L"a message box is still shown: " + TextOf(box)};
             Print(L"no message box");
+        } else if (command == L"while-installer") {
+            WatchInstallers();
         } else if (command == L"kill-installer") {
             KillInstaller();
         } else if (command == L"since-kill") {
