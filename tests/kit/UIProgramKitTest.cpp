@@ -283,7 +283,7 @@ TEST(KitProgram, AnInstallerThatFailsOrEndsMidWayEndsTheProgramWithinItsBound) {
         // Its end, not its "done": the handler's last callback may come after that line.
         EXPECT_TRUE(program.WaitForEnd(15000));
         EXPECT_TRUE(program.Logged("done"));
-        EXPECT_TRUE(AnyLogLineStartsWith(program, c.logged));
+        EXPECT_TRUE(AnyLogLineStartsWith(program, c.logged)) << testing::PrintToString(program.Log());
         TerminateProcess(installer.process.get(), 0);
         WaitForSingleObject(installer.process.get(), 5000);
     }
