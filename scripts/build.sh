@@ -9,10 +9,12 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_root=${BUILD_DIR:-$root/build}
 jobs=${JOBS:-$(nproc)}
 # How many tests under Wine run at once, each in a prefix of its own (the
-# pool, scripts/wine-prefix.sh). Most of their time is spent waiting on other
-# processes, so more than one per core pays, up to what the machine's memory
-# and Wine's servers hold.
-wine_jobs=${WINE_JOBS:-$(( jobs * 2 < 16 ? jobs * 2 : 16 ))}
+# pool, scripts/wine-prefix.sh): one a core, and four on fewer cores. Measured
+# (the Windows tests of a fresh clone, the other cores busy): on 2 cores 682 s
+# with 2 at once, 402 s with 4, 307-344 s with 8 but with tests failing their
+# bounds; on 15 cores 194 s with 8, 107 s with 15, 88 s with 24 but a driven
+# run failing.
+wine_jobs=${WINE_JOBS:-$(( jobs < 4 ? 4 : jobs ))}
 # Where the Windows tree puts its programs.
 windows_bin=$build_root/windows/bin
 source "$root/scripts/helpers.sh"
