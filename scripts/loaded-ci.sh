@@ -37,6 +37,6 @@ for run in $(seq "$runs"); do
   (cd "$clone/src" && taskset -c "$cores" bash .ci/run) >"$log" 2>&1
   rc=$?
   echo "run $run: exit $rc after $(( $(date +%s) - start )) s; $(grep '^time: ' "$log" || echo 'no time line')"
-  grep -E '^ *[0-9]+ - .*\((Failed|Timeout|Not Run|SEGFAULT|Subprocess aborted)\)' "$log" | sed 's/^ */    /'
+  grep -E '^[[:space:]]*[0-9]+ - .*\((Failed|Timeout|Not Run|SEGFAULT|Subprocess aborted)\)' "$log" | sed 's/^ */    /'
   rm -rf "$clone"
 done

@@ -402,13 +402,15 @@ case $case_name in
     drive type class:Edit "$target_win" press Next
     features=$(page Features; drive features "$feature_info"); shot features
     echo "$features"
-    # The keyboard through the page: the tree (300), the selected feature's read-only box (301), its button (302).
-    focus=$(drive focused; for move in tab tab shift+tab shift+tab; do drive key "$move" focused; done)
+    # The keyboard through the page: the tree (300), the selected feature's read-only box (301), its button (302);
+    # each move waited for (a focus that never gets there fails the wait, and the check).
+    focus=$(drive focused key tab wait-focus 301 focused key tab wait-focus 302 focused \
+                  key shift+tab wait-focus 301 focused key shift+tab wait-focus 300 focused)
     echo "$focus"
     check "Tab and Shift+Tab go through the page and leave the read-only box both ways" \
       [ "$(sed -n 's/^focused: \([0-9]*\) .*/\1/p' <<<"$focus" | paste -sd' ')" = "300 301 302 301 300" ]
     drive key tab key tab
-    check "the mnemonic Alt+F of 'Features:' moves the focus to the tree" has "$(drive alt f focused)" "focused: 300 "
+    check "the mnemonic Alt+F of 'Features:' moves the focus to the tree" has "$(drive alt f wait-focus 300 focused)" "focused: 300 "
     check "the features are listed with state and cost" has "$features" "feature: Documentation | will be installed"
     check "child features are in the tree" has "$features" "feature: Guides"
     drive select-feature "$feature_info" Documentation press "Do not install"

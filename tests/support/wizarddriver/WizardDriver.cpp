@@ -30,6 +30,7 @@
 //                        shift+tab with Shift held down in the wizard's keyboard state
 //   alt LETTER           Alt and the letter to the focused control: a mnemonic
 //   focused              the focused control: its id and its text
+//   wait-focus ID        until the control with the id ID has the focus
 //   text CONTROL         the control's text, "text: ..." (its line breaks shown as " | ")
 //   type CONTROL TEXT    select a field's text and type TEXT
 //   wait-box / print-box / press-box BUTTON / move-box
@@ -215,12 +216,18 @@ void PressShifted(HWND target, WPARAM key) {
     AttachThreadInput(GetCurrentThreadId(), wizardThread, FALSE);
 }
 
-HWND Focused() {
+// The wizard's focused control, or null.
+HWND FocusedOrNone() {
     GUITHREADINFO info{};
     info.cbSize = sizeof(info);
     const DWORD thread = GetWindowThreadProcessId(Wizard(), nullptr);
-    if (!GetGUIThreadInfo(thread, &info) || !info.hwndFocus) throw Failed{L"no control has the focus"};
-    return info.hwndFocus;
+    return GetGUIThreadInfo(thread, &info) ? info.hwndFocus : nullptr;
+}
+
+HWND Focused() {
+    HWND focused = FocusedOrNone();
+    if (!focused) throw Failed{L"no control has the focus"};
+    return focused;
 }
 
 // Returns once the wizard's thread has handled the messages just posted to
@@ -562,6 +569,15 @@ void Run(std::vector<std::wstring> words) {
             Settle(1);
         } else if (command == L"text") {
             Print(L"text: " + OneLine(TextOf(Control(next()))));
+        } else if (command == L"wait-focus") {
+            // A key's effect on the focus may come after the key's messages
+            // were handled (a character the key was translated into), so a
+            // move of the focus is waited for, not read at once.
+            const int id = std::stoi(next());
+            WaitFor(L"the focus on control " + std::to_wstring(id), [id]() -> HWND {
+                HWND focused = FocusedOrNone();
+                return focused && GetDlgCtrlID(focused) == id ? focused : nullptr;
+            });
         } else if (command == L"focused") {
             HWND focused = Focused();
             Print(L"focused: " + std::to_wstring(GetDlgCtrlID(focused)) + L" " + ClassOf(focused) + L" " +
