@@ -201,6 +201,8 @@ void ArmHold(const std::string& kind) {
     holdNextMessage = true;
 }
 proxy::UniqueHandle handshakeDone(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+// Set when the handler's OnEnded has run.
+proxy::UniqueHandle endedCalled(CreateEventW(nullptr, TRUE, FALSE, nullptr));
 std::atomic<std::int32_t> answeredLevel{0};
 std::atomic<std::uint32_t> installHandle{0};
 std::wstring resourceFolder;
@@ -282,10 +284,12 @@ public:
     std::uint32_t OnShutdown() override { return static_cast<std::uint32_t>(s_.answerShutdown); }
 
     void OnEnded(const std::optional<uikit::Error>& reason) override {
-        if (!reason) return;
-        Log("ui-ended " + Describe(*reason));
-        Log("ui-connection-ended");
-        SetEvent(handshakeDone.get());
+        if (reason) {
+            Log("ui-ended " + Describe(*reason));
+            Log("ui-connection-ended");
+            SetEvent(handshakeDone.get());
+        }
+        SetEvent(endedCalled.get());
     }
 
 private:
@@ -649,6 +653,10 @@ int wmain() {
         return 0;
     }
     Log("end-reason " + Describe(ended.error()));
+    // OnEnded runs after WaitForEnd has returned, and not at all once the
+    // session is destroyed: its lines come before "done" (bounded, so that
+    // the program ends whatever the kit does).
+    WaitForSingleObject(endedCalled.get(), 10000);
     Log("done");
     return uikit::ExitCode(ended.error());
 }
