@@ -405,7 +405,7 @@ case $case_name in
     # The keyboard through the page: the tree (300), the selected feature's read-only box (301), its button (302);
     # each move waited for (a focus that never gets there fails the wait, and the check).
     focus=$(drive focused key tab wait-focus 301 focused key tab wait-focus 302 focused \
-                  key shift+tab wait-focus 301 focused key shift+tab wait-focus 300 focused)
+                  key shift+tab wait-focus 301 focused key shift+tab wait-focus 300 focused 2>&1) || true
     echo "$focus"
     check "Tab and Shift+Tab go through the page and leave the read-only box both ways" \
       [ "$(sed -n 's/^focused: \([0-9]*\) .*/\1/p' <<<"$focus" | paste -sd' ')" = "300 301 302 301 300" ]
