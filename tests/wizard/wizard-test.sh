@@ -409,7 +409,7 @@ case $case_name in
     echo "$focus"
     check "Tab and Shift+Tab go through the page and leave the read-only box both ways" \
       [ "$(sed -n 's/^focused: \([0-9]*\) .*/\1/p' <<<"$focus" | paste -sd' ')" = "300 301 302 301 300" ]
-    drive key tab key tab
+    drive key tab wait-focus 301 key tab wait-focus 302
     check "the mnemonic Alt+F of 'Features:' moves the focus to the tree" has "$(drive alt f wait-focus 300 focused)" "focused: 300 "
     check "the features are listed with state and cost" has "$features" "feature: Documentation | will be installed"
     check "child features are in the tree" has "$features" "feature: Guides"

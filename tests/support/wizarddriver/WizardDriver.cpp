@@ -572,12 +572,20 @@ void Run(std::vector<std::wstring> words) {
         } else if (command == L"wait-focus") {
             // A key's effect on the focus may come after the key's messages
             // were handled (a character the key was translated into), so a
-            // move of the focus is waited for, not read at once.
+            // move of the focus is waited for, not read at once. It is looked
+            // at every kLookForDesktopMs rather than through the change watch:
+            // with the watch set up while the wizard handled the key, the
+            // focus was seen to stay where it was for the whole bound (in 3
+            // of 4 loaded runs of the driven full runs), which it never did
+            // when read without the watch.
             const int id = std::stoi(next());
-            WaitFor(L"the focus on control " + std::to_wstring(id), [id]() -> HWND {
+            const ULONGLONG start = GetTickCount64();
+            for (;;) {
                 HWND focused = FocusedOrNone();
-                return focused && GetDlgCtrlID(focused) == id ? focused : nullptr;
-            });
+                if (focused && GetDlgCtrlID(focused) == id) break;
+                if (GetTickCount64() - start > kWaitMs) throw Failed{L"timed out waiting for the focus on control " + std::to_wstring(id)};
+                Sleep(kLookForDesktopMs);
+            }
         } else if (command == L"focused") {
             HWND focused = Focused();
             Print(L"focused: " + std::to_wstring(GetDlgCtrlID(focused)) + L" " + ClassOf(focused) + L" " +
