@@ -38,7 +38,14 @@ start_wine() {
   run_wine cmd /c exit >/dev/null 2>&1 || true
 }
 # Ends the server of $WINEPREFIX, and only that one, when there is one.
-stop_wine() { [ -z "${WINEPREFIX:-}" ] || wineserver -k 2>/dev/null || true; }
+# It returns once the server has gone: a server still ending when the next
+# test of the same prefix slot starts resets that test's connections ("wine
+# client error:0: recvmsg: Connection reset by peer", seen on a loaded machine).
+stop_wine() {
+  [ -n "${WINEPREFIX:-}" ] || return 0
+  wineserver -k 2>/dev/null || true
+  timeout "$(scaled 30)" wineserver -w 2>/dev/null || true
+}
 
 # host_run BIN ACTION PACKAGE LOG [PROPERTY=VALUE...]: runs the host's action
 # (/i, /x, /f...) on the package through BIN/EmbeddedUIHost.exe and prints the

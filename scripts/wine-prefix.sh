@@ -95,6 +95,10 @@ if [ -n "${CTEST_RESOURCE_GROUP_0_WINE_PREFIXES:-}" ] && [ -n "${WINEPREFIX:-}" 
   unset CTEST_RESOURCE_GROUP_0_WINE_PREFIXES
   copy_pristine "$WINEPREFIX-slot$wine_slot"
   export WINEPREFIX=$WINEPREFIX-slot$wine_slot
+  # The slot's server stays up a minute after its last program, so that it is
+  # not ending, after the default 3 s, just as the next test of the slot
+  # connects. (Its standard handles are not the test's: CTest would wait.)
+  wineserver -p60 </dev/null >/dev/null 2>&1 || true
 fi
 
 # stop_pool: the servers of the pool's prefixes beside WINEPREFIX ended.
