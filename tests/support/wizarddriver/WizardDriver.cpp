@@ -196,6 +196,7 @@ void PressKey(HWND target, WPARAM key) {
 }
 
 void Settle(int posted);
+HWND FocusedOrNone();
 
 // A key pressed with Shift held: a posted key carries no Shift, which the
 // wizard reads from its thread's keyboard state; this thread shares that
@@ -209,8 +210,14 @@ void PressShifted(HWND target, WPARAM key) {
     GetKeyboardState(keys);
     keys[VK_SHIFT] = keys[VK_LSHIFT] = 0x80;
     SetKeyboardState(keys);
+    const HWND before = FocusedOrNone();
     PressKey(target, key);
     Settle(2);
+    // The wizard reads Shift when it takes the key from its queue, which the
+    // count of Settle does not prove on a loaded machine (seen: Shift+Tab
+    // moving forward), so Shift stays down until the focus has moved (bounded).
+    for (const ULONGLONG start = GetTickCount64(); FocusedOrNone() == before && GetTickCount64() - start < kWaitMs;)
+        Sleep(kLookForDesktopMs);
     keys[VK_SHIFT] = keys[VK_LSHIFT] = 0;
     SetKeyboardState(keys);
     AttachThreadInput(GetCurrentThreadId(), wizardThread, FALSE);
