@@ -192,7 +192,9 @@ TEST(KitProgram, ASiblingOfItsParentIsTurnedAwayAndTheParentIsServed) {
         StartFaultyProxy({L"connect-of", clientId, L"read-fails", L"4", L"signal", siblingRefused.WideName()});
     EXPECT_EQ(WaitForExitCode(sibling), 0u) << "it connected and was turned away";
     EXPECT_EQ(WaitForExitCode(parent), 0u) << "every step of the parent was answered";
-    ASSERT_TRUE(program.WaitForLog("exit"));
+    // Its end, then its log: a poll of the log for "exit" gave up on a loaded machine.
+    ASSERT_TRUE(program.WaitForEnd(60000));
+    ASSERT_TRUE(program.Logged("exit")) << testing::PrintToString(program.Log());
     EXPECT_THAT(program.Events("ui-call"),
                 ElementsAre(Hex(Encode(UICall::Initialize, std::uint32_t{1}, std::wstring(), std::uint32_t{5},
                                        std::uint8_t{0})),

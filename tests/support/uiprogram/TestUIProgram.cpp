@@ -207,6 +207,8 @@ std::atomic<std::int32_t> answeredLevel{0};
 std::atomic<std::uint32_t> installHandle{0};
 std::wstring resourceFolder;
 HANDLE connectionEnded = nullptr;
+// Set once connectionEnded is known: the kit may call before Start has returned.
+proxy::UniqueHandle connectionEndedKnown(CreateEventW(nullptr, TRUE, FALSE, nullptr));
 // Only the request script touches these.
 std::vector<std::uint8_t> lastReply;
 std::uint32_t databaseHandle = 0;
@@ -268,6 +270,7 @@ public:
             heldRecord = message.record.value;
             SetEvent(messageArrived.get());
             // The answer is held until the script lets go, or the connection ends meanwhile.
+            WaitForSingleObject(connectionEndedKnown.get(), 20000);
             const HANDLE waits[2] = {messageReleased.get(), connectionEnded};
             if (WaitForMultipleObjects(2, waits, FALSE, 60000) == WAIT_OBJECT_0 + 1) Log("held-message-ended");
         }
@@ -638,6 +641,7 @@ int wmain() {
         return uikit::ExitCode(session.error());
     }
     connectionEnded = static_cast<HANDLE>(session->EndEvent());
+    SetEvent(connectionEndedKnown.get());
     Log("ui-pipe-created");
 
     WaitForSingleObject(handshakeDone.get(), INFINITE);
