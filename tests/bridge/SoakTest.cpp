@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 TEST(Soak, TenThousandMixedRequestsKeepMemoryAndHandlesFlat) {
@@ -23,7 +25,9 @@ TEST(Soak, TenThousandMixedRequestsKeepMemoryAndHandlesFlat) {
     // until serving ends; anything that leaked per request would be far more.
     EXPECT_LT(last.privateBytes, warm.privateBytes + 2 * 1024 * 1024)
         << "from " << warm.privateBytes << " to " << last.privateBytes;
-    EXPECT_LE(last.handles, warm.handles);
+    std::string handles;
+    for (const testsupport::SoakSample& sample : run.samples) handles += " " + std::to_string(sample.handles);
+    EXPECT_LE(last.handles, warm.handles) << "handles per thousand requests:" << handles;
 }
 
 }  // namespace
